@@ -1,0 +1,20 @@
+# zandrel_test(<name> [LIBS ...]): one GoogleTest program from the .cpp files
+# of the calling folder, each test case registered with CTest and run headless
+# with its own data directory.
+function(zandrel_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_executable(${name} ${sources})
+  zandrel_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES
+      ENVIRONMENT "ZANDREL_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ZANDREL_DATA_DIR=${CMAKE_BINARY_DIR}/test-data/${name}"
+      TIMEOUT 300)
+endfunction()

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace rt {
+
+// Where the game's files are: generated files in the build tree first, then
+// the sources, then an assets folder next to the program.
+class Assets {
+public:
+    // The full path of `relative` (for example "art/MapPopUpBG.svg"), or the
+    // path it would have in the source tree when it exists nowhere.
+    static std::string path(const std::string& relative);
+    static bool exists(const std::string& relative);
+};
+
+}  // namespace rt

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace rt {
+
+// Named stores of key-value pairs in one SQLite database. Every write is its
+// own committed transaction: after set() returns true the value survives a
+// crash; when it returns false nothing already stored was changed. Store
+// names and keys are data, never paths. Values are bytes.
+class KeyValueStore {
+public:
+    // The database file in the data directory, opened on first use.
+    static KeyValueStore& instance();
+    // Closes the shared database (tests that change the data directory).
+    static void resetInstance();
+
+    // Opens (creating) the database at `path`; throws StoreError when it cannot.
+    explicit KeyValueStore(const std::string& path);
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    std::optional<std::string> get(const std::string& store, const std::string& key) const;
+    bool set(const std::string& store, const std::string& key, const std::string& value);
+    bool remove(const std::string& store, const std::string& key);
+    bool clear(const std::string& store);
+    std::vector<std::string> keys(const std::string& store) const;
+    bool has(const std::string& store, const std::string& key) const { return get(store, key).has_value(); }
+
+    // The last failure's message, for the caller to report.
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    bool exec(const char* sql);
+    sqlite3* db_ = nullptr;
+    mutable std::string lastError_;
+};
+
+class StoreError : public std::exception {
+public:
+    explicit StoreError(std::string message) : message_(std::move(message)) {}
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+}  // namespace rt
