@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+namespace rt {
+class Stage;
+}
+
+namespace zandrel {
+
+// The window's root container and the screen metrics fixed at start-up.
+// Layout positions are design units (of the 960 x 640 design area) times
+// scaleFactor; full-screen art uses bgScaleFactor.
+class GlobalUtil {
+    struct Enforcer {};
+
+public:
+    static constexpr int STAGE_WIDTH = 960;
+    static constexpr int STAGE_HEIGHT = 640;
+
+    static GlobalUtil& instance();
+    // Only instance() can make one: the enforcer type is private.
+    explicit GlobalUtil(Enforcer) {}
+    GlobalUtil(const GlobalUtil&) = delete;
+    GlobalUtil& operator=(const GlobalUtil&) = delete;
+
+    rt::Stage* stage() const { return _stage; }
+    // Records the stage and the full-screen size in landscape order.
+    void setStage(rt::Stage* stage);
+    // The same for a device size given directly (width and height in any order).
+    void setFullScreenSize(int width, int height);
+    void setScaleFactor();
+
+    int fullScreenWidth = 0;
+    int fullScreenHeight = 0;
+    double scaleFactor = 1;
+    double bgScaleFactor = 1;
+    bool isWider = false;
+
+private:
+    rt::Stage* _stage = nullptr;
+};
+
+}  // namespace zandrel
