@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "https://Play.example.org:8443/zg", "/h/.local/share/zandrel", 960, 640, false},
         GoodCase{"urlIpv6", {{"HOME", "/h"}, {"ZANDREL_SERVER_URL", "https://[::1]:8443"}}, "https://[::1]:8443",
                  "/h/.local/share/zandrel", 960, 640, false}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& p) { return p.param.label; });
 
 struct BadCase {
     const char* label;
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"headlessTwo", {{"ZANDREL_HEADLESS", "2"}}, "ZANDREL_HEADLESS"},
                     BadCase{"caFileMissing", {{"ZANDREL_CA_FILE", "/nonexistent/ca.pem"}}, "ZANDREL_CA_FILE"},
                     BadCase{"caFileDirectory", {{"ZANDREL_CA_FILE", "/"}}, "ZANDREL_CA_FILE"}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& p) { return p.param.label; });
 
 TEST(Settings, CaFileThatExistsIsKept) {
     TempDir dir;
