@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -80,11 +81,15 @@ const std::vector<std::string>& Localization::languages() {
 
 bool Localization::isLanguage(const std::string& language) { return infoOf(language) != nullptr; }
 
-void Localization::loadLocalizations() {
-    const std::string relative = "text/localization.xml";
-    std::string path = rt::Assets::path(relative);
+void Localization::loadLocalizations() { loadFromFile(rt::Assets::path("text/localization.xml")); }
+
+void Localization::loadFromFile(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        throw LocalizationError("the text table " + (path.empty() ? std::string("text/localization.xml") : path) +
+                                " is missing");
     std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) throw LocalizationError("the text table " + (path.empty() ? relative : path) + " is missing");
+    if (!in) throw LocalizationError("the text table " + path + " cannot be opened");
     std::ostringstream content;
     content << in.rdbuf();
     if (in.bad()) throw LocalizationError("the text table " + path + " could not be read");

@@ -44,6 +44,8 @@ public:
     // Reads text/localization.xml and the stored choice of language. Throws
     // LocalizationError when the table is missing or not well-formed.
     static void loadLocalizations();
+    // Reads the table from a file, then the stored choice.
+    static void loadFromFile(const std::string& path);
     // Reads a table from memory (sourceName names it in errors), then the
     // stored choice.
     static void loadFromString(const std::string& xml, const std::string& sourceName);
@@ -52,6 +54,7 @@ public:
     // cell gives the English text in angle brackets, a missing cell the empty
     // text, and a key that is no id of the table comes back unchanged.
     static std::string getTranslation(const std::string& key);
+    static std::string getTranslation(const char* key) { return getTranslation(std::string(key ? key : "")); }
     // The translations of the pieces, joined.
     static std::string getTranslation(const DisplayableText& text);
     // Whether the key is an id of the table.
