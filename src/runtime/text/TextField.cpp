@@ -28,10 +28,32 @@ Rect fromPango(const PangoRectangle& r) { return {r.x / kUnit, r.y / kUnit, r.wi
 
 }  // namespace
 
-TextField::TextField() {
+TextField::TextField() : TextField(TextFormat{}) {}
+
+TextField::TextField(const TextFormat& format) {
     pointerEnabled = false;
     layout_ = pango_layout_new(FontLibrary::instance().context());
+    family_ = format.family;
+    size_ = std::isfinite(format.size) ? std::max(format.size, 0.0) : 0.0;
+    color_ = format.color & 0xFFFFFF;
+    align_ = format.align;
+    language_ = format.language;
     relayout();
+}
+
+void TextField::setFormat(const TextFormat& format) {
+    double size = std::isfinite(format.size) ? std::max(format.size, 0.0) : 0.0;
+    bool relaid = format.family != family_ || size != size_ || format.align != align_ || format.language != language_;
+    family_ = format.family;
+    size_ = size;
+    align_ = format.align;
+    language_ = format.language;
+    if (relaid) {
+        color_ = format.color & 0xFFFFFF;
+        relayout();
+    } else {
+        setColor(format.color);
+    }
 }
 
 TextField::~TextField() {

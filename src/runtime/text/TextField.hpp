@@ -20,6 +20,15 @@ enum class TextAlign { Left, Center, Right };
 // it wraps) and keep its left edge, its centre or its right edge in place.
 enum class AutoSize { None, Left, Center, Right };
 
+// The character format of a field.
+struct TextFormat {
+    std::string family = "sans-serif";
+    double size = 12;  // em size in pixels of the field's own coordinates
+    uint32_t color = 0x000000;
+    TextAlign align = TextAlign::Left;
+    std::string language;  // BCP 47; empty: the system's
+};
+
 // A laid-out text (Pango with HarfBuzz shaping) in one font family, size and
 // colour. The field is the rectangle (0, 0, fieldWidth, fieldHeight) of its
 // own coordinates; lines start at its top and are aligned in its width. The
@@ -29,7 +38,12 @@ enum class AutoSize { None, Left, Center, Right };
 class TextField : public DisplayObject {
 public:
     TextField();
+    explicit TextField(const TextFormat& format);
     ~TextField() override;
+
+    // Several format changes at once, laid out once.
+    TextFormat format() const { return {family_, size_, color_, align_, language_}; }
+    void setFormat(const TextFormat& format);
 
     const std::string& text() const { return text_; }
     // Invalid UTF-8 is shown with replacement characters.
