@@ -6,6 +6,7 @@
 
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/display/DisplayObject.hpp"
+#include "runtime/render/RasterCache.hpp"
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoLayoutLine PangoLayoutLine;
@@ -123,11 +124,8 @@ private:
     Rect paintBounds_;
     uint64_t version_ = 1;
 
-    // Drawn from a raster made at the scale the field is shown at.
-    mutable BitmapDataPtr cache_;
-    mutable double cacheSx_ = 0, cacheSy_ = 0;
-    mutable uint64_t cacheVersion_ = 0;
-    mutable double cacheOx_ = 0, cacheOy_ = 0;
+    // On screen the field is drawn from a raster made at the scale it is shown at.
+    mutable RasterCache cache_;
 };
 
 using TextFieldPtr = std::shared_ptr<TextField>;
