@@ -59,22 +59,34 @@ void BitmapData::fillRect(const IntRect& r, uint32_t argb) {
 }
 
 IntRect BitmapData::opaqueBounds() const {
-    int minX = width_, minY = height_, maxX = -1, maxY = -1;
-    for (int yy = 0; yy < height_; ++yy) {
-        const uint32_t* row = pixels_.data() + static_cast<size_t>(yy) * static_cast<size_t>(width_);
-        int first = -1, last = -1;
+    // Find the top and bottom rows first; then each row between needs only
+    // its margins outside the columns found so far.
+    auto row = [this](int yy) { return pixels_.data() + static_cast<size_t>(yy) * static_cast<size_t>(width_); };
+    auto rowIsClear = [&](int yy) {
+        const uint32_t* r = row(yy);
         for (int xx = 0; xx < width_; ++xx)
-            if (row[xx] >> 24) {
-                if (first < 0) first = xx;
-                last = xx;
+            if (r[xx] >> 24) return false;
+        return true;
+    };
+    int minY = 0;
+    while (minY < height_ && rowIsClear(minY)) ++minY;
+    if (minY == height_) return {};
+    int maxY = height_ - 1;
+    while (maxY > minY && rowIsClear(maxY)) --maxY;
+    int minX = width_, maxX = -1;
+    for (int yy = minY; yy <= maxY; ++yy) {
+        const uint32_t* r = row(yy);
+        for (int xx = 0; xx < minX; ++xx)
+            if (r[xx] >> 24) {
+                minX = xx;
+                break;
             }
-        if (first < 0) continue;
-        minX = std::min(minX, first);
-        maxX = std::max(maxX, last);
-        minY = std::min(minY, yy);
-        maxY = yy;
+        for (int xx = width_ - 1; xx > maxX; --xx)
+            if (r[xx] >> 24) {
+                maxX = xx;
+                break;
+            }
     }
-    if (maxX < 0) return {};
     return {minX, minY, maxX - minX + 1, maxY - minY + 1};
 }
 
