@@ -33,7 +33,12 @@ uint32_t unpremultiply(uint32_t p) {
 BitmapData::BitmapData(int width, int height, uint32_t argb) : width_(width), height_(height), id_(nextBitmapId++) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
         throw std::invalid_argument("BitmapData: invalid size " + std::to_string(width) + "x" + std::to_string(height));
-    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), premultiply(argb));
+    // Transparent, the usual case, is a plain clear (memset) rather than a fill loop.
+    uint32_t p = premultiply(argb);
+    if (p == 0)
+        pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    else
+        pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), p);
 }
 
 BitmapData::~BitmapData() { Renderer::forgetTexture(id_); }
@@ -58,21 +63,31 @@ void BitmapData::fillRect(const IntRect& r, uint32_t argb) {
     markChanged();
 }
 
+bool BitmapData::isOpaque() const {
+    if (opaqueVersion_ != version_) {
+        opaque_ = std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 255; });
+        opaqueVersion_ = version_;
+    }
+    return opaque_;
+}
+
 IntRect BitmapData::opaqueBounds() const {
-    // Find the top and bottom rows first; then each row between needs only
-    // its margins outside the columns found so far.
+    // Every picture made from art is trimmed with this, so it avoids looking
+    // at each pixel twice: whole rows are tested first (a loop the compiler
+    // vectorises), then each inked row only from its ends inwards as far as
+    // the edges found so far.
     auto row = [this](int yy) { return pixels_.data() + static_cast<size_t>(yy) * static_cast<size_t>(width_); };
-    auto rowIsClear = [&](int yy) {
+    auto inked = [this, &row](int yy) {
         const uint32_t* r = row(yy);
-        for (int xx = 0; xx < width_; ++xx)
-            if (r[xx] >> 24) return false;
-        return true;
+        uint32_t alpha = 0;
+        for (int xx = 0; xx < width_; ++xx) alpha |= r[xx];
+        return (alpha >> 24) != 0;
     };
     int minY = 0;
-    while (minY < height_ && rowIsClear(minY)) ++minY;
+    while (minY < height_ && !inked(minY)) ++minY;
     if (minY == height_) return {};
     int maxY = height_ - 1;
-    while (maxY > minY && rowIsClear(maxY)) --maxY;
+    while (maxY > minY && !inked(maxY)) --maxY;
     int minX = width_, maxX = -1;
     for (int yy = minY; yy <= maxY; ++yy) {
         const uint32_t* r = row(yy);
