@@ -54,12 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{"fractional scale of whole bounds", {-50, -50, 100, 100}, 1.1, 1.1, false, 55, 55, 110, 110},
         BoundsCase{"registration point outside the art", {10, 20, 5, 5}, 1, 1, false, -10, -20, 5, 5},
         BoundsCase{"thinner than a pixel, floor snapping", {0.2, 0.2, 0.5, 0.5}, 1, 1, true, -1, -1, 1, 1}),
-    [](const auto& p) {
-        std::string n = p.param.what;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const auto& p) { return caseName(p.param.what); });
 
 TEST(Converter, EmptyBoundsGiveNoPicture) {
     rt::Shape empty;
