@@ -9,40 +9,56 @@ namespace zandrel {
 namespace {
 
 // Open-addressing table from (phrase code, next byte) to the code of the
-// longer phrase. Sized from the input so short texts stay cheap.
+// longer phrase. It starts small and doubles at half load, so it stays in
+// cache for texts that define few phrases.
 class PhraseTable {
 public:
-    explicit PhraseTable(size_t inputLength) {
-        size_t phrases = std::min<size_t>(inputLength, LZW::CODE_LIMIT - 256);
-        size_t size = 512;
-        while (size < phrases * 2) size *= 2;
-        mask_ = size - 1;
-        shift_ = 32;
-        for (size_t s = size; s > 1; s /= 2) --shift_;
-        keys_.assign(size, EMPTY);
-        codes_.resize(size);
-    }
+    PhraseTable() { resize(4096); }
 
-    // The code of phrase `prefix` followed by `byte`, or -1.
+    // The code of phrase `prefix` followed by `byte`, or -1; `slot` is where
+    // it would go.
     int32_t find(uint32_t prefix, uint8_t byte, size_t& slot) const {
         uint32_t key = prefix << 8 | byte;
-        slot = (key * 2654435761u) >> shift_;
-        while (keys_[slot] != EMPTY) {
-            if (keys_[slot] == key) return codes_[slot];
+        slot = indexOf(key);
+        while (slots_[slot].key != EMPTY) {
+            if (slots_[slot].key == key) return static_cast<int32_t>(slots_[slot].code);
             slot = (slot + 1) & mask_;
         }
         return -1;
     }
 
+    // Adds the phrase at the slot that find() gave for it.
     void insertAt(size_t slot, uint32_t prefix, uint8_t byte, uint16_t code) {
-        keys_[slot] = prefix << 8 | byte;
-        codes_[slot] = code;
+        slots_[slot] = Slot{prefix << 8 | byte, code};
+        if (++count_ * 2 > slots_.size()) resize(slots_.size() * 2);
     }
 
 private:
     static constexpr uint32_t EMPTY = 0xFFFFFFFFu;
-    std::vector<uint32_t> keys_;
-    std::vector<uint16_t> codes_;
+    // Key and code side by side: one cache line per probe.
+    struct Slot {
+        uint32_t key;
+        uint32_t code;
+    };
+
+    size_t indexOf(uint32_t key) const { return (key * 2654435761u) >> shift_; }
+
+    void resize(size_t size) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(size, Slot{EMPTY, 0});
+        mask_ = size - 1;
+        shift_ = 32;
+        for (size_t s = size; s > 1; s /= 2) --shift_;
+        for (const Slot& entry : old) {
+            if (entry.key == EMPTY) continue;
+            size_t slot = indexOf(entry.key);
+            while (slots_[slot].key != EMPTY) slot = (slot + 1) & mask_;
+            slots_[slot] = entry;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
     size_t mask_ = 0;
     int shift_ = 0;
 };
@@ -53,7 +69,7 @@ std::u16string LZW::compress(std::string_view plain) {
     std::u16string out;
     if (plain.empty()) return out;
     out.reserve(plain.size() / 2 + 16);
-    PhraseTable table(plain.size());
+    PhraseTable table;
     uint32_t next = 256;
     uint32_t w = static_cast<uint8_t>(plain[0]);
     for (size_t i = 1; i < plain.size(); ++i) {

@@ -19,6 +19,8 @@ struct Vector {
     std::u16string codes;
 };
 
+void PrintTo(const Vector& v, std::ostream* os) { *os << v.label; }
+
 class LZWVectors : public testing::TestWithParam<Vector> {};
 
 TEST_P(LZWVectors, CompressesToTheCodesAndBack) {

@@ -11,6 +11,8 @@ struct Encoded {
     std::string text;
 };
 
+void PrintTo(const Encoded& e, std::ostream* os) { *os << '"' << e.text << '"'; }
+
 class Base64Vectors : public testing::TestWithParam<Encoded> {};
 
 TEST_P(Base64Vectors, EncodesAndDecodes) {

@@ -233,6 +233,32 @@ TEST_F(KeyValueStoreTest, WriteWhileLockedElsewhereFailsAndKeepsOldValue) {
     EXPECT_EQ(store.get("player", "infoString"), "new value");
 }
 
+// A read that cannot be done (here a damaged table page) is told apart from
+// a value that is not there, so that a profile is never taken for missing.
+TEST_F(KeyValueStoreTest, FailedReadIsNotAnAbsentValue) {
+    {
+        rt::KeyValueStore store(path);
+        ASSERT_TRUE(store.set("kim", "infoString", "profile"));
+        std::string value;
+        EXPECT_EQ(store.read("kim", "infoString", value), rt::KeyValueStore::Read::FOUND);
+        EXPECT_EQ(value, "profile");
+        EXPECT_EQ(store.read("kim", "nothing", value), rt::KeyValueStore::Read::ABSENT);
+    }
+    // Closing the last connection folded the log into the file; page 2 is the table.
+    ASSERT_FALSE(std::filesystem::exists(path + "-wal"));
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096);
+        file << std::string(4096, '\xEE');
+    }
+    rt::KeyValueStore store(path);
+    std::string value;
+    EXPECT_EQ(store.read("kim", "infoString", value), rt::KeyValueStore::Read::FAILED);
+    EXPECT_FALSE(store.lastError().empty());
+    EXPECT_FALSE(store.get("kim", "infoString"));
+    EXPECT_FALSE(store.set("kim", "infoString", "new")) << "a damaged table takes no writes either";
+}
+
 std::string burstValue(int32_t i) {
     // Lengths vary so that some writes span several pages.
     std::string value(200 + (i * 977) % 9000, '\0');

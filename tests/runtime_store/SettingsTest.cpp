@@ -28,6 +28,8 @@ struct GoodCase {
     bool headless;
 };
 
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.label; }
+
 class SettingsGood : public testing::TestWithParam<GoodCase> {};
 
 TEST_P(SettingsGood, Loads) {
@@ -75,6 +77,8 @@ struct BadCase {
     Env env;
     const char* variable;  // the error line must name it
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.label; }
 
 class SettingsBad : public testing::TestWithParam<BadCase> {};
 

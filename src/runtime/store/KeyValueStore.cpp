@@ -120,14 +120,24 @@ bool KeyValueStore::fail(const char* what) const {
 }
 
 std::optional<std::string> KeyValueStore::get(const std::string& store, const std::string& key) const {
+    std::string value;
+    if (read(store, key, value) != Read::FOUND) return std::nullopt;
+    return value;
+}
+
+KeyValueStore::Read KeyValueStore::read(const std::string& store, const std::string& key, std::string& value) const {
     StatementUse use{prepared(GET)};
-    if (!use.stmt) return std::nullopt;
+    if (!use.stmt) return Read::FAILED;
     bindText(use.stmt, 1, store);
     bindText(use.stmt, 2, key);
     int rc = sqlite3_step(use.stmt);
-    if (rc == SQLITE_ROW) return columnBytes(use.stmt, 0);
-    if (rc != SQLITE_DONE) fail("cannot read from the stores database");
-    return std::nullopt;
+    if (rc == SQLITE_ROW) {
+        value = columnBytes(use.stmt, 0);
+        return Read::FOUND;
+    }
+    if (rc == SQLITE_DONE) return Read::ABSENT;
+    fail("cannot read from the stores database");
+    return Read::FAILED;
 }
 
 bool KeyValueStore::set(const std::string& store, const std::string& key, const std::string& value) {

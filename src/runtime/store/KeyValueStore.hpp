@@ -31,6 +31,10 @@ public:
 
     // A read that fails is reported like an absent value, with lastError() set.
     std::optional<std::string> get(const std::string& store, const std::string& key) const;
+    // The same read, telling an absent value from a failed read, so that a
+    // caller never mistakes a database it cannot read for an empty one.
+    enum class Read { FOUND, ABSENT, FAILED };
+    Read read(const std::string& store, const std::string& key, std::string& value) const;
     bool set(const std::string& store, const std::string& key, const std::string& value);
     bool remove(const std::string& store, const std::string& key);
     bool clear(const std::string& store);
