@@ -94,6 +94,11 @@ void TextEditor::setText(const std::string& text) {
     layout();
 }
 
+void TextEditor::setTextTop(std::optional<double> top) {
+    textTop_ = top;
+    layout();
+}
+
 void TextEditor::setDisplayAsPassword(bool on) {
     field_->setDisplayAsPassword(on);
     layout();
@@ -361,7 +366,7 @@ void TextEditor::layout() {
         field_->x = pad - scroll_;
     }
     double lineHeight = caretInText.height > 0 ? caretInText.height : field_->fontSize() * 1.2;
-    field_->y = (height_ - lineHeight) / 2 - caretInText.y;
+    field_->y = (textTop_ ? *textTop_ : (height_ - lineHeight) / 2) - caretInText.y;
 
     auto toBox = [&](const Rect& r) { return Rect{r.x + field_->x, r.y + field_->y, r.width, r.height}; };
     selection_->clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/display/Container.hpp"
@@ -61,6 +62,9 @@ public:
     TextField& field() { return *field_; }
     // Call after changing the field's look, so caret and scrolling follow.
     void refresh() { layout(); }
+    // Where the top of the text line stands in the box; by default (none) the
+    // line is centred vertically.
+    void setTextTop(std::optional<double> top);
 
     // Takes the stage's focus (the editor must be on the stage) and turns the
     // platform's text input on; endEditing gives the focus back.
@@ -117,6 +121,7 @@ private:
     CharacterSet restrict_;
     KeyboardType keyboard_ = KeyboardType::Default;
     double scroll_ = 0;
+    std::optional<double> textTop_;
     int64_t blinkFrom_ = 0;
 
     std::shared_ptr<Shape> hitArea_;
