@@ -1,6 +1,6 @@
 #include "screens/misc/TabItem.hpp"
 
-#include "runtime/display/Bitmap.hpp"
+#include "screens/misc/PictureBitmap.hpp"
 #include "runtime/tween/Tween.hpp"
 
 namespace zandrel {
@@ -10,12 +10,7 @@ TabItem::TabItem() = default;
 TabItem::~TabItem() = default;
 
 void TabItem::init(BitmapSequenceItemPtr picture, Callback callback) {
-    if (picture && picture->bitmapData) {
-        auto bitmap = std::make_shared<rt::Bitmap>(picture->bitmapData, true);
-        bitmap->x = -picture->xOrigin;
-        bitmap->y = -picture->yOrigin;
-        addChild(bitmap);
-    }
+    if (picture) addChild(std::make_shared<PictureBitmap>(picture));
     _callback = std::move(callback);
     _active = false;
     generateTab();

@@ -1,9 +1,9 @@
 #include "screens/misc/swaplist/SwapListItem.hpp"
 
 #include "quorvengine/Localization.hpp"
-#include "runtime/display/Bitmap.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
 namespace zandrel {
@@ -14,11 +14,7 @@ constexpr double LABEL_MAX_WIDTH = 0.95;
 
 SwapListItem::SwapListItem(BitmapSequenceItemPtr background, std::string title_, int id_)
     : title(std::move(title_)), id(id_), _picture(std::move(background)) {
-    _bitmap = std::make_shared<rt::Bitmap>(_picture ? _picture->bitmapData : nullptr, true);
-    if (_picture) {
-        _bitmap->x = -_picture->xOrigin;
-        _bitmap->y = -_picture->yOrigin;
-    }
+    _bitmap = std::make_shared<PictureBitmap>(_picture);
     addChild(_bitmap);
 
     double w = _picture && _picture->bitmapData ? _picture->bitmapData->width() : 0;

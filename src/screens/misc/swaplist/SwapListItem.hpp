@@ -7,11 +7,12 @@
 #include "runtime/display/Container.hpp"
 
 namespace rt {
-class Bitmap;
 class TextField;
 }  // namespace rt
 
 namespace zandrel {
+
+class PictureBitmap;
 
 // One row of a drag-and-drop list: a background picture with a one-line label
 // (the translation of the title) centred on it. The row's origin is the
@@ -31,7 +32,7 @@ public:
     int id;             // the owner's key
 
 private:
-    std::shared_ptr<rt::Bitmap> _bitmap;
+    std::shared_ptr<PictureBitmap> _bitmap;
     std::shared_ptr<rt::TextField> _textDisplay;
     BitmapSequenceItemPtr _picture;
 };

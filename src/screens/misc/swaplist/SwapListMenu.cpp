@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "runtime/display/Bitmap.hpp"
+#include "screens/misc/PictureBitmap.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/tween/Tween.hpp"
 
@@ -28,15 +28,13 @@ SwapListMenu::SwapListMenu(BitmapSequenceItemPtr background, std::string name, d
       _listLimit(limit),
       _scroll([this](double step) { onScrollStep(step); }),
       _updateCallback(std::move(updateCallback)) {
-    _background = std::make_shared<rt::Bitmap>(background ? background->bitmapData : nullptr, true);
+    _background = std::make_shared<PictureBitmap>(background);
     if (background && background->bitmapData) {
         _windowX = -background->xOrigin;
         _windowY = -background->yOrigin;
         _windowW = background->bitmapData->width();
         _windowH = background->bitmapData->height();
     }
-    _background->x = _windowX;
-    _background->y = _windowY;
     addChild(_background);
 
     _listLayer = std::make_shared<rt::Container>();

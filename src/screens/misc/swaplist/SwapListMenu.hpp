@@ -11,11 +11,9 @@
 #include "screens/misc/StageListener.hpp"
 #include "screens/misc/swaplist/SwapListItem.hpp"
 
-namespace rt {
-class Bitmap;
-}
-
 namespace zandrel {
+
+class PictureBitmap;
 
 // A vertical list of rows clipped to its background picture. It scrolls by
 // drag when its rows are taller than the window; rows leave it only through
@@ -98,7 +96,7 @@ private:
     double _prevX = 0;
     double _prevY = 0;
 
-    std::shared_ptr<rt::Bitmap> _background;
+    std::shared_ptr<PictureBitmap> _background;
     double _windowX = 0, _windowY = 0, _windowW = 0, _windowH = 0;  // in the list's coordinates
     double _scrollOffset = 0;
     bool _enabled = true;
