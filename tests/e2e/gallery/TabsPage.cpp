@@ -59,7 +59,7 @@ public:
         GalleryKit::caption(root, layout, "TabHandler: the headers along the top switch the pages", 480, 30);
         std::vector<TabHandler::PageClass> pages{
             [] { return std::make_shared<GalleryTab>("vtStr024", "vtStr024", -166, 0xFF6B6B); },
-            [] { return std::make_shared<GalleryTab>("vtStr062", "vtStr061", 0, 0xFFD93D); },
+            [] { return std::make_shared<GalleryTab>("vtStr062", "vtStr061", 0, 0x9B5DE5); },
             [] { return std::make_shared<GalleryTab>("vtStr514", "vtStr513", 166, 0x4D96FF); },
         };
         _tabs = std::make_shared<TabHandler>("AlbumCreateTabs", pages, [](const std::any&) {});

@@ -138,10 +138,14 @@ void SwipeMenuHandler::finishBusy() {
 
 void SwipeMenuHandler::turn(bool toNext) {
     endDrag();
+    const size_t n = count();
+    if (n == 0) {  // the owner emptied its list without a refresh
+        snapBack();
+        return;
+    }
     _busy = true;
     applyInput();
 
-    const size_t n = count();
     const size_t i = static_cast<size_t>(_currentIndex);
     const size_t index = toNext ? (i + 1) % n : (i + n - 1) % n;
     _currentIndex = static_cast<int>(index);
