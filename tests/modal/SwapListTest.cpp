@@ -200,7 +200,7 @@ TEST_F(SwapListTest, RefusedAndMissedDropsGoBackToTheListOfOrigin) {
     album->init(rows(8, 10));  // full: its limit is 8
     run(0.3);
     reports.clear();
-    // A fifth song dropped on the full album returns to the source list, at
+    // A ninth song dropped on the full album returns to the source list, at
     // the slot that the drop height gives there: between rows 0 and 1.
     drag(250, rowStageY(3), 700, rowStageY(0) + 10);
     EXPECT_EQ(ids(*album).size(), 8u);
@@ -304,4 +304,28 @@ TEST_F(SwapListTest, LabelsAreTranslatedAndFitTheRow) {
     rt::Rect b = longTitle->label()->getBounds(longTitle.get());
     EXPECT_NEAR(b.x + b.width / 2, 0, 1e-6);
     EXPECT_NEAR(b.y + b.height / 2, 0, 1e-6);
+}
+
+TEST_F(SwapListTest, FreedWhileRowsAndTheOffsetGlideNothingCallsBack) {
+    source->init(rows(10));
+    drag(250, 500, 250, 200, 5, 40);
+    run(1);
+    ASSERT_GT(source->scrollOffset(), 0);
+    // A row out: the offset and the rows below start gliding.
+    input().pointerDown(250, 300);
+    input().pointerMove(400, 300);
+    input().pointerUp(700, 300);
+    // Another, above the gap, carried when everything goes.
+    input().pointerDown(250, 200);
+    input().pointerMove(420, 200);
+    ASSERT_TRUE(handler->draggedItem());
+    auto carried = handler->draggedItem();
+    handler->remove();
+    EXPECT_EQ(carried->parent(), nullptr);
+    handler = std::make_shared<SwapListHandler>();  // for TearDown
+    source.reset();
+    album.reset();
+    input().pointerMove(500, 320);
+    input().pointerUp(500, 320);
+    run(0.5);
 }
