@@ -4,19 +4,12 @@
 #include <vector>
 
 #include "Crypt.hpp"
-#include "runtime/codec/Base64.hpp"
+#include "runtime/crypto/Base64.hpp"
 #include "server/ServerReply.hpp"
 
 namespace zandrel {
 
 using nlohmann::ordered_json;
-
-namespace {
-
-// Line length of the server form's Base64.
-constexpr std::size_t SERVER_FORM_LINE = 76;
-
-}  // namespace
 
 ServerInterface::ServerInterface(RequestHandler& handler, Config config, const ServerProfile* profile)
     : _handler(handler), _config(std::move(config)), _profile(profile) {
@@ -113,7 +106,7 @@ void ServerInterface::publishSong(int songId, Callback callback) {
         return;
     }
     ordered_json data = ordered_json::object();
-    data["data_str"] = rt::Base64::encode(compact(song->array), SERVER_FORM_LINE);
+    data["data_str"] = rt::Base64::encode(compact(song->array));
     data["song_name"] = song->name;
     data["local_song_id"] = song->id;
     sendGameMethod("publish_song", data, std::move(callback));
