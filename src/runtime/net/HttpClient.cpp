@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <unordered_map>
 
@@ -34,6 +35,27 @@ std::vector<X509Ptr> readBundle(const std::string& path) {
     ERR_clear_error();  // the end of the file reads as an error
     if (certs.empty()) std::fprintf(stderr, "zandrel: the CA file %s holds no certificate\n", path.c_str());
     return certs;
+}
+
+// Whether libcurl's default CA directory holds hashed certificate links.
+// Looked up there, a connection reads only the certificates it needs;
+// the bundle file would be parsed whole for every new connection.
+bool hasHashedCaDir() {
+    CURL* probe = curl_easy_init();
+    if (!probe) return false;
+    char* path = nullptr;
+    curl_easy_getinfo(probe, CURLINFO_CAPATH, &path);
+    std::string dir = path ? path : "";
+    curl_easy_cleanup(probe);
+    if (dir.empty()) return false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() >= 10 && name[8] == '.' &&
+            name.find_first_not_of("0123456789abcdef") == 8)
+            return true;
+    }
+    return false;
 }
 
 bool isHttps(const std::string& url) {
@@ -64,6 +86,7 @@ struct HttpClient::Impl {
     CURLM* multi = nullptr;
     curl_slist* headers = nullptr;
     std::vector<X509Ptr> extraCerts;
+    bool caDirOnly = false;
     std::unordered_map<TransferId, std::unique_ptr<Transfer>> transfers;
     struct Failure {
         TransferId id;
@@ -101,6 +124,7 @@ HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options))
     impl_->multi = curl_multi_init();
     impl_->headers = curl_slist_append(nullptr, "Expect:");  // no 100-continue round trip
     if (!options_.caFile.empty()) impl_->extraCerts = readBundle(options_.caFile);
+    impl_->caDirOnly = hasHashedCaDir();
 }
 
 HttpClient::~HttpClient() {
@@ -165,6 +189,7 @@ HttpClient::TransferId HttpClient::post(const HttpRequest& request, Callback onD
     opt(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
     opt(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
     opt(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
+    if (impl_->caDirOnly) opt(curl_easy_setopt(e, CURLOPT_CAINFO, nullptr));
     if (!impl_->extraCerts.empty()) {
         opt(curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Impl::sslContext));
         opt(curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, impl_.get()));
