@@ -14,11 +14,6 @@ RequestHandler::~RequestHandler() {
         if (!pending.failed) _client.forget(pending.transfer);
 }
 
-std::string RequestHandler::replyText(const std::string& answer) {
-    const auto brace = answer.find('{');
-    return brace == std::string::npos ? std::string() : answer.substr(brace);
-}
-
 void RequestHandler::sendRequest(const rt::HttpRequest& request, Callback callback) {
     const auto id = _client.post(request, [this](rt::HttpClient::TransferId done, const rt::HttpResponse& response) {
         onTransferDone(done, response);

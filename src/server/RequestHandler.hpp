@@ -53,7 +53,10 @@ public:
 
     // The text a SUCCESS hands over: the answer from its first "{" to its
     // end, the empty text when it holds none.
-    static std::string replyText(const std::string& answer);
+    static std::string replyText(const std::string& answer) {
+        const auto brace = answer.find('{');
+        return brace == std::string::npos ? std::string() : answer.substr(brace);
+    }
 
 private:
     // One pending request.

@@ -94,6 +94,7 @@ TEST_F(Queue, HostileRepliesReachTheCallerAsTheirStatusAndText) {
         EXPECT_EQ(o.status, c.status) << c.name;
         EXPECT_EQ(o.text, c.text) << c.name;
         EXPECT_EQ(ServerReply::outcome(o.status, o.text), c.outcome) << c.name;
+        if (auto reply = ServerReply::parse(o.text)) ServerInterface::displayObjectContent(*reply);
         EXPECT_EQ(handler.pendingCount(), 0u) << c.name;
         EXPECT_FALSE(handler.timerRunning()) << c.name;
     }
