@@ -84,6 +84,7 @@ struct HttpClient::Impl {
     };
 
     CURLM* multi = nullptr;
+    CURLSH* share = nullptr;  // TLS sessions and resolved names, kept across transfers
     curl_slist* headers = nullptr;
     std::vector<X509Ptr> extraCerts;
     bool caDirOnly = false;
@@ -122,6 +123,13 @@ HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options))
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     impl_->multi = curl_multi_init();
+    if (impl_->multi) curl_multi_setopt(impl_->multi, CURLMOPT_MAX_HOST_CONNECTIONS, options_.maxConnectionsPerHost);
+    // One thread uses the share, so it needs no locks.
+    impl_->share = curl_share_init();
+    if (impl_->share) {
+        curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
     impl_->headers = curl_slist_append(nullptr, "Expect:");  // no 100-continue round trip
     if (!options_.caFile.empty()) impl_->extraCerts = readBundle(options_.caFile);
     impl_->caDirOnly = hasHashedCaDir();
@@ -134,6 +142,7 @@ HttpClient::~HttpClient() {
     }
     impl_->transfers.clear();
     if (impl_->multi) curl_multi_cleanup(impl_->multi);
+    if (impl_->share) curl_share_cleanup(impl_->share);
     curl_slist_free_all(impl_->headers);
 }
 
@@ -208,6 +217,7 @@ HttpClient::TransferId HttpClient::post(const HttpRequest& request, Callback onD
     opt(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
     opt(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText));
     opt(curl_easy_setopt(e, CURLOPT_PRIVATE, t.get()));
+    if (impl_->share) opt(curl_easy_setopt(e, CURLOPT_SHARE, impl_->share));
     if (!set || curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
         curl_easy_cleanup(e);
         return fail("the HTTP client refused the request");

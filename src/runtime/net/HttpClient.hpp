@@ -36,6 +36,9 @@ struct HttpClientOptions {
     // their own.
     long transferTimeoutMs = 120000;
     std::string userAgent = "Zandrel";
+    // Connections opened to one server at a time; further transfers wait for
+    // one of them and reuse it, which spares TLS handshakes.
+    long maxConnectionsPerHost = 4;
 };
 
 // A small HTTPS client on libcurl's multi interface. Nothing runs in the
