@@ -58,6 +58,14 @@ void BitmapData::fillRect(const IntRect& r, uint32_t argb) {
     markChanged();
 }
 
+bool BitmapData::isOpaque() const {
+    if (opaqueVersion_ != version_) {
+        opaque_ = std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 255; });
+        opaqueVersion_ = version_;
+    }
+    return opaque_;
+}
+
 IntRect BitmapData::opaqueBounds() const {
     int minX = width_, minY = height_, maxX = -1, maxY = -1;
     for (int yy = 0; yy < height_; ++yy) {

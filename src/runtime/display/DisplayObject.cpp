@@ -1,6 +1,7 @@
 #include "runtime/display/DisplayObject.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "runtime/display/Container.hpp"
 #include "runtime/display/Stage.hpp"
@@ -27,7 +28,11 @@ void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
     if (mask_) ++mask_->maskingCount_;
 }
 
-Matrix DisplayObject::localMatrix() const { return {scaleX, 0, 0, scaleY, x, y}; }
+Matrix DisplayObject::localMatrix() const {
+    if (rotation == 0) return {scaleX, 0, 0, scaleY, x, y};
+    double r = rotation * std::numbers::pi / 180.0, c = std::cos(r), s = std::sin(r);
+    return {scaleX * c, scaleX * s, -scaleY * s, scaleY * c, x, y};
+}
 
 Matrix DisplayObject::concatenatedMatrix() const {
     Matrix m = localMatrix();

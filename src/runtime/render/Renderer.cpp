@@ -89,6 +89,7 @@ Renderer::Renderer(SDL_Window* window, int width, int height) : width_(width), h
         if (!surface_) throw sdlError("cannot create the drawing surface");
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (!renderer_) throw sdlError("cannot create the software renderer");
+        compositor_.emplace(static_cast<uint32_t*>(surface_->pixels), width, height, surface_->pitch / 4);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     current_ = this;
@@ -114,26 +115,43 @@ void Renderer::forgetTexture(uint64_t bitmapId) {
     current_->textures_.erase(it);
 }
 
-SDL_Texture* Renderer::textureFor(const BitmapData& data) {
+Renderer::Texture* Renderer::textureFor(const BitmapData& data) {
     auto it = textures_.find(data.id());
-    if (it != textures_.end() && it->second.version == data.version()) return it->second.texture;
+    if (it != textures_.end() && it->second.version == data.version()) return &it->second;
     SDL_Texture* tex = it != textures_.end() ? it->second.texture : nullptr;
     if (!tex) {
         tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, data.width(),
                                 data.height());
         if (!tex) return nullptr;
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     unpremultiplyWithBleed(data, upload_);
     SDL_UpdateTexture(tex, nullptr, upload_.data(), data.strideBytes());
-    textures_[data.id()] = {tex, data.version()};
-    return tex;
+    bool opaque = std::all_of(upload_.begin(), upload_.end(), [](uint32_t p) { return (p >> 24) == 255; });
+    Texture& entry = textures_[data.id()];
+    entry = {tex, data.version(), opaque};
+    return &entry;
+}
+
+void Renderer::flushSdl() {
+    if (!sdlPending_) return;
+    SDL_RenderFlush(renderer_);
+    sdlPending_ = false;
 }
 
 void Renderer::drawTextured(const BitmapData& data, const std::vector<RenderVertex>& vertices, bool smoothing) {
-    SDL_Texture* tex = textureFor(data);
-    if (!tex) return;
+    if (compositor_) {
+        flushSdl();
+        if (compositor_->drawPicture(data, vertices.data(), static_cast<int>(vertices.size()))) return;
+        compositor_->applyPendingClear();
+    }
+    sdlPending_ = true;
+    Texture* entry = textureFor(data);
+    if (!entry) return;
+    SDL_Texture* tex = entry->texture;
     SDL_SetTextureScaleMode(tex, smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    // Blending an opaque picture drawn at full opacity changes nothing but costs much.
+    bool solid = entry->opaque && std::all_of(vertices.begin(), vertices.end(), [](const RenderVertex& rv) { return rv.a == 255; });
+    SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     std::vector<SDL_Vertex> v;
     v.reserve(vertices.size());
     for (const auto& rv : vertices) v.push_back(toSdl(rv));
@@ -141,6 +159,12 @@ void Renderer::drawTextured(const BitmapData& data, const std::vector<RenderVert
 }
 
 void Renderer::drawColoured(const std::vector<RenderVertex>& vertices) {
+    if (compositor_) {
+        flushSdl();
+        if (compositor_->fill(vertices.data(), static_cast<int>(vertices.size()))) return;
+        compositor_->applyPendingClear();
+    }
+    sdlPending_ = true;
     std::vector<SDL_Vertex> v;
     v.reserve(vertices.size());
     for (const auto& rv : vertices) v.push_back(toSdl(rv));
@@ -150,6 +174,7 @@ void Renderer::drawColoured(const std::vector<RenderVertex>& vertices) {
 void Renderer::setClip(const std::optional<IntRect>& clip) {
     if (clip == clip_) return;
     clip_ = clip;
+    if (compositor_) compositor_->setClip(clip);
     if (clip) {
         SDL_Rect r{clip->x, clip->y, clip->width, clip->height};
         SDL_RenderSetClipRect(renderer_, &r);
@@ -161,8 +186,12 @@ void Renderer::setClip(const std::optional<IntRect>& clip) {
 void Renderer::drawStage(const Stage& stage) {
     clip_.reset();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, (stage.color >> 16) & 255, (stage.color >> 8) & 255, stage.color & 255, 255);
-    SDL_RenderClear(renderer_);
+    if (compositor_) {
+        compositor_->clear(stage.color);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, (stage.color >> 16) & 255, (stage.color >> 8) & 255, stage.color & 255, 255);
+        SDL_RenderClear(renderer_);
+    }
     Frame root;
     root.clip = IntRect{0, 0, width_, height_};
     for (const auto& child : stage.children()) drawNode(*child, root, stage);
@@ -265,9 +294,15 @@ void Renderer::drawRing(Point centre, double radius, const IntRect& clip, uint32
     drawColoured(v);
 }
 
-void Renderer::present() { SDL_RenderPresent(renderer_); }
+void Renderer::present() {
+    if (compositor_) compositor_->applyPendingClear();
+    flushSdl();
+    SDL_RenderPresent(renderer_);
+}
 
 BitmapDataPtr Renderer::readPixels() {
+    if (compositor_) compositor_->applyPendingClear();
+    flushSdl();
     auto out = std::make_shared<BitmapData>(width_, height_);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels(), out->strideBytes()) != 0)
         return nullptr;

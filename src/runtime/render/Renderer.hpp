@@ -7,6 +7,7 @@
 
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/geom/Matrix.hpp"
+#include "runtime/render/SoftwareCompositor.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -55,7 +56,12 @@ private:
     void drawNode(const DisplayObject& o, const Frame& parent, const Stage& stage);
     void setClip(const std::optional<IntRect>& clip);
     void drawRing(Point centre, double radius, const IntRect& clip, uint32_t rgb);
-    SDL_Texture* textureFor(const BitmapData& data);
+
+    // Headless only: the software renderer's own fast paths, and whether SDL
+    // holds drawing commands that must land before they write.
+    std::optional<SoftwareCompositor> compositor_;
+    bool sdlPending_ = false;
+    void flushSdl();
 
     static Renderer* current_;
     SDL_Renderer* renderer_ = nullptr;
@@ -66,7 +72,9 @@ private:
     struct Texture {
         SDL_Texture* texture;
         uint64_t version;
+        bool opaque;  // every pixel fully opaque: drawn without blending when the object is too
     };
+    Texture* textureFor(const BitmapData& data);
     std::unordered_map<uint64_t, Texture> textures_;
     std::vector<uint32_t> upload_;
 };
