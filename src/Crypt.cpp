@@ -1,5 +1,6 @@
 #include "Crypt.hpp"
 
+#include "runtime/app/Settings.hpp"
 #include "runtime/crypto/Digest.hpp"
 
 namespace zandrel {
@@ -19,6 +20,11 @@ std::string Crypt::encrypt(const std::string& key, const std::string& payload, c
         joined += Digest::sha1Hex(Digest::md5Hex(part));
     }
     return Digest::sha1Hex(joined + d);
+}
+
+std::string Crypt::encrypt(const std::string& key, const std::string& payload) {
+    const auto& settings = rt::Settings::current();
+    return encrypt(key, payload, settings.signSalt, settings.signSeparator);
 }
 
 }  // namespace zandrel

@@ -2,9 +2,43 @@
 
 #include <limits>
 
+#include "runtime/app/App.hpp"
 #include "runtime/app/Clock.hpp"
+#include "runtime/app/Settings.hpp"
 
 namespace zandrel {
+
+namespace {
+
+// The application's clock while an application runs, real time otherwise.
+class AppClock : public rt::Clock {
+public:
+    int64_t nowMs() const override {
+        return rt::App::exists() ? rt::App::current().clock().nowMs() : steady_.nowMs();
+    }
+
+private:
+    rt::SteadyClock steady_;
+};
+
+}  // namespace
+
+RequestHandler& RequestHandler::instance() {
+    static AppClock clock;
+    static rt::HttpClient client([] {
+        rt::HttpClientOptions options;
+        options.caFile = rt::Settings::current().caFile;
+        return options;
+    }());
+    static RequestHandler handler(client, clock);
+    // Pumped once a frame by the application that runs now.
+    static rt::App* pumpedBy = nullptr;
+    if (rt::App::exists() && pumpedBy != &rt::App::current()) {
+        pumpedBy = &rt::App::current();
+        pumpedBy->addPump([] { handler.pump(); });
+    }
+    return handler;
+}
 
 RequestHandler::RequestHandler(rt::HttpClient& client, rt::Clock& clock)
     : _client(client), _clock(clock), _nextFailureId(std::numeric_limits<rt::HttpClient::TransferId>::max()) {}

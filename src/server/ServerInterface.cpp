@@ -4,12 +4,23 @@
 #include <vector>
 
 #include "Crypt.hpp"
+#include "runtime/app/Settings.hpp"
 #include "runtime/crypto/Base64.hpp"
 #include "server/ServerReply.hpp"
 
 namespace zandrel {
 
 using nlohmann::ordered_json;
+
+ServerInterface& ServerInterface::instance() {
+    static ServerInterface server(RequestHandler::instance(), [] {
+        const auto& settings = rt::Settings::current();
+        return Config{settings.serverUrl, settings.signSalt, settings.signSeparator};
+    }());
+    // Reached on every call, so that an application started later still pumps the queue.
+    RequestHandler::instance();
+    return server;
+}
 
 ServerInterface::ServerInterface(RequestHandler& handler, Config config, const ServerProfile* profile)
     : _handler(handler), _config(std::move(config)), _profile(profile) {

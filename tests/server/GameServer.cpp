@@ -184,6 +184,8 @@ int GameServer::start(const std::string& certFile, const std::string& keyFile, i
     }
     http_->set_payload_max_length(MAX_BODY);
     http_->set_keep_alive_max_count(1000);
+    // An idle client connection holds a worker, and stop() waits for it.
+    http_->set_keep_alive_timeout(1);
     http_->Post(GAME_PATH, [this](const httplib::Request& req, httplib::Response& res) {
         res.set_content(handleGame(req.params), "application/json");
     });
