@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
         std::cout << "account: user " << account.name << " password " << account.password << std::endl;
     }
 
+    std::string throwawayDir;
     if (certFile.empty()) {
         char dirTemplate[] = "/tmp/zandrel-test-server-XXXXXX";
         if (!mkdtemp(dirTemplate)) {
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string dir = dirTemplate;
+        throwawayDir = dir;
         try {
             KeyAndCert ca = TestCertificates::makeCa("Zandrel test server CA", 30);
             KeyAndCert server =
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
     const int bound = server.start(certFile, keyFile, port);
     if (bound < 0) {
         std::cerr << "zandrel-test-server: " << server.error() << "\n";
+        if (!throwawayDir.empty()) std::filesystem::remove_all(throwawayDir);
         return 1;
     }
     std::cout << "listening on https://127.0.0.1:" << bound << std::endl;
@@ -146,5 +149,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
     while (!stopRequested) pause();
     server.stop();
+    // The throwaway certificate is of no use once its server has gone.
+    if (!throwawayDir.empty()) std::filesystem::remove_all(throwawayDir);
     return 0;
 }
