@@ -13,6 +13,7 @@
 
 #include "Crypt.hpp"
 #include "runtime/crypto/Base64.hpp"
+#include "runtime/net/HttpClient.hpp"
 
 namespace zandrel::testserver {
 
@@ -72,24 +73,6 @@ std::string escapeLineBreaks(const std::string& text) {
             out += "\\n";
         else
             out.push_back(c);
-    }
-    return out;
-}
-
-// The form encoding with "+" for spaces.
-std::string urlEncode(const std::string& text) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-            out.push_back(static_cast<char>(c));
-        } else if (c == ' ') {
-            out.push_back('+');
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
     }
     return out;
 }
@@ -454,7 +437,7 @@ std::string GameServer::handleRegistration(const std::multimap<std::string, std:
             "only to make your account.</p><p><i>Nothing leaves this computer.</i></p>]]></privacy_policy>";
         json reply = json::object();
         reply["success"] = 1;
-        reply["policy"] = urlEncode(policy);
+        reply["policy"] = rt::HttpClient::formEncodeText(policy);
         return reply.dump();
     }
     if (!method || *method != "register") return refuse("Unknown method.");

@@ -146,28 +146,31 @@ HttpClient::~HttpClient() {
     curl_slist_free_all(impl_->headers);
 }
 
-std::string HttpClient::formEncode(const std::vector<std::pair<std::string, std::string>>& form) {
+std::string HttpClient::formEncodeText(const std::string& text) {
     static const char* const hex = "0123456789ABCDEF";
     std::string out;
-    auto encode = [&](const std::string& text) {
-        for (unsigned char c : text) {
-            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                c == '.' || c == '_' || c == '*') {
-                out.push_back(static_cast<char>(c));
-            } else if (c == ' ') {
-                out.push_back('+');
-            } else {
-                out.push_back('%');
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 15]);
-            }
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '*') {
+            out.push_back(static_cast<char>(c));
+        } else if (c == ' ') {
+            out.push_back('+');
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
         }
-    };
+    }
+    return out;
+}
+
+std::string HttpClient::formEncode(const std::vector<std::pair<std::string, std::string>>& form) {
+    std::string out;
     for (std::size_t i = 0; i < form.size(); ++i) {
         if (i) out.push_back('&');
-        encode(form[i].first);
+        out += formEncodeText(form[i].first);
         out.push_back('=');
-        encode(form[i].second);
+        out += formEncodeText(form[i].second);
     }
     return out;
 }

@@ -73,6 +73,9 @@ public:
 
     // The form encoding of the variables: name=value pairs joined by "&".
     static std::string formEncode(const std::vector<std::pair<std::string, std::string>>& form);
+    // One text in the form encoding: "+" for spaces, percent escapes of its
+    // UTF-8 bytes but for letters, digits and "-._*".
+    static std::string formEncodeText(const std::string& text);
 
     const HttpClientOptions& options() const { return options_; }
 
