@@ -39,7 +39,9 @@ const TestPki& TestPki::get() {
         char dirTemplate[] = "/tmp/zandrel-pki-XXXXXX";
         if (!mkdtemp(dirTemplate)) throw std::runtime_error("mkdtemp");
         p.dir = dirTemplate;
-        std::atexit([] { std::filesystem::remove_all(TestPki::get().dir); });
+        // Removed at exit, after this object has gone: the path lives apart.
+        static const std::string* removeAtExit = new std::string(p.dir);
+        std::atexit([] { std::filesystem::remove_all(*removeAtExit); });
         const std::vector<std::string> loopback = {"IP:127.0.0.1", "DNS:localhost"};
         p.ca = TestCertificates::makeCa("Zandrel test CA");
         p.server = TestCertificates::makeServer(p.ca, "127.0.0.1", loopback);
