@@ -67,8 +67,9 @@ std::string findArtFile(const std::string& name, const std::string& nearFile) {
         if (svg) return candidates[i].string();
         if (clip) return candidates[i + 1].string();
     }
-    throw ArtError("no art named \"" + name + "\" (looked for " + candidates[candidates.size() - 2].string() + " and " +
-                   candidates.back().string() + ")");
+    std::string tried;
+    for (const fs::path& c : candidates) tried += (tried.empty() ? "" : ", ") + c.string();
+    throw ArtError("no art named \"" + name + "\" (looked for " + tried + ")");
 }
 
 ArtDocumentPtr loadArtDocument(const std::string& path) {

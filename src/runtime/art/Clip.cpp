@@ -13,12 +13,20 @@ Clip::~Clip() { listen(false); }
 
 void Clip::gotoAndStop(int frame) {
     stop();
+    markMoved();
     arrive(frame);
 }
 
 void Clip::gotoAndPlay(int frame) {
     play();
+    markMoved();
     arrive(frame);
+}
+
+// A clip sent to a frame shows that frame for the rest of the app's frame,
+// even when its turn to advance comes later in the same frame.
+void Clip::markMoved() {
+    if (App::exists()) movedOnFrame_ = App::current().frameCount();
 }
 
 void Clip::play() {
@@ -59,6 +67,7 @@ void Clip::arrive(int frame) {
 
 void Clip::advance() {
     if (!playing_ || totalFrames_ < 2 || !stage()) return;
+    if (App::exists() && App::current().frameCount() == movedOnFrame_) return;
     arrive(currentFrame_ == totalFrames_ ? 1 : currentFrame_ + 1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,6 +73,7 @@ protected:
 private:
     void arrive(int frame);
     void advance();
+    void markMoved();
     void listen(bool on);
 
     int totalFrames_;
@@ -81,6 +83,7 @@ private:
     std::map<int, std::function<void()>> scripts_;
     std::weak_ptr<Stage> listeningStage_;
     ListenerId enterFrameListener_ = 0;
+    uint64_t movedOnFrame_ = 0;
 };
 
 using ClipPtr = std::shared_ptr<Clip>;

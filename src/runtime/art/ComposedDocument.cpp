@@ -232,7 +232,9 @@ std::shared_ptr<ComposedDocument> ComposedDocument::parse(const std::string& pat
                 std::string step = rest.substr(0, dot);
                 rest = dot == std::string::npos ? "" : rest.substr(dot + 1);
                 held = target->childDocument(step);
-                if (!held) r.fail(where, "the target \"" + fa.target + "\" has no nested clip named \"" + step + "\"");
+                if (!held)
+                    r.fail(where, (step == fa.target ? std::string("there is") : "the target \"" + fa.target + "\" has") +
+                                      " no nested clip named \"" + step + "\"");
                 target = held.get();
             }
         }

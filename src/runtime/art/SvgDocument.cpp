@@ -2,6 +2,7 @@
 
 #include <librsvg/rsvg.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <pugixml.hpp>
@@ -220,6 +221,7 @@ std::shared_ptr<SvgDocument> SvgDocument::parse(const std::string& path) {
     if (!doc->handle_) {
         std::string message = error && error->message ? error->message : "no reason given";
         g_clear_error(&error);
+        while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back()))) message.pop_back();
         throw ArtError(path + ": librsvg refused it: " + message);
     }
     rsvg_handle_set_dpi(doc->handle_, 96);

@@ -33,7 +33,12 @@ uint32_t unpremultiply(uint32_t p) {
 BitmapData::BitmapData(int width, int height, uint32_t argb) : width_(width), height_(height), id_(nextBitmapId++) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
         throw std::invalid_argument("BitmapData: invalid size " + std::to_string(width) + "x" + std::to_string(height));
-    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), premultiply(argb));
+    // Transparent, the usual case, is a plain clear (memset) rather than a fill loop.
+    uint32_t p = premultiply(argb);
+    if (p == 0)
+        pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    else
+        pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), p);
 }
 
 BitmapData::~BitmapData() { Renderer::forgetTexture(id_); }
@@ -67,22 +72,36 @@ bool BitmapData::isOpaque() const {
 }
 
 IntRect BitmapData::opaqueBounds() const {
-    int minX = width_, minY = height_, maxX = -1, maxY = -1;
-    for (int yy = 0; yy < height_; ++yy) {
-        const uint32_t* row = pixels_.data() + static_cast<size_t>(yy) * static_cast<size_t>(width_);
-        int first = -1, last = -1;
-        for (int xx = 0; xx < width_; ++xx)
-            if (row[xx] >> 24) {
-                if (first < 0) first = xx;
-                last = xx;
+    // Every picture made from art is trimmed with this, so it avoids looking
+    // at each pixel twice: whole rows are tested first (a loop the compiler
+    // vectorises), then each inked row only from its ends inwards as far as
+    // the edges found so far.
+    auto row = [this](int yy) { return pixels_.data() + static_cast<size_t>(yy) * static_cast<size_t>(width_); };
+    auto inked = [this, &row](int yy) {
+        const uint32_t* r = row(yy);
+        uint32_t alpha = 0;
+        for (int xx = 0; xx < width_; ++xx) alpha |= r[xx];
+        return (alpha >> 24) != 0;
+    };
+    int minY = 0;
+    while (minY < height_ && !inked(minY)) ++minY;
+    if (minY == height_) return {};
+    int maxY = height_ - 1;
+    while (maxY > minY && !inked(maxY)) --maxY;
+    int minX = width_, maxX = -1;
+    for (int yy = minY; yy <= maxY; ++yy) {
+        const uint32_t* r = row(yy);
+        for (int xx = 0; xx < minX; ++xx)
+            if (r[xx] >> 24) {
+                minX = xx;
+                break;
             }
-        if (first < 0) continue;
-        minX = std::min(minX, first);
-        maxX = std::max(maxX, last);
-        minY = std::min(minY, yy);
-        maxY = yy;
+        for (int xx = width_ - 1; xx > maxX; --xx)
+            if (r[xx] >> 24) {
+                maxX = xx;
+                break;
+            }
     }
-    if (maxX < 0) return {};
     return {minX, minY, maxX - minX + 1, maxY - minY + 1};
 }
 

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "runtime/render/Canvas.hpp"
-#include "runtime/render/Raster.hpp"
+#include "runtime/render/RasterCache.hpp"
 #include "runtime/render/RenderContext.hpp"
 
 namespace rt {
@@ -134,31 +134,8 @@ void Shape::drawContent(RenderContext& ctx) const {
             if (it.alpha > 0) ctx.fillRect(it.box, it.rgb, it.alpha);
         return;
     }
-    // Rasterise at the scale the shape is shown at; redo it when that scale changes.
-    double sx = std::hypot(ctx.matrix.a, ctx.matrix.b), sy = std::hypot(ctx.matrix.c, ctx.matrix.d);
-    if (ctx.projection) {
-        sx *= ctx.projection->planeToParent.a;
-        sy *= ctx.projection->planeToParent.d;
-    }
-    sx = std::max(std::abs(sx), 1e-3);
-    sy = std::max(std::abs(sy), 1e-3);
-    Rect b = contentBounds();
-    if (b.isEmpty()) return;
-    bool stale = !cache_ || cacheVersion_ != version_ || std::abs(cacheSx_ - sx) > sx * 0.01 ||
-                 std::abs(cacheSy_ - sy) > sy * 0.01;
-    if (stale) {
-        int w = std::max(1, static_cast<int>(std::ceil(b.width * sx)) + 2);
-        int h = std::max(1, static_cast<int>(std::ceil(b.height * sy)) + 2);
-        if (w > 16384 || h > 16384) return;
-        cache_ = std::make_shared<BitmapData>(w, h);
-        cacheOx_ = b.x - 1 / sx;
-        cacheOy_ = b.y - 1 / sy;
-        Raster::draw(*this, Matrix::scaling(sx, sy) * Matrix::translation(-cacheOx_, -cacheOy_), *cache_);
-        cacheSx_ = sx;
-        cacheSy_ = sy;
-        cacheVersion_ = version_;
-    }
-    ctx.drawBitmap(*cache_, Matrix::translation(cacheOx_, cacheOy_) * Matrix::scaling(1 / cacheSx_, 1 / cacheSy_), true);
+    // Drawn from a raster made at the scale the shape is shown at.
+    cache_.draw(ctx, *this, contentBounds(), version_);
 }
 
 }  // namespace rt

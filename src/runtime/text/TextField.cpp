@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "runtime/render/Canvas.hpp"
-#include "runtime/render/Raster.hpp"
 #include "runtime/render/RenderContext.hpp"
 #include "runtime/text/FontLibrary.hpp"
 
@@ -28,10 +27,32 @@ Rect fromPango(const PangoRectangle& r) { return {r.x / kUnit, r.y / kUnit, r.wi
 
 }  // namespace
 
-TextField::TextField() {
+TextField::TextField() : TextField(TextFormat{}) {}
+
+TextField::TextField(const TextFormat& format) {
     pointerEnabled = false;
     layout_ = pango_layout_new(FontLibrary::instance().context());
+    family_ = format.family;
+    size_ = std::isfinite(format.size) ? std::max(format.size, 0.0) : 0.0;
+    color_ = format.color & 0xFFFFFF;
+    align_ = format.align;
+    language_ = format.language;
     relayout();
+}
+
+void TextField::setFormat(const TextFormat& format) {
+    double size = std::isfinite(format.size) ? std::max(format.size, 0.0) : 0.0;
+    bool relaid = format.family != family_ || size != size_ || format.align != align_ || format.language != language_;
+    family_ = format.family;
+    size_ = size;
+    align_ = format.align;
+    language_ = format.language;
+    if (relaid) {
+        color_ = format.color & 0xFFFFFF;
+        relayout();
+    } else {
+        setColor(format.color);
+    }
 }
 
 TextField::~TextField() {
@@ -203,31 +224,8 @@ void TextField::paintContent(Canvas& canvas) const {
 
 void TextField::drawContent(RenderContext& ctx) const {
     if (text_.empty()) return;
-    Rect b = paintBounds_;
-    if (b.isEmpty()) return;
-    // Rasterise at the scale the field is shown at; redo it when that scale changes.
-    double sx = std::hypot(ctx.matrix.a, ctx.matrix.b), sy = std::hypot(ctx.matrix.c, ctx.matrix.d);
-    if (ctx.projection) {
-        sx *= ctx.projection->planeToParent.a;
-        sy *= ctx.projection->planeToParent.d;
-    }
-    sx = std::max(std::abs(sx), 1e-3);
-    sy = std::max(std::abs(sy), 1e-3);
-    bool stale = !cache_ || cacheVersion_ != version_ || std::abs(cacheSx_ - sx) > sx * 0.01 ||
-                 std::abs(cacheSy_ - sy) > sy * 0.01;
-    if (stale) {
-        int w = std::max(1, static_cast<int>(std::ceil(b.width * sx)) + 2);
-        int h = std::max(1, static_cast<int>(std::ceil(b.height * sy)) + 2);
-        if (w > 16384 || h > 16384) return;
-        cache_ = std::make_shared<BitmapData>(w, h);
-        cacheOx_ = b.x - 1 / sx;
-        cacheOy_ = b.y - 1 / sy;
-        Raster::draw(*this, Matrix::scaling(sx, sy) * Matrix::translation(-cacheOx_, -cacheOy_), *cache_);
-        cacheSx_ = sx;
-        cacheSy_ = sy;
-        cacheVersion_ = version_;
-    }
-    ctx.drawBitmap(*cache_, Matrix::translation(cacheOx_, cacheOy_) * Matrix::scaling(1 / cacheSx_, 1 / cacheSy_), true);
+    // Drawn from a raster made at the scale the field is shown at.
+    cache_.draw(ctx, *this, paintBounds_, version_);
 }
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/display/DisplayObject.hpp"
+#include "runtime/render/RasterCache.hpp"
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoLayoutLine PangoLayoutLine;
@@ -20,6 +21,15 @@ enum class TextAlign { Left, Center, Right };
 // it wraps) and keep its left edge, its centre or its right edge in place.
 enum class AutoSize { None, Left, Center, Right };
 
+// The character format of a field.
+struct TextFormat {
+    std::string family = "sans-serif";
+    double size = 12;  // em size in pixels of the field's own coordinates
+    uint32_t color = 0x000000;
+    TextAlign align = TextAlign::Left;
+    std::string language;  // BCP 47; empty: the system's
+};
+
 // A laid-out text (Pango with HarfBuzz shaping) in one font family, size and
 // colour. The field is the rectangle (0, 0, fieldWidth, fieldHeight) of its
 // own coordinates; lines start at its top and are aligned in its width. The
@@ -29,7 +39,12 @@ enum class AutoSize { None, Left, Center, Right };
 class TextField : public DisplayObject {
 public:
     TextField();
+    explicit TextField(const TextFormat& format);
     ~TextField() override;
+
+    // Several format changes at once, laid out once.
+    TextFormat format() const { return {family_, size_, color_, align_, language_}; }
+    void setFormat(const TextFormat& format);
 
     const std::string& text() const { return text_; }
     // Invalid UTF-8 is shown with replacement characters.
@@ -109,11 +124,8 @@ private:
     Rect paintBounds_;
     uint64_t version_ = 1;
 
-    // Drawn from a raster made at the scale the field is shown at.
-    mutable BitmapDataPtr cache_;
-    mutable double cacheSx_ = 0, cacheSy_ = 0;
-    mutable uint64_t cacheVersion_ = 0;
-    mutable double cacheOx_ = 0, cacheOy_ = 0;
+    // On screen the field is drawn from a raster made at the scale it is shown at.
+    mutable RasterCache cache_;
 };
 
 using TextFieldPtr = std::shared_ptr<TextField>;
