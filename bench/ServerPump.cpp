@@ -83,15 +83,17 @@ Rig& rig() {
     return r;
 }
 
-// A frame of the game: 16 ms, of which the network gets one pump.
-void frameGap() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+// The rest of a frame: the network is pumped once every 16 ms.
+void frameGap() { std::this_thread::sleep_for(std::chrono::milliseconds(16)); }
 
 }  // namespace
 
-// 100 requests queued at once, pumped once a "frame" until all are answered.
+// 100 requests queued at once, pumped once a frame until all are answered.
+// The benchmark's time is what the network took of the frames in all;
+// `wall_ms` is how long the last answer took to arrive.
 static void BM_HundredQueuedRequests(benchmark::State& state) {
     Rig& r = rig();
-    double pumpSeconds = 0, longest = 0;
+    double totalPump = 0, longest = 0, wall = 0;
     int64_t pumps = 0, failed = 0;
     for (auto _ : state) {
         int answered = 0;
@@ -99,29 +101,30 @@ static void BM_HundredQueuedRequests(benchmark::State& state) {
         for (int i = 0; i < 100; ++i)
             r.client->getSongList("new", 1, [&](unsigned status, const std::optional<std::string>& text) {
                 ++answered;
-                if (!ServerReply::accepted(status, text)) {
-                    ++failed;
-                    if (failed <= 3) std::fprintf(stderr, "status %u text %s\n", status, text.value_or("-").c_str());
-                }
+                if (!ServerReply::accepted(status, text)) ++failed;
             });
-        double queueing = std::chrono::duration<double>(Clock::now() - start).count();
+        double spent = std::chrono::duration<double>(Clock::now() - start).count();
         while (answered < 100) {
+            frameGap();
             const auto t0 = Clock::now();
             r.handler->pump();
             const double dt = std::chrono::duration<double>(Clock::now() - t0).count();
-            pumpSeconds += dt;
+            spent += dt;
             longest = std::max(longest, dt);
             ++pumps;
-            frameGap();
         }
-        state.SetIterationTime(queueing + pumpSeconds);
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
+        totalPump += spent;
+        state.SetIterationTime(spent);
     }
-    state.counters["pumps"] = benchmark::Counter(static_cast<double>(pumps), benchmark::Counter::kAvgIterations);
-    state.counters["mean_pump_us"] = pumps ? pumpSeconds / static_cast<double>(pumps) * 1e6 : 0;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frames"] = static_cast<double>(pumps) / n;
+    state.counters["wall_ms"] = wall / n * 1e3;
+    state.counters["mean_pump_us"] = pumps ? totalPump / static_cast<double>(pumps) * 1e6 : 0;
     state.counters["max_pump_us"] = longest * 1e6;
     state.counters["failed"] = static_cast<double>(failed);
 }
-BENCHMARK(BM_HundredQueuedRequests)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_HundredQueuedRequests)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // The time of one frame's pump while 10 transfers are in flight (refilled as
 // they end): what the network costs a frame.
@@ -157,4 +160,4 @@ static void BM_PumpWithTenInFlight(benchmark::State& state) {
     state.counters["answers"] = static_cast<double>(answers);
     while (inFlight > 0) r.handler->pump();
 }
-BENCHMARK(BM_PumpWithTenInFlight)->Unit(benchmark::kMicrosecond)->Iterations(2000)->UseManualTime();
+BENCHMARK(BM_PumpWithTenInFlight)->Unit(benchmark::kMicrosecond)->Iterations(600)->UseManualTime();

@@ -166,6 +166,7 @@ int GameServer::start(const std::string& certFile, const std::string& keyFile, i
         return -1;
     }
     http_->set_payload_max_length(MAX_BODY);
+    http_->set_tcp_nodelay(true);  // answers go out at once, not after a delayed ACK
     http_->set_keep_alive_max_count(1000);
     // An idle client connection holds a worker, and stop() waits for it.
     http_->set_keep_alive_timeout(1);

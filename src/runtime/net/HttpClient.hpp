@@ -32,9 +32,10 @@ struct HttpClientOptions {
     std::size_t maxReplyBytes = 4 * 1024 * 1024;
     long connectTimeoutMs = 60000;
     // A hard end for every transfer, so that one nobody listens to any more
-    // does not stay open for ever. Callers that want a shorter limit keep
+    // (the game's queue gives up after 60 s) soon frees its connection for
+    // the transfers waiting behind it. Callers that want a shorter limit keep
     // their own.
-    long transferTimeoutMs = 120000;
+    long transferTimeoutMs = 65000;
     std::string userAgent = "Zandrel";
     // Connections opened to one server at a time; further transfers wait for
     // one of them and reuse it, which spares TLS handshakes.
