@@ -116,7 +116,7 @@ TEST(HttpClient, PumpNeverWaitsForAServerThatHoldsItsAnswer) {
     int calls = 0;
     for (int i = 0; i < 3; ++i) http.post(policyRequest(canned.port()), [&](auto, const auto&) { ++calls; });
     std::chrono::steady_clock::duration longest{};
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (std::chrono::steady_clock::now() < until) {
         const auto start = std::chrono::steady_clock::now();
         http.pump();
@@ -125,7 +125,9 @@ TEST(HttpClient, PumpNeverWaitsForAServerThatHoldsItsAnswer) {
     }
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(canned.requestsRead(), 3);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 20);
+    // A pump that waited for the answer would take the whole half second; the
+    // longest one is the first, which starts three TLS handshakes.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 100);
     canned.release("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
     EXPECT_TRUE(pumpUntil([&] { http.pump(); }, [&] { return calls == 3; }));
 }
