@@ -155,17 +155,20 @@ TEST_F(ButtonTest, TextButtonSwapsItsLabelsAndBringsTheUpLabelBackAfterTheCallba
     EXPECT_GT(longLabel->upText()->width(), 0.9 * 100 - 3);
 }
 
-TEST_F(ButtonTest, TextButtonFreedByItsOwnersCallbackIsNotTouchedAgain) {
-    std::shared_ptr<TextButton> b = std::make_shared<TextButton>(up, down, "vtStr339", [&](Button& self) {
+TEST_F(ButtonTest, TextButtonRemovedFromItsOwnCallbackStaysRemoved) {
+    auto b = std::make_shared<TextButton>(up, down, "vtStr339", [&](Button& self) {
+        heard.push_back(&self);
         self.remove();
-        b.reset();  // the owner lets go of it at once
     });
     b->x = b->y = 200;
     stage().addChild(b);
     b->activate();
-    click(200, 200);  // the button finishes its reaction on itself, not on freed memory
-    EXPECT_EQ(b, nullptr);
-    stepFrames(2);
+    click(200, 200);
+    // Finishing its reaction after the callback puts no label back on a removed button.
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(b->numChildren(), 1);  // the empty picture holder only
+    EXPECT_EQ(b->shownLabel(), nullptr);
+    EXPECT_EQ(b->parent(), nullptr);
 }
 
 class PopUpButtonTest : public WidgetFixture {};

@@ -42,6 +42,7 @@ TextEditor::TextEditor(double width, double height) : width_(width), height_(hei
     field_ = std::make_shared<TextField>();
     underline_ = std::make_shared<Shape>();
     caretShape_ = std::make_shared<Shape>();
+    clip_ = std::make_shared<Shape>();
     field_->setAutoSize(AutoSize::Left);
     field_->setAlign(TextAlign::Center);
     field_->setFontSize(height * 0.6);
@@ -50,6 +51,9 @@ TextEditor::TextEditor(double width, double height) : width_(width), height_(hei
     addChild(field_);
     addChild(underline_);
     addChild(caretShape_);
+    addChild(clip_);
+    for (const auto& part : {selection_, underline_, caretShape_}) part->setMask(clip_);
+    field_->setMask(clip_);
     addEventListener(EventType::KeyDown, [this](Event& e) { onKeyDown(e); });
     addEventListener(EventType::TextInput, [this](Event& e) {
         e.stopPropagation();
@@ -91,11 +95,6 @@ void TextEditor::setText(const std::string& text) {
     composition_.clear();
     compositionCursor_ = 0;
     caret_ = anchor_ = length();
-    layout();
-}
-
-void TextEditor::setTextTop(std::optional<double> top) {
-    textTop_ = top;
     layout();
 }
 
@@ -330,7 +329,12 @@ void TextEditor::moveCaret(int index, bool extend) {
 }
 
 void TextEditor::layout() {
-    setScrollRect(Rect{0, 0, width_, height_});
+    // Clipped a little inside the box, clear of the outline of the art beneath.
+    double inset = height_ * 0.05;
+    clip_->clear();
+    clip_->beginFill(0xFFFFFF);
+    clip_->drawRect(inset, 0, std::max(0.0, width_ - 2 * inset), height_);
+    clip_->endFill();
     hitArea_->clear();
     hitArea_->beginFill(0xFFFFFF, 0);
     hitArea_->drawRect(0, 0, width_, height_);
@@ -366,7 +370,7 @@ void TextEditor::layout() {
         field_->x = pad - scroll_;
     }
     double lineHeight = caretInText.height > 0 ? caretInText.height : field_->fontSize() * 1.2;
-    field_->y = (textTop_ ? *textTop_ : (height_ - lineHeight) / 2) - caretInText.y;
+    field_->y = (height_ - lineHeight) / 2 - caretInText.y;
 
     auto toBox = [&](const Rect& r) { return Rect{r.x + field_->x, r.y + field_->y, r.width, r.height}; };
     selection_->clear();

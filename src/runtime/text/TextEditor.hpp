@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "runtime/display/Container.hpp"
@@ -25,7 +24,7 @@ enum class KeyboardType { Default, Number };
 // Lengths and positions count characters (code points), not bytes.
 //
 // The editor shows its box (0, 0, width, height) of its own coordinates and
-// clips to it; a text wider than the box scrolls to keep the caret in view,
+// clips to it (a little inside its left and right edges); a text wider than the box scrolls to keep the caret in view,
 // a narrower one sits in the box as the field's alignment says. A tap
 // elsewhere on the stage while it edits ends the editing. Focus changes
 // arrive as FocusIn and FocusOut on the editor.
@@ -62,9 +61,6 @@ public:
     TextField& field() { return *field_; }
     // Call after changing the field's look, so caret and scrolling follow.
     void refresh() { layout(); }
-    // Where the top of the text line stands in the box; by default (none) the
-    // line is centred vertically.
-    void setTextTop(std::optional<double> top);
 
     // Takes the stage's focus (the editor must be on the stage) and turns the
     // platform's text input on; endEditing gives the focus back.
@@ -121,7 +117,6 @@ private:
     CharacterSet restrict_;
     KeyboardType keyboard_ = KeyboardType::Default;
     double scroll_ = 0;
-    std::optional<double> textTop_;
     int64_t blinkFrom_ = 0;
 
     std::shared_ptr<Shape> hitArea_;
@@ -129,6 +124,7 @@ private:
     std::shared_ptr<TextField> field_;
     std::shared_ptr<Shape> underline_;
     std::shared_ptr<Shape> caretShape_;
+    std::shared_ptr<Shape> clip_;
     std::weak_ptr<Container> listeningStage_;
     ListenerId stageDown_ = 0;
     ListenerId stageFrame_ = 0;

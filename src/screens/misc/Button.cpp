@@ -14,21 +14,17 @@ Button::Button(BitmapSequenceItemPtr upState, BitmapSequenceItemPtr downState, C
     addChild(_bitmapDisplay);
     showState(_upState);
     alpha = INACTIVE_ALPHA;
-    // The listeners stay; the state decides what each one does. Each keeps the
-    // button alive while it runs, as the callback may drop the owner's reference.
+    // The listeners stay; the state decides what each one does.
     addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) {
         if (_state != State::Listening) return;
-        auto keep = shared_from_this();
         onMouseDown(e);
     });
     addEventListener(rt::EventType::PointerOut, [this](rt::Event& e) {
         if (_state != State::Pressed) return;
-        auto keep = shared_from_this();
         onMouseOut(e);
     });
     addEventListener(rt::EventType::PointerUp, [this](rt::Event& e) {
         if (_state != State::Pressed) return;
-        auto keep = shared_from_this();
         onMouseUp(e);
     });
 }
@@ -92,7 +88,6 @@ void Button::watchStageRelease(bool on) {
     _stage = stagePtr;
     _stageRelease = stagePtr->addEventListener(rt::EventType::PointerUp, [this](rt::Event& e) {
         if (_state != State::Pressed || (e.target && contains(e.target))) return;
-        auto keep = shared_from_this();
         onMouseOut(e);
     });
 }

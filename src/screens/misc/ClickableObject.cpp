@@ -16,7 +16,6 @@ ClickableObject::ClickableObject(BitmapSequenceItemPtr picture, Callback callbac
     alpha = INACTIVE_ALPHA;
     addEventListener(rt::EventType::Click, [this](rt::Event&) {
         if (!_active) return;
-        auto keep = shared_from_this();
         onClick();
     });
 }

@@ -35,7 +35,6 @@ ToggleObject::ToggleObject(BitmapSequenceItemPtr upState, BitmapSequenceItemPtr 
     show(_upState, _upLabel);
     addEventListener(rt::EventType::Click, [this](rt::Event& e) {
         if (!_listening) return;
-        auto keep = shared_from_this();
         onClick(e);
     });
 }

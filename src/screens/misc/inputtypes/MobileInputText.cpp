@@ -10,9 +10,10 @@ namespace zandrel {
 
 namespace {
 constexpr double INACTIVE_ALPHA = 0.5;
-constexpr double FONT_SIZE = 0.6;     // of the background's height
-constexpr double IDLE_TOP = 0.2;      // the idle text's top below the background's top
+constexpr double FONT_SIZE = 0.6;  // of the background's height
 constexpr double IDLE_HEIGHT = 0.8;
+constexpr double MARGIN = 0.1;  // of the height, kept free at each end of a long text
+constexpr double CLIP_INSET = 0.05;  // of the height: a long text stops short of the back's outline
 }  // namespace
 
 MobileInputText::MobileInputText(BitmapSequenceItemPtr background, bool password, int maxChars,
@@ -33,12 +34,21 @@ MobileInputText::MobileInputText(BitmapSequenceItemPtr background, bool password
                                          rt::TextAlign::Center);
     _text->setDisplayAsPassword(password);
     _text->x = left;
-    _text->y = top + IDLE_TOP * h;
+    // The text shows inside the background only.
+    _clip = std::make_shared<rt::Shape>();
+    _clip->beginFill(0xFFFFFF);
+    _clip->drawRect(left + CLIP_INSET * h, top, std::max(0.0, w - 2 * CLIP_INSET * h), h);
+    _clip->endFill();
+    addChild(_clip);
+    _text->setMask(_clip);
     addChild(_text);
+    _left = left;
+    _top = top;
+    _width = w;
+    placeIdleText();
 
     _stageText = std::make_shared<rt::TextEditor>(w, h);
     _stageText->field().setFormat(_text->format());
-    _stageText->setTextTop(IDLE_TOP * h);
     _stageText->setDisplayAsPassword(password);
     _stageText->setMaxChars(maxChars);
     _stageText->setKeyboardType(softKeyboard == "number" ? rt::KeyboardType::Number : rt::KeyboardType::Default);
@@ -80,7 +90,17 @@ std::string MobileInputText::text() const { return _stageText ? _stageText->text
 
 void MobileInputText::setText(const std::string& text) {
     _text->setText(text);
+    placeIdleText();
     if (_stageText) _stageText->setText(text);
+}
+
+// The line is centred in the background, as the editor centres it; a text
+// too long for the background shows its beginning.
+void MobileInputText::placeIdleText() {
+    bool fits = _text->textWidth() <= _width - 2 * MARGIN * _height;
+    _text->setAlign(fits ? rt::TextAlign::Center : rt::TextAlign::Left);
+    _text->x = fits ? _left : _left + MARGIN * _height;
+    _text->y = _top + (_height - _text->textHeight()) / 2;
 }
 
 void MobileInputText::beginEditing() {
@@ -95,7 +115,6 @@ void MobileInputText::beginEditing() {
     rt::TextFormat format = _text->format();
     format.size *= scale;
     _stageText->field().setFormat(format);
-    _stageText->setTextTop(IDLE_TOP * area.height);
     stage->addChild(_stageText);
 
     _editing = true;
@@ -112,6 +131,7 @@ void MobileInputText::endEditing() {
     _focusWatch = 0;
     _editing = false;
     _text->setText(_stageText->text());
+    placeIdleText();
 }
 
 void MobileInputText::remove() {

@@ -7,6 +7,7 @@
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
+#include "runtime/display/Shape.hpp"
 #include "runtime/text/TextEditor.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/misc/PictureBitmap.hpp"
@@ -53,13 +54,15 @@ public:
 private:
     void beginEditing();
     void endEditing();
+    void placeIdleText();
 
     std::shared_ptr<rt::TextField> _text;
     std::shared_ptr<rt::TextEditor> _stageText;
     Callback _callback;
 
     std::shared_ptr<PictureBitmap> _background;
-    double _height = 0;
+    std::shared_ptr<rt::Shape> _clip;
+    double _left = 0, _top = 0, _width = 0, _height = 0;
     bool _active = false;
     bool _editing = false;
     bool _removed = false;
