@@ -283,12 +283,12 @@ ProfileRecord ProfileRecord::fromText(std::string_view text, const ProfileCatalo
 
     const Json& songs = array(required(j, "songList"), "songList");
     for (const Json& song : songs) checkSong(song, catalogue);
-    r.songList = songs;
+    r.songList = std::move(j["songList"]);
     r.availableSongIndex = wholeInt(required(j, "availableSongIndex"), "availableSongIndex", 0);
 
     const Json& albums = array(required(j, "albumList"), "albumList");
     for (const Json& album : albums) checkAlbum(album);
-    r.albumList = albums;
+    r.albumList = std::move(j["albumList"]);
     if (const Json* used = field(j, "usedSongIDs")) r.usedSongIDs = ids(*used, "usedSongIDs", [](int) { return true; });
     r.availableAlbumIndex = wholeInt(required(j, "availableAlbumIndex"), "availableAlbumIndex", 0);
 
@@ -327,7 +327,7 @@ ProfileRecord ProfileRecord::fromText(std::string_view text, const ProfileCatalo
     for (auto it = tutorial.begin(); it != tutorial.end(); ++it) {
         if (!it->is_boolean()) fail("tutorial." + it.key(), "not true or false");
     }
-    r.tutorial = tutorial;
+    r.tutorial = std::move(j["tutorial"]);
 
     const Json& fame = required(j, "fame");
     if (!fame.is_number()) fail("fame", "not a number");
