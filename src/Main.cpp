@@ -6,6 +6,7 @@
 #include "runtime/app/Settings.hpp"
 #include "runtime/display/Stage.hpp"
 #include "screens/TransitionScreen.hpp"
+#include "server/ServerInterface.hpp"
 #include "screens/start/StartScreen.hpp"
 
 namespace zandrel {
@@ -47,6 +48,8 @@ void Main::watchForForeground() {
 
 void Main::onBackground() {
     rt::Analytics::endSession();
+    ServerInterface& server = ServerInterface::instance();
+    if (server.loggedIn()) server.submitProfileInfo();
     TransitionScreen::instance().pause();
     watchForForeground();
 }

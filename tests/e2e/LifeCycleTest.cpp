@@ -8,6 +8,8 @@
 
 #include "Harness.hpp"
 #include "runtime/app/Settings.hpp"
+#include "server/RequestHandler.hpp"
+#include "server/ServerInterface.hpp"
 
 using zandrel::e2e::Harness;
 
@@ -38,4 +40,22 @@ TEST(LifeCycle, BackgroundWhileTheCircleClosesIsHarmless) {
     h.app().enterBackground();
     h.app().enterForeground();
     EXPECT_TRUE(h.waitForSwitch());
+}
+
+TEST(LifeCycle, OnlyALoggedInPlayersSummaryIsSentWhenTheGameGoesToTheBackground) {
+    Harness h({.name = "lifecycle-summary"});
+    ASSERT_TRUE(h.waitForSwitch());
+    auto& server = zandrel::ServerInterface::instance();
+    auto& queue = zandrel::RequestHandler::instance();
+    size_t before = queue.pendingCount();
+    server.setLoggedIn(false);
+    h.app().enterBackground();
+    EXPECT_EQ(queue.pendingCount(), before) << "nobody is logged in: nothing is sent";
+    h.app().enterForeground();
+    server.setLoggedIn(true);
+    server.setKey("session");
+    h.app().enterBackground();
+    EXPECT_EQ(queue.pendingCount(), before + 1);
+    server.setLoggedIn(false);
+    h.app().enterForeground();
 }
