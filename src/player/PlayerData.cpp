@@ -545,6 +545,22 @@ bool PlayerData::isTutorialFirstTime(const std::string& key) {
     return true;
 }
 
+// --- The server client's view ---
+
+std::string PlayerData::ServerView::name() const { return _profile.name().value_or(""); }
+
+std::string PlayerData::ServerView::serverForm() const { return _profile.exportToString(false); }
+
+std::optional<ServerProfile::Song> PlayerData::ServerView::song(int songId) const {
+    const Json* record = _profile.getSongDataById(songId);
+    if (!record) return std::nullopt;
+    return Song{textOf(*record, "name"), songId, record->at("array")};
+}
+
+ServerProfile::Summary PlayerData::ServerView::summary() const {
+    return Summary{_profile.cash(), _profile.deposit(), _profile.fame(), _profile.averageInstrumentLevel()};
+}
+
 void PlayerData::notify(const DisplayableText& text) const {
     if (_notify) _notify(text);
 }

@@ -11,6 +11,7 @@
 #include "player/ProfileCatalogue.hpp"
 #include "player/ProfileRecord.hpp"
 #include "quorvengine/DisplayableText.hpp"
+#include "server/ServerProfile.hpp"
 
 namespace zandrel {
 
@@ -197,10 +198,28 @@ public:
     // The assignment table's report of a countable event.
     void setAssignmentReport(AssignmentReport report) { _assignmentReport = std::move(report); }
 
-    // The record in memory (tests and the summary the server is sent).
+    // What the server client reads: the user name ("" before init), the
+    // server form, a stored song, the summary.
+    const ServerProfile& serverProfile() const { return _serverView; }
+
+    // The record in memory.
     const ProfileRecord& record() const { return _record; }
 
 private:
+    // The profile as the server client sees it. A separate object because
+    // the client's name() is a plain text where the profile's may be none.
+    class ServerView : public ServerProfile {
+    public:
+        explicit ServerView(const PlayerData& profile) : _profile(profile) {}
+        std::string name() const override;
+        std::string serverForm() const override;
+        std::optional<Song> song(int songId) const override;
+        Summary summary() const override;
+
+    private:
+        const PlayerData& _profile;
+    };
+
     void load(const std::string& userName, bool guest);
     bool save();
     bool keepAside(const std::string& stored);
@@ -216,6 +235,7 @@ private:
     ProfileCatalogue _catalogue;
     Notify _notify;
     AssignmentReport _assignmentReport;
+    ServerView _serverView{*this};
 };
 
 }  // namespace zandrel

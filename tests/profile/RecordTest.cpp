@@ -193,6 +193,27 @@ TEST_F(Record, TextsWrittenWithOneBytePerCharacterStayReadable) {
     EXPECT_EQ(profile().songList()[0]["name"], "Caf\xC3\xA9");
 }
 
+TEST_F(Record, TheServerClientReadsTheProfile) {
+    const ServerProfile& view = profile().serverProfile();
+    ASSERT_TRUE(profile().saveSongData(song(0, "Published one", {{3, 500}})));
+    for (int i = 0; i < 4; ++i) profile().levelUpInstrument(i);
+    profile().setFame(2.75);
+    profile().depositCash(120);
+    EXPECT_EQ(view.name(), "kim");
+    EXPECT_EQ(view.serverForm(), profile().exportToString(false));
+    auto published = view.song(0);
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->name, "Published one");
+    EXPECT_EQ(published->id, 0);
+    EXPECT_EQ(published->array, (Json::array({{{"id", 3}, {"st", 500}}})));
+    EXPECT_FALSE(view.song(1));
+    ServerProfile::Summary summary = view.summary();
+    EXPECT_EQ(summary.cash, 380);
+    EXPECT_EQ(summary.savings, 120);
+    EXPECT_EQ(summary.fame, 2.75);
+    EXPECT_EQ(summary.bandLevel, 1) << "levels 2, 2, 2, 2, 1, 1";
+}
+
 struct Hostile {
     const char* label;
     std::function<void(ProfileTest::Json&)> mutate;
