@@ -43,18 +43,18 @@ std::vector<ItemStack>::iterator findItem(std::vector<ItemStack>& items, int id)
     return std::find_if(items.begin(), items.end(), [id](const ItemStack& s) { return s.id == id; });
 }
 
-Json::iterator findById(Json& list, int id) {
+// The first song or album record with that id.
+template <typename List>
+auto findById(List& list, int id) {
     return std::find_if(list.begin(), list.end(), [id](const Json& record) {
-        auto it = record.find("id");
-        return it != record.end() && it->is_number() && it->get<double>() == id;
+        auto found = record.find("id");
+        return found != record.end() && found->is_number() && found->template get<double>() == id;
     });
 }
 
-const Json* findById(const Json& list, int id) {
-    auto it = std::find_if(list.begin(), list.end(), [id](const Json& record) {
-        auto found = record.find("id");
-        return found != record.end() && found->is_number() && found->get<double>() == id;
-    });
+template <typename List>
+const Json* recordById(const List& list, int id) {
+    auto it = findById(list, id);
     return it == list.end() ? nullptr : &*it;
 }
 
@@ -503,7 +503,7 @@ void PlayerData::deleteSongByID(int id) {
     save();
 }
 
-const Json* PlayerData::getSongDataById(int id) const { return findById(_record.songList, id); }
+const Json* PlayerData::getSongDataById(int id) const { return recordById(_record.songList, id); }
 
 bool PlayerData::isSongPublished(int id) const {
     const Json* song = getSongDataById(id);
@@ -534,7 +534,7 @@ bool PlayerData::saveAlbumData(const Json& album) {
     return true;
 }
 
-const Json* PlayerData::getAlbumDataById(int id) const { return findById(_record.albumList, id); }
+const Json* PlayerData::getAlbumDataById(int id) const { return recordById(_record.albumList, id); }
 
 // --- Tutorials ---
 
