@@ -1,5 +1,6 @@
 #include "Main.hpp"
 
+#include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/app/Analytics.hpp"
@@ -30,6 +31,7 @@ void Main::startUp(rt::Stage& stage) {
     // Pictures are rasterised beforehand at their best; the stage itself draws plainly.
     stage.quality = rt::RenderQuality::Low;
     stage.inputMode = rt::InputMode::Gesture;
+    ServerInterface::instance().setProfile(&PlayerData::instance().serverProfile());
     onForeground();  // also resumes the switcher, which has no screen yet
     Localization::loadLocalizations();
     TransitionScreen::instance().init(std::static_pointer_cast<rt::Container>(shared_from_this()));
