@@ -9,6 +9,7 @@
 #include "runtime/crypto/PasswordHash.hpp"
 #include "runtime/store/CredentialStore.hpp"
 #include "runtime/store/KeyValueStore.hpp"
+#include "screens/Notification.hpp"
 
 namespace zandrel {
 
@@ -123,7 +124,10 @@ PlayerData& PlayerData::instance() {
     return data;
 }
 
-PlayerData::PlayerData(Enforcer) : _catalogue(ProfileCatalogue::defaults()) { ItemHandler::instance().setOwner(this); }
+PlayerData::PlayerData(Enforcer)
+    : _catalogue(ProfileCatalogue::defaults()), _notify([](const DisplayableText& text) { Notification::addNotification(text); }) {
+    ItemHandler::instance().setOwner(this);
+}
 
 PlayerData::~PlayerData() {
     if (ItemHandler::instance().owner() == this) ItemHandler::instance().setOwner(nullptr);

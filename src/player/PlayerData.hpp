@@ -193,7 +193,7 @@ public:
     // The ids that records may hold (the catalogues).
     void setCatalogue(ProfileCatalogue catalogue) { _catalogue = std::move(catalogue); }
     const ProfileCatalogue& catalogue() const { return _catalogue; }
-    // The toast queue.
+    // Where the profile's toasts go (the toast queue unless a test listens).
     void setNotify(Notify notify) { _notify = std::move(notify); }
     // The assignment table's report of a countable event.
     void setAssignmentReport(AssignmentReport report) { _assignmentReport = std::move(report); }
