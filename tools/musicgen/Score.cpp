@@ -169,7 +169,8 @@ void Score::parseText(const std::string& text, const std::string& origin, const 
             continue;
         }
         if (continuation && openPart_) {
-            for (auto& w : words) openPart_->tokens.push_back(w);
+            for (auto& w : words)
+                if (w != "|") openPart_->tokens.push_back(w);
             continue;
         }
         openPart_ = nullptr;
@@ -279,7 +280,9 @@ void Score::directive(const std::vector<std::string>& w, const std::string& rest
         if (!voices_.count(p.voice)) throw ParseError(where + ": unknown voice '" + p.voice + "'");
         p.step = parseNumber(w[3], where);
         if (p.step <= 0) throw ParseError(where + ": step must be positive");
-        for (auto& t : split(rest)) p.tokens.push_back(t);
+        // Bar lines only guide the eye; they take no time.
+        for (auto& t : split(rest))
+            if (t != "|") p.tokens.push_back(t);
         std::string key = current_ ? current_->name + "/" + p.name : p.name;
         if (current_ && current_->arrangement.empty()) current_->parts.push_back(key);
         parts_[key] = p;
@@ -348,7 +351,6 @@ void Score::placePart(const Part& part, double startBeat, double beats, const st
             double beat = rep + part.step * static_cast<double>(i);
             if (beat >= beats - 1e-9) break;
             const std::string& tok = part.tokens[i];
-            if (tok == "|") continue;
             if (tok == ".") {
                 last = SIZE_MAX;
                 continue;
