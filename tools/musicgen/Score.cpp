@@ -159,8 +159,13 @@ void Score::parseText(const std::string& text, const std::string& origin, const 
     openPart_ = nullptr;
     while (std::getline(in, line)) {
         ++lineNo;
-        auto hash = line.find('#');
-        if (hash != std::string::npos) line = line.substr(0, hash);
+        // '#' opens a comment at the start of a word; inside a word it is a sharp (F#4).
+        for (size_t h = line.find('#'); h != std::string::npos; h = line.find('#', h + 1)) {
+            if (h == 0 || line[h - 1] == ' ' || line[h - 1] == '\t') {
+                line = line.substr(0, h);
+                break;
+            }
+        }
         std::string where = origin + ":" + std::to_string(lineNo);
         bool continuation = !line.empty() && (line[0] == ' ' || line[0] == '\t');
         auto words = split(line);
