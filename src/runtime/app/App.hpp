@@ -9,6 +9,8 @@
 #include "runtime/app/Clock.hpp"
 #include "runtime/display/Stage.hpp"
 
+struct SDL_Window;
+
 namespace rt {
 
 class Renderer;
@@ -59,8 +61,12 @@ public:
     void run();
     void quit() { quitting_ = true; }
 
-    // Writes the last drawn frame as PNG. False (with a message on stderr) on failure.
+    // Draws the stage and writes the frame as PNG. False (with a message on stderr) on failure.
     bool screenshot(const std::string& path);
+    // Draws the stage without presenting it (headless frames are drawn only on demand).
+    void draw();
+    // Draws the stage and returns its pixels (null when they cannot be read).
+    std::shared_ptr<class BitmapData> grabFrame();
 
     // Work that runs once a frame after the tweens (network, sound completions).
     using PumpId = uint64_t;
@@ -81,7 +87,6 @@ public:
 
 private:
     void pollPlatformEvents();
-    void draw();
 
     AppOptions options_;
     std::shared_ptr<Clock> clock_;
@@ -100,7 +105,7 @@ private:
     uint64_t frames_ = 0;
     bool quitting_ = false;
     bool inBackground_ = false;
-    struct SDL_Window* window_ = nullptr;
+    SDL_Window* window_ = nullptr;
 };
 
 }  // namespace rt

@@ -9,7 +9,9 @@ namespace rt {
 class Assets {
 public:
     // The full path of `relative` (for example "art/MapPopUpBG.svg"), or the
-    // path it would have in the source tree when it exists nowhere.
+    // path it would have in the source tree when it exists nowhere. A path
+    // that could leave the assets folder (absolute, or with a ".." component)
+    // gives the empty string, which opens nothing.
     static std::string path(const std::string& relative);
     static bool exists(const std::string& relative);
 };

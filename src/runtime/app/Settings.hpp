@@ -19,11 +19,15 @@ struct Settings {
     bool headless = false;      // ZANDREL_HEADLESS=1
 
     // Reads the settings through `getenv` (the process environment by default).
-    // A malformed value gives an error naming the variable.
+    // An empty variable counts as unset. A malformed value gives an error
+    // line naming the variable. The server address loses a trailing "/".
+    // The data directory defaults to $XDG_DATA_HOME/zandrel (when that is an
+    // absolute path), else ~/.local/share/zandrel.
     struct Result;
     static Result load(const std::function<const char*(const char*)>& getenv = nullptr);
 
-    // The settings in force (loaded from the environment on first use).
+    // The settings in force (loaded from the environment on first use;
+    // throws std::runtime_error with the error line when that load fails).
     static const Settings& current();
     static void setCurrent(const Settings& settings);
 };

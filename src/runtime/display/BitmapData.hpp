@@ -35,6 +35,8 @@ public:
     void setPixel32(int x, int y, uint32_t argb);
     void fillRect(const IntRect& r, uint32_t argb);
 
+    // Whether every pixel is fully opaque (remembered until the pixels change).
+    bool isOpaque() const;
     // The smallest rectangle holding every pixel that is not fully transparent.
     IntRect opaqueBounds() const;
     // A new bitmap of the pixels inside r (clipped to this bitmap).
@@ -53,6 +55,8 @@ private:
     std::vector<uint32_t> pixels_;
     uint64_t version_ = 1;
     uint64_t id_;
+    mutable uint64_t opaqueVersion_ = 0;
+    mutable bool opaque_ = false;
 };
 
 using BitmapDataPtr = std::shared_ptr<BitmapData>;

@@ -22,13 +22,15 @@ public:
     DisplayObject() = default;
     ~DisplayObject() override;
 
-    // Placement in the parent: translate(x, y) · scale(scaleX, scaleY). rotationY
-    // (degrees) turns the object about its own vertical axis, drawn in perspective
-    // about the stage's projection centre.
+    // Placement in the parent: translate(x, y) · rotate(rotation) · scale(scaleX, scaleY),
+    // rotation in degrees, clockwise on the screen. rotationY (degrees) turns the
+    // object about its own vertical axis, drawn in perspective about the stage's
+    // projection centre.
     double x = 0;
     double y = 0;
     double scaleX = 1;
     double scaleY = 1;
+    double rotation = 0;
     double rotationY = 0;
     double alpha = 1;  // multiplied down the tree
     bool visible = true;

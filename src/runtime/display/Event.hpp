@@ -38,6 +38,8 @@ enum class EventType {
 };
 
 struct Event {
+    explicit Event(EventType t) : type(t) {}
+
     EventType type;
     DisplayObject* target = nullptr;         // where the event was dispatched
     DisplayObject* currentTarget = nullptr;  // whose listener runs now
@@ -50,6 +52,7 @@ struct Event {
     uint32_t keyCode = 0;             // standard key code (A = 65, left arrow = 37, ...)
     uint32_t charCode = 0;            // Unicode of the character the key types, 0 when none
     bool shiftKey = false, ctrlKey = false, altKey = false;
+    bool repeat = false;  // KeyDown sent again while the key is held
     std::string text;  // TextInput, TextEditing
     int cursor = 0;    // TextEditing
 

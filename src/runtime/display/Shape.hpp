@@ -7,6 +7,7 @@
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/geom/Point.hpp"
+#include "runtime/render/RasterCache.hpp"
 
 namespace rt {
 
@@ -51,10 +52,7 @@ private:
     bool filling_ = false;
     uint64_t version_ = 1;
     // Complex shapes are drawn from a raster made at the scale they are shown at.
-    mutable BitmapDataPtr cache_;
-    mutable double cacheSx_ = 0, cacheSy_ = 0;
-    mutable uint64_t cacheVersion_ = 0;
-    mutable double cacheOx_ = 0, cacheOy_ = 0;
+    mutable RasterCache cache_;
 };
 
 using ShapePtr = std::shared_ptr<Shape>;

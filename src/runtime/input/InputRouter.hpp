@@ -30,7 +30,8 @@ public:
     void fingerUp(int64_t finger, double x, double y);
     // A zoom gesture by factor (the mouse wheel on a desktop).
     void zoom(double x, double y, double factor);
-    void keyDown(uint32_t keyCode, uint32_t charCode, bool shift = false, bool ctrl = false, bool alt = false);
+    void keyDown(uint32_t keyCode, uint32_t charCode, bool shift = false, bool ctrl = false, bool alt = false,
+                 bool repeat = false);
     void keyUp(uint32_t keyCode, uint32_t charCode, bool shift = false, bool ctrl = false, bool alt = false);
     void textInput(const std::string& text);
     void textEditing(const std::string& composition, int cursor);
@@ -46,7 +47,7 @@ private:
     void pointerMoveAt(double x, double y, int touchId, bool primary, bool asPointer, bool asTouch);
     void pointerUpAt(double x, double y, int touchId, bool primary, bool asPointer, bool asTouch);
     void updateOver(int touchId, const DisplayObjectPtr& now, double x, double y, bool asPointer, bool asTouch);
-    void dispatchKey(EventType type, uint32_t keyCode, uint32_t charCode, bool shift, bool ctrl, bool alt);
+    void dispatchKey(EventType type, uint32_t keyCode, uint32_t charCode, bool shift, bool ctrl, bool alt, bool repeat);
     void dispatchToFocus(Event& event);
     Event pointerEvent(EventType type, double x, double y, int touchId, bool primary) const;
 

@@ -3,6 +3,7 @@
 #include "runtime/geom/Matrix.hpp"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace rt {
 
@@ -31,7 +32,7 @@ public:
 
 private:
     cairo_t* cr_;
-    struct _cairo_surface* surface_;
+    cairo_surface_t* surface_;
     BitmapData& target_;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace rt {
 
@@ -15,7 +16,9 @@ namespace rt {
 // names and keys are data, never paths. Values are bytes.
 class KeyValueStore {
 public:
-    // The database file in the data directory, opened on first use.
+    // The database file (stores.sqlite) in the data directory, opened on
+    // first use; the directory is created when missing. Throws StoreError
+    // when the file cannot be opened.
     static KeyValueStore& instance();
     // Closes the shared database (tests that change the data directory).
     static void resetInstance();
@@ -26,10 +29,16 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
+    // A read that fails is reported like an absent value, with lastError() set.
     std::optional<std::string> get(const std::string& store, const std::string& key) const;
+    // The same read, telling an absent value from a failed read, so that a
+    // caller never mistakes a database it cannot read for an empty one.
+    enum class Read { FOUND, ABSENT, FAILED };
+    Read read(const std::string& store, const std::string& key, std::string& value) const;
     bool set(const std::string& store, const std::string& key, const std::string& value);
     bool remove(const std::string& store, const std::string& key);
     bool clear(const std::string& store);
+    // The keys of a store in byte order.
     std::vector<std::string> keys(const std::string& store) const;
     bool has(const std::string& store, const std::string& key) const { return get(store, key).has_value(); }
 
@@ -37,8 +46,14 @@ public:
     const std::string& lastError() const { return lastError_; }
 
 private:
+    enum Statement { GET, SET, REMOVE, CLEAR, KEYS, STATEMENT_COUNT };
+
     bool exec(const char* sql);
+    sqlite3_stmt* prepared(Statement which) const;
+    bool fail(const char* what) const;
+
     sqlite3* db_ = nullptr;
+    mutable sqlite3_stmt* statements_[STATEMENT_COUNT] = {};
     mutable std::string lastError_;
 };
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zandrel {
+
+// What the item rules need of the player's profile: the equipped item of a
+// category (-1 for none) and taking units away (which saves the profile and
+// empties the slot when the last unit goes).
+class ItemOwner {
+public:
+    virtual ~ItemOwner() = default;
+    virtual int getEquippedItem(int category) const = 0;
+    virtual void removeItem(int id, int count) = 0;
+};
+
+// The item state of the current gig: restarts and rescues left, and whether
+// the equipped RETRY and RESCUE units have been used. Nothing of it is saved.
+class ItemHandler {
+public:
+    // A toast made of localisation ids and literal pieces.
+    using Announce = std::function<void(const std::vector<std::string>& text)>;
+
+    static ItemHandler& instance();
+
+    int retriesAvailable = 0;
+    int savesAvailable = 0;
+    bool saveUsed = false;
+    bool retryUsed = false;
+
+    void resetRetries();
+    void resetSaves();
+
+    // Uses up one unit of the item and announces it; an id of no item does nothing.
+    void consumeItem(int id);
+
+    // The profile that owns the items and the toast queue; the profile and
+    // the notification layer register themselves here when they start.
+    void setOwner(ItemOwner* owner) { _owner = owner; }
+    ItemOwner* owner() const { return _owner; }
+    void setAnnounce(Announce announce) { _announce = std::move(announce); }
+
+    static constexpr const char* LOC_USED_A = "vtStr533";
+
+private:
+    ItemOwner* _owner = nullptr;
+    Announce _announce;
+};
+
+}  // namespace zandrel

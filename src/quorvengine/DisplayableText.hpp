@@ -1,0 +1,31 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace zandrel {
+
+// A text to show: one string or a sequence of strings. Each piece that is a
+// localisation id is shown translated and any other piece (a name, a number,
+// a line feed) as it is; the pieces are joined without separators.
+class DisplayableText {
+public:
+    DisplayableText() = default;
+    DisplayableText(const char* text) : _pieces{text ? std::string(text) : std::string()} {}
+    DisplayableText(const std::string& text) : _pieces{text} {}
+    DisplayableText(std::initializer_list<std::string> pieces) : _pieces(pieces) {}
+    DisplayableText(std::vector<std::string> pieces) : _pieces(std::move(pieces)) {}
+
+    const std::vector<std::string>& pieces() const { return _pieces; }
+    // Whether a piece as written (before translation) holds a line feed.
+    bool hasLineFeed() const;
+    bool empty() const;
+
+    friend bool operator==(const DisplayableText&, const DisplayableText&) = default;
+
+private:
+    std::vector<std::string> _pieces;
+};
+
+}  // namespace zandrel

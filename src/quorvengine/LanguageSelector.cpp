@@ -1,0 +1,100 @@
+#include "quorvengine/LanguageSelector.hpp"
+
+#include <algorithm>
+
+#include "lprintf.hpp"
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "runtime/display/Shape.hpp"
+#include "runtime/text/TextField.hpp"
+#include "screens/misc/TextDisplay.hpp"
+
+namespace zandrel {
+
+namespace {
+
+struct Hook {
+    LanguageSelector::HookId id;
+    std::function<void()> run;
+};
+
+std::vector<Hook>& hooks() {
+    static std::vector<Hook> list;
+    return list;
+}
+
+LanguageSelector::HookId nextHookId = 1;
+
+constexpr double FONT_SIZE = 40;
+constexpr double BAR_HEIGHT = 80;
+constexpr double LABEL_TOP = 20;  // pixels, whatever the scale
+
+}  // namespace
+
+LanguageSelector::HookId LanguageSelector::addLanguageChangeHook(std::function<void()> hook) {
+    HookId id = nextHookId++;
+    hooks().push_back({id, std::move(hook)});
+    return id;
+}
+
+void LanguageSelector::removeLanguageChangeHook(HookId id) {
+    std::erase_if(hooks(), [id](const Hook& h) { return h.id == id; });
+}
+
+LanguageSelector::LanguageSelector() : _list(Localization::languages()) {
+    auto it = std::find(_list.begin(), _list.end(), Localization::LANGUAGE());
+    _currentIndex = it == _list.end() ? -1 : static_cast<int>(it - _list.begin());
+    _shape = std::make_shared<rt::Shape>();
+    addChild(_shape);
+    buildLabel();
+    // The click is the selector's alone: the title screen's tap to start must
+    // not see any part of it.
+    _pointerListeners.push_back(addEventListener(rt::EventType::Click, [this](rt::Event& e) {
+        e.stopPropagation();
+        step();
+    }));
+    for (rt::EventType type : {rt::EventType::PointerDown, rt::EventType::PointerUp, rt::EventType::TouchBegin,
+                               rt::EventType::TouchEnd})
+        _pointerListeners.push_back(addEventListener(type, [](rt::Event& e) { e.stopPropagation(); }));
+}
+
+LanguageSelector::~LanguageSelector() = default;
+
+void LanguageSelector::buildLabel() {
+    double sf = GlobalUtil::instance().scaleFactor;
+    if (_text) removeChild(_text.get());
+    _text = TextDisplay::getTLFTextField(FONT_SIZE * sf, 0xFFFFFF, rt::AutoSize::None, false, 0, 0, rt::TextAlign::Left);
+    _text->setText(" " + lprintf(LOC_LANGUAGE) + " ");
+    _text->setFieldSize(_text->textWidth(), BAR_HEIGHT * sf);
+    _text->y = LABEL_TOP;
+    addChild(_text);
+    _shape->clear();
+    _shape->beginFill(0x000000);
+    _shape->drawRect(0, 0, _text->fieldWidth(), BAR_HEIGHT * sf);
+    _shape->endFill();
+}
+
+void LanguageSelector::step() {
+    if (_list.empty()) return;
+    _currentIndex = (_currentIndex + 1) % static_cast<int>(_list.size());
+    Localization::setLanguage(_list[static_cast<size_t>(_currentIndex)]);
+    buildLabel();
+    for (const Hook& h : std::vector<Hook>(hooks())) h.run();
+    for (const auto& listener : std::vector<std::function<void()>>(_listeners)) listener();
+}
+
+void LanguageSelector::onChange(std::function<void()> listener) {
+    if (listener) _listeners.push_back(std::move(listener));
+}
+
+void LanguageSelector::remove() {
+    for (rt::ListenerId id : _pointerListeners) removeEventListener(id);
+    _pointerListeners.clear();
+    _listeners.clear();
+    removeFromParent();
+    removeChildren();
+    _text.reset();
+    _list.clear();
+}
+
+}  // namespace zandrel

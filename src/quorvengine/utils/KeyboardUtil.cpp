@@ -1,0 +1,37 @@
+#include "quorvengine/utils/KeyboardUtil.hpp"
+
+#include "runtime/display/Container.hpp"
+
+namespace zandrel {
+
+KeyboardUtil& KeyboardUtil::instance() {
+    static KeyboardUtil keyboard;
+    return keyboard;
+}
+
+void KeyboardUtil::enable(rt::Container& stage, KeyCallback keyUpCallback, KeyCallback keyDownCallback) {
+    disable();
+    _stage = std::static_pointer_cast<rt::Container>(stage.shared_from_this());
+    _keyUpCallback = std::move(keyUpCallback);
+    _keyDownCallback = std::move(keyDownCallback);
+    _upListener = stage.addEventListener(rt::EventType::KeyUp, [this](rt::Event& e) {
+        if (auto call = _keyUpCallback) call(e.keyCode, e.charCode);
+    });
+    _downListener = stage.addEventListener(rt::EventType::KeyDown, [this](rt::Event& e) {
+        if (e.repeat) return;
+        if (auto call = _keyDownCallback) call(e.keyCode, e.charCode);
+    });
+}
+
+void KeyboardUtil::disable() {
+    if (auto stage = _stage.lock()) {
+        stage->removeEventListener(_upListener);
+        stage->removeEventListener(_downListener);
+    }
+    _stage.reset();
+    _upListener = _downListener = 0;
+    _keyUpCallback = nullptr;
+    _keyDownCallback = nullptr;
+}
+
+}  // namespace zandrel

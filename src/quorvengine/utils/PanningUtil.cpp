@@ -1,0 +1,92 @@
+#include "quorvengine/utils/PanningUtil.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "quorvengine/utils/MathUtil.hpp"
+
+namespace zandrel {
+
+namespace {
+// -0.0 becomes +0.0, so that atan2 of a vector on the x axis is 0 or +π, never -π.
+double unsignedZero(double v) { return v + 0.0; }
+}  // namespace
+
+PanningUtil::PanningUtil(Callback callback, double modifier, double acceleration, double maxSpeed,
+                         double deceleration)
+    : _callback(std::move(callback)),
+      _maxSpeed(maxSpeed),
+      _acceleration(acceleration),
+      _deceleration(deceleration),
+      _modifier(modifier) {}
+
+void PanningUtil::press(double x, double y) {
+    _isPressed = true;
+    _currentX = _targetX = x;
+    _currentY = _targetY = y;
+    _currentSpeed = 0;
+    _targetSpeed = 0;
+    _updates.start([this] { update(); });
+}
+
+void PanningUtil::move(double x, double y) {
+    _targetX = x;
+    _targetY = y;
+}
+
+void PanningUtil::release() { _isPressed = false; }
+
+void PanningUtil::stopPan() { _updates.stop(); }
+
+void PanningUtil::cleanUp() {
+    _updates.stop();
+    _isPressed = false;
+    _callback = nullptr;
+}
+
+void PanningUtil::update() {
+    double stepX, stepY;
+    if (_isPressed) {
+        double dx = unsignedZero(_targetX - _currentX);
+        double dy = unsignedZero(_targetY - _currentY);
+        double distance = std::sqrt(dx * dx + dy * dy);
+        _direction = std::atan2(dy, dx);
+        _targetSpeed = std::min(distance * _modifier, _maxSpeed);
+        if (_currentSpeed < _targetSpeed)
+            _currentSpeed = std::min(_currentSpeed + _acceleration, _targetSpeed);
+        else if (_currentSpeed > _targetSpeed)
+            _currentSpeed = std::max(_currentSpeed - _deceleration, _targetSpeed);
+        // The fast sine of 0 is exact but that of ±π is not: an axis the finger
+        // does not move along gets no step, so a drag to the left stays on its
+        // line exactly as one to the right does.
+        stepX = dx == 0 ? 0 : MathUtil::cos(_direction) * _currentSpeed;
+        stepY = dy == 0 ? 0 : MathUtil::sin(_direction) * _currentSpeed;
+        _currentX += stepX;
+        _currentY += stepY;
+        double left = std::atan2(unsignedZero(_targetY - _currentY), unsignedZero(_targetX - _currentX));
+        if (_direction * left < 0) {
+            // What remains points the other way: the follower passed the finger.
+            _currentX = _targetX;
+            _currentY = _targetY;
+            stepX = dx;
+            stepY = dy;
+            _currentSpeed = 0;
+        }
+    } else {
+        _currentSpeed -= _deceleration;
+        if (_currentSpeed <= 0) {
+            _currentSpeed = 0;
+            _updates.stop();
+        }
+        stepX = MathUtil::cos(_direction) * _currentSpeed;
+        stepY = MathUtil::sin(_direction) * _currentSpeed;
+        _currentX += stepX;
+        _currentY += stepY;
+    }
+    if (_callback) {
+        Callback call = _callback;
+        call(stepX, stepY);
+    }
+}
+
+}  // namespace zandrel

@@ -1,0 +1,84 @@
+#include "quorvengine/utils/ScrollingUtil.hpp"
+
+#include <algorithm>
+
+namespace zandrel {
+
+ScrollingUtil::ScrollingUtil(Callback callback, double modifier, double acceleration, double maxSpeed,
+                             double deceleration)
+    : _callback(std::move(callback)),
+      _acceleration(acceleration),
+      _maxSpeed(maxSpeed),
+      _deceleration(deceleration),
+      _modifier(modifier) {}
+
+void ScrollingUtil::press(double position) {
+    _isPressed = true;
+    _current = position;
+    _target = position;
+    _currentSpeed = 0;
+    _targetSpeed = 0;
+    _updates.start([this] { update(); });
+}
+
+void ScrollingUtil::move(double position) { _target = position; }
+
+// The updates, if running, go on and coast; a follower stopped by its owner
+// stays stopped.
+void ScrollingUtil::release() { _isPressed = false; }
+
+void ScrollingUtil::stopPan(bool resetSpeed) {
+    _updates.stop();
+    if (resetSpeed) _currentSpeed = 0;
+}
+
+void ScrollingUtil::cleanUp() {
+    _updates.stop();
+    _isPressed = false;
+    _callback = nullptr;
+}
+
+void ScrollingUtil::update() {
+    double step;
+    if (_isPressed) {
+        double distance = _target - _current;
+        _targetSpeed = std::clamp(distance * _modifier, -_maxSpeed, _maxSpeed);
+        // Speeding up toward the target speed uses the acceleration, slowing
+        // down the deceleration; neither passes it.
+        if (_targetSpeed > 0) {
+            if (_currentSpeed < _targetSpeed)
+                _currentSpeed = std::min(_currentSpeed + _acceleration, _targetSpeed);
+            else if (_currentSpeed > _targetSpeed)
+                _currentSpeed = std::max(_currentSpeed - _deceleration, _targetSpeed);
+        } else {
+            if (_currentSpeed > _targetSpeed)
+                _currentSpeed = std::max(_currentSpeed - _acceleration, _targetSpeed);
+            else if (_currentSpeed < _targetSpeed)
+                _currentSpeed = std::min(_currentSpeed + _deceleration, _targetSpeed);
+        }
+        step = _currentSpeed;
+        _current += step;
+        if (distance * (_target - _current) < 0) {
+            // Passed the finger: land on it exactly.
+            _current = _target;
+            step = distance;
+            _currentSpeed = 0;
+        }
+    } else {
+        double before = _currentSpeed;
+        _currentSpeed += before < 0 ? _deceleration : -_deceleration;
+        if (before == 0 || (before < 0) != (_currentSpeed < 0) || _currentSpeed == 0) {
+            _currentSpeed = 0;
+            _updates.stop();
+        }
+        step = _currentSpeed;
+        _current += step;
+    }
+    // Last: the callback may stop, restart or clean up this follower.
+    if (_callback) {
+        Callback call = _callback;
+        call(step);
+    }
+}
+
+}  // namespace zandrel

@@ -1,0 +1,82 @@
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/render/Raster.hpp"
+
+namespace zandrel {
+
+namespace {
+
+// Products of fractional scales land a hair off whole numbers (20.000000001);
+// such values count as whole, so they neither gain nor lose a pixel.
+constexpr double kWhole = 1e-9;
+
+double ceilWhole(double v) {
+    double r = std::round(v);
+    return std::abs(v - r) <= kWhole * std::max(1.0, std::abs(v)) ? r : std::ceil(v);
+}
+
+double floorWhole(double v) {
+    double r = std::round(v);
+    return std::abs(v - r) <= kWhole * std::max(1.0, std::abs(v)) ? r : std::floor(v);
+}
+
+}  // namespace
+
+BitmapSequenceItemPtr BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(const rt::DisplayObject& drawing,
+                                                                                 double sx, double sy, bool snapDown) {
+    const rt::Rect b = drawing.getBounds(&drawing);
+    if (!(b.width > 0) || !(b.height > 0)) return nullptr;
+    const double ax = std::abs(sx), ay = std::abs(sy);
+
+    rt::Matrix t = rt::Matrix::scaling(sx, sy) * rt::Matrix::translation(-b.x, -b.y);
+    if (sx < 0) t = rt::Matrix::translation(b.width * ax, 0) * t;
+    if (sy < 0) t = rt::Matrix::translation(0, b.height * ay) * t;
+
+    double ox = sx < 0 ? (b.width + b.x) * ax : -b.x * sx;
+    double oy = sy < 0 ? (b.height + b.y) * ay : -b.y * sy;
+    double w = b.width * ax, h = b.height * ay;
+
+    const double dx = (snapDown ? floorWhole(ox) : ceilWhole(ox)) - ox;
+    const double dy = (snapDown ? floorWhole(oy) : ceilWhole(oy)) - oy;
+    t = rt::Matrix::translation(dx, dy) * t;
+    ox += dx;
+    w += dx;
+    oy += dy;
+    h += dy;
+    // Art thinner than a pixel still gets one.
+    const int pw = std::max(1, static_cast<int>(snapDown ? floorWhole(w) : ceilWhole(w)));
+    const int ph = std::max(1, static_cast<int>(snapDown ? floorWhole(h) : ceilWhole(h)));
+
+    auto bitmap = std::make_shared<rt::BitmapData>(pw, ph);
+    rt::Raster::draw(drawing, t, *bitmap);
+
+    auto item = std::make_shared<BitmapSequenceItem>();
+    const int originX = static_cast<int>(std::lround(ox));
+    const int originY = static_cast<int>(std::lround(oy));
+    const rt::IntRect r = bitmap->opaqueBounds();
+    if (!r.isEmpty() && (r.width < pw || r.height < ph)) {
+        item->bitmapData = bitmap->copyRect(r);
+        item->xOrigin = originX - r.x;
+        item->yOrigin = originY - r.y;
+    } else {
+        item->bitmapData = bitmap;
+        item->xOrigin = originX;
+        item->yOrigin = originY;
+    }
+    return item;
+}
+
+std::vector<BitmapSequenceItemPtr> BitmapSequenceConverter::convertMovieClipToBitmapSequence(rt::Clip& clip, double sx,
+                                                                                             double sy, bool snapDown) {
+    std::vector<BitmapSequenceItemPtr> items;
+    for (int k = 1; k <= clip.totalFrames(); ++k) {
+        clip.gotoAndStop(k);
+        if (auto item = convertSpriteToBitmapSequenceItem(clip, sx, sy, snapDown)) items.push_back(std::move(item));
+    }
+    return items;
+}
+
+}  // namespace zandrel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
+#include "runtime/art/Clip.hpp"
+#include "runtime/display/DisplayObject.hpp"
+
+namespace zandrel {
+
+// Rasterises vector art (clips, shapes, text, containers of them) into
+// trimmed transparent bitmaps whose registration point falls on a whole pixel.
+// A negative scale mirrors the art on that axis.
+class BitmapSequenceConverter {
+public:
+    // The drawing as it shows now (a clip at its current frame, with its
+    // children), or null when its bounds are empty. The registration point
+    // and the size are rounded up to whole pixels, or down with `snapDown`
+    // (full-screen backgrounds: no half-transparent edge).
+    static BitmapSequenceItemPtr convertSpriteToBitmapSequenceItem(const rt::DisplayObject& drawing, double sx = 1,
+                                                                   double sy = 1, bool snapDown = false);
+
+    // Every frame of the clip from the first, leaving out frames with empty
+    // bounds (later frames move up). The clip is left stopped on its last frame.
+    static std::vector<BitmapSequenceItemPtr> convertMovieClipToBitmapSequence(rt::Clip& clip, double sx = 1,
+                                                                               double sy = 1, bool snapDown = false);
+};
+
+}  // namespace zandrel

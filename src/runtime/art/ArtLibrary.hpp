@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/art/ArtError.hpp"
+#include "runtime/art/Clip.hpp"
+
+namespace rt {
+
+// The game's art by name: assets/art/<Name>.svg or assets/art/<Name>.clip.json
+// (assets/README.md describes both). Each file is parsed once and kept; every
+// load gives a new clip, stopped on frame 1, over the shared document.
+class ArtLibrary {
+public:
+    // Throws ArtError, naming the file, for an unknown name or a bad file.
+    static std::shared_ptr<Clip> load(const std::string& name);
+    // The same for a file given by its path (art outside the game's assets);
+    // the parts a clip file names are looked up beside it first.
+    static std::shared_ptr<Clip> loadFile(const std::string& path);
+    static bool exists(const std::string& name);
+    // Forgets every parsed document (clips already made keep theirs).
+    static void clearCache();
+};
+
+}  // namespace rt

@@ -1,0 +1,231 @@
+#include "runtime/text/TextField.hpp"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/render/Canvas.hpp"
+#include "runtime/render/RenderContext.hpp"
+#include "runtime/text/FontLibrary.hpp"
+
+namespace rt {
+
+namespace {
+
+constexpr double kUnit = PANGO_SCALE;
+
+std::string validUtf8(const std::string& s) {
+    if (g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr)) return s;
+    gchar* fixed = g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()));
+    std::string out(fixed);
+    g_free(fixed);
+    return out;
+}
+
+Rect fromPango(const PangoRectangle& r) { return {r.x / kUnit, r.y / kUnit, r.width / kUnit, r.height / kUnit}; }
+
+}  // namespace
+
+TextField::TextField() : TextField(TextFormat{}) {}
+
+TextField::TextField(const TextFormat& format) {
+    pointerEnabled = false;
+    layout_ = pango_layout_new(FontLibrary::instance().context());
+    family_ = format.family;
+    size_ = std::isfinite(format.size) ? std::max(format.size, 0.0) : 0.0;
+    color_ = format.color & 0xFFFFFF;
+    align_ = format.align;
+    language_ = format.language;
+    relayout();
+}
+
+void TextField::setFormat(const TextFormat& format) {
+    double size = std::isfinite(format.size) ? std::max(format.size, 0.0) : 0.0;
+    bool relaid = format.family != family_ || size != size_ || format.align != align_ || format.language != language_;
+    family_ = format.family;
+    size_ = size;
+    align_ = format.align;
+    language_ = format.language;
+    if (relaid) {
+        color_ = format.color & 0xFFFFFF;
+        relayout();
+    } else {
+        setColor(format.color);
+    }
+}
+
+TextField::~TextField() {
+    if (layout_) g_object_unref(layout_);
+}
+
+void TextField::setText(const std::string& text) {
+    std::string valid = validUtf8(text);
+    if (valid == text_) return;
+    text_ = std::move(valid);
+    relayout();
+}
+
+void TextField::setFontFamily(const std::string& family) {
+    if (family == family_) return;
+    family_ = family;
+    relayout();
+}
+
+void TextField::setFontSize(double pixels) {
+    pixels = std::isfinite(pixels) ? std::max(pixels, 0.0) : 0.0;
+    if (pixels == size_) return;
+    size_ = pixels;
+    relayout();
+}
+
+void TextField::setColor(uint32_t rgb) {
+    rgb &= 0xFFFFFF;
+    if (rgb == color_) return;
+    color_ = rgb;
+    ++version_;
+}
+
+void TextField::setAlign(TextAlign align) {
+    if (align == align_) return;
+    align_ = align;
+    relayout();
+}
+
+void TextField::setAutoSize(AutoSize mode) {
+    if (mode == autoSize_) return;
+    autoSize_ = mode;
+    relayout();
+}
+
+void TextField::setMultiline(bool on) {
+    if (on == multiline_) return;
+    multiline_ = on;
+    relayout();
+}
+
+void TextField::setWordWrap(bool on) {
+    if (on == wordWrap_) return;
+    wordWrap_ = on;
+    relayout();
+}
+
+void TextField::setDisplayAsPassword(bool on) {
+    if (on == password_) return;
+    password_ = on;
+    relayout();
+}
+
+void TextField::setLanguage(const std::string& tag) {
+    if (tag == language_) return;
+    language_ = tag;
+    relayout();
+}
+
+void TextField::setFieldWidth(double w) { setFieldSize(w, fieldH_); }
+
+void TextField::setFieldHeight(double h) { setFieldSize(fieldW_, h); }
+
+void TextField::setFieldSize(double w, double h) {
+    w = std::isfinite(w) ? std::max(w, 0.0) : 0.0;
+    h = std::isfinite(h) ? std::max(h, 0.0) : 0.0;
+    if (w == fieldW_ && h == fieldH_) return;
+    fieldW_ = w;
+    fieldH_ = h;
+    relayout();
+}
+
+void TextField::relayout() {
+    std::string shown = text_;
+    if (password_) {
+        // One bullet per character, line feeds included: a password has none.
+        glong count = g_utf8_strlen(text_.data(), static_cast<gssize>(text_.size()));
+        shown.clear();
+        for (glong i = 0; i < count; ++i) shown += "\u2022";
+    }
+    pango_layout_set_text(layout_, shown.data(), static_cast<int>(shown.size()));
+
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, family_.c_str());
+    pango_font_description_set_absolute_size(desc, std::max(size_, 0.01) * kUnit);
+    pango_layout_set_font_description(layout_, desc);
+    pango_font_description_free(desc);
+
+    PangoAttrList* attrs = pango_attr_list_new();
+    if (!language_.empty()) pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string(language_.c_str())));
+    pango_layout_set_attributes(layout_, attrs);
+    pango_attr_list_unref(attrs);
+
+    // Lines are aligned here, not by Pango, so that a field that does not wrap
+    // can still align its lines in a fixed width.
+    pango_layout_set_alignment(layout_, PANGO_ALIGN_LEFT);
+    bool wraps = wordWrap_ && fieldW_ > 0;
+    pango_layout_set_width(layout_, wraps ? static_cast<int>(std::floor(fieldW_ * kUnit)) : -1);
+    pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+
+    PangoRectangle logical;
+    pango_layout_get_extents(layout_, nullptr, &logical);
+    textH_ = logical.height / kUnit;
+    textW_ = 0;
+    lines_.clear();
+    struct Measured {
+        PangoLayoutLine* line;
+        Rect logical, ink;
+        double baseline;
+    };
+    std::vector<Measured> measured;
+    PangoLayoutIter* it = pango_layout_get_iter(layout_);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+        PangoRectangle ink, log;
+        pango_layout_line_get_extents(line, &ink, &log);
+        Measured m{line, fromPango(log), fromPango(ink), pango_layout_iter_get_baseline(it) / kUnit};
+        textW_ = std::max(textW_, m.logical.width);
+        measured.push_back(m);
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+
+    if (autoSize_ != AutoSize::None) {
+        double oldW = fieldW_;
+        if (!wraps) fieldW_ = textW_;
+        fieldH_ = textH_;
+        double grow = (fieldW_ - oldW) * scaleX;
+        if (autoSize_ == AutoSize::Center) x -= grow / 2;
+        if (autoSize_ == AutoSize::Right) x -= grow;
+    }
+
+    double lineSpace = (wraps || autoSize_ == AutoSize::None) ? fieldW_ : textW_;
+    paintBounds_ = contentBounds();
+    for (const Measured& m : measured) {
+        double left = 0;
+        if (align_ == TextAlign::Center) left = (lineSpace - m.logical.width) / 2;
+        if (align_ == TextAlign::Right) left = lineSpace - m.logical.width;
+        Line l{m.line, left - m.logical.x, m.baseline};
+        lines_.push_back(l);
+        Rect ink{m.ink.x + l.originX, m.ink.y + l.baseline, m.ink.width, m.ink.height};
+        Rect log{left, m.logical.y + l.baseline, m.logical.width, m.logical.height};
+        paintBounds_ = paintBounds_.united(ink).united(log);
+    }
+    unknown_ = pango_layout_get_unknown_glyphs_count(layout_);
+    ++version_;
+}
+
+void TextField::paintContent(Canvas& canvas) const {
+    if (text_.empty()) return;
+    cairo_t* cr = canvas.cairo();
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, ((color_ >> 16) & 255) / 255.0, ((color_ >> 8) & 255) / 255.0, (color_ & 255) / 255.0);
+    for (const Line& l : lines_) {
+        cairo_move_to(cr, l.originX, l.baseline);
+        pango_cairo_show_layout_line(cr, l.line);
+    }
+    cairo_restore(cr);
+}
+
+void TextField::drawContent(RenderContext& ctx) const {
+    if (text_.empty()) return;
+    // Drawn from a raster made at the scale the field is shown at.
+    cache_.draw(ctx, *this, paintBounds_, version_);
+}
+
+}  // namespace rt

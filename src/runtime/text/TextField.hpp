@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/display/BitmapData.hpp"
+#include "runtime/display/DisplayObject.hpp"
+#include "runtime/render/RasterCache.hpp"
+
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoLayoutLine PangoLayoutLine;
+
+namespace rt {
+
+// How the lines of a text sit in the field's width.
+enum class TextAlign { Left, Center, Right };
+
+// Whether a field follows its text: None keeps the field's width and height;
+// Left, Center and Right give it the size of its text (only the height when
+// it wraps) and keep its left edge, its centre or its right edge in place.
+enum class AutoSize { None, Left, Center, Right };
+
+// The character format of a field.
+struct TextFormat {
+    std::string family = "sans-serif";
+    double size = 12;  // em size in pixels of the field's own coordinates
+    uint32_t color = 0x000000;
+    TextAlign align = TextAlign::Left;
+    std::string language;  // BCP 47; empty: the system's
+};
+
+// A laid-out text (Pango with HarfBuzz shaping) in one font family, size and
+// colour. The field is the rectangle (0, 0, fieldWidth, fieldHeight) of its
+// own coordinates; lines start at its top and are aligned in its width. The
+// text is not clipped to the field. A line feed always starts a new line;
+// word wrap breaks lines at the field's width as well. A field takes no
+// pointer input until pointerEnabled is set.
+class TextField : public DisplayObject {
+public:
+    TextField();
+    explicit TextField(const TextFormat& format);
+    ~TextField() override;
+
+    // Several format changes at once, laid out once.
+    TextFormat format() const { return {family_, size_, color_, align_, language_}; }
+    void setFormat(const TextFormat& format);
+
+    const std::string& text() const { return text_; }
+    // Invalid UTF-8 is shown with replacement characters.
+    void setText(const std::string& text);
+
+    const std::string& fontFamily() const { return family_; }
+    void setFontFamily(const std::string& family);
+    // The em size in pixels of the field's own coordinates.
+    double fontSize() const { return size_; }
+    void setFontSize(double pixels);
+    uint32_t color() const { return color_; }
+    void setColor(uint32_t rgb);
+    TextAlign align() const { return align_; }
+    void setAlign(TextAlign align);
+    AutoSize autoSize() const { return autoSize_; }
+    void setAutoSize(AutoSize mode);
+    bool multiline() const { return multiline_; }
+    void setMultiline(bool on);
+    bool wordWrap() const { return wordWrap_; }
+    void setWordWrap(bool on);
+    // Each character is shown as a bullet (password entry).
+    bool displayAsPassword() const { return password_; }
+    void setDisplayAsPassword(bool on);
+    // The text's language as a BCP 47 tag ("zh-hk", "km", "th", ...): it picks
+    // the regional glyph forms and the shaping rules. Empty: the system's.
+    const std::string& language() const { return language_; }
+    void setLanguage(const std::string& tag);
+
+    // The field's rectangle. Setting a size is kept until the text changes a
+    // dimension that auto-size follows.
+    double fieldWidth() const { return fieldW_; }
+    double fieldHeight() const { return fieldH_; }
+    void setFieldWidth(double w);
+    void setFieldHeight(double h);
+    void setFieldSize(double w, double h);
+
+    // The laid-out text: width of the widest line and height of all lines.
+    double textWidth() const { return textW_; }
+    double textHeight() const { return textH_; }
+    int numLines() const { return static_cast<int>(lines_.size()); }
+    // Characters that no installed font can show (drawn as boxes).
+    int unknownGlyphCount() const { return unknown_; }
+    // Everything the text paints, glyph overhangs included, united with the field.
+    Rect paintBounds() const { return paintBounds_; }
+
+    Rect contentBounds() const override { return {0, 0, fieldW_, fieldH_}; }
+    bool isInteractive() const override { return true; }
+    void drawContent(RenderContext& ctx) const override;
+    void paintContent(Canvas& canvas) const override;
+
+private:
+    void relayout();
+
+    std::string text_;
+    std::string family_ = "sans-serif";
+    double size_ = 12;
+    uint32_t color_ = 0x000000;
+    TextAlign align_ = TextAlign::Left;
+    AutoSize autoSize_ = AutoSize::None;
+    bool multiline_ = false;
+    bool wordWrap_ = false;
+    bool password_ = false;
+    std::string language_;
+    double fieldW_ = 100;
+    double fieldH_ = 100;
+
+    PangoLayout* layout_ = nullptr;
+    struct Line {
+        PangoLayoutLine* line;
+        double originX;   // where the line's origin goes in field coordinates
+        double baseline;  // its baseline's y
+    };
+    std::vector<Line> lines_;
+    double textW_ = 0;
+    double textH_ = 0;
+    int unknown_ = 0;
+    Rect paintBounds_;
+    uint64_t version_ = 1;
+
+    // On screen the field is drawn from a raster made at the scale it is shown at.
+    mutable RasterCache cache_;
+};
+
+using TextFieldPtr = std::shared_ptr<TextField>;
+
+}  // namespace rt
