@@ -9,6 +9,9 @@
 namespace rt {
 
 AudioClip::LoadResult AudioClip::load(const std::string& path) {
+    // The decoder would play what is left of a file cut short; refuse it instead.
+    OggLength length = oggPlayingLength(path);
+    if (length.ms < 0) return {nullptr, length.error};
     OggVorbis_File vf;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return {nullptr, "cannot open sound file " + path};
@@ -113,15 +116,19 @@ OggLength oggPlayingLength(const std::string& path) {
         return fail("cannot read");
     std::fclose(f);
     int64_t granule = -1;
+    bool endOfStream = false;
     for (size_t i = 0; i + 27 <= tail.size(); ++i) {
         if (tail[i] != 'O') continue;
         size_t n = pageSize(tail.data() + i, tail.size() - i);
         if (n == 0 || le32(tail.data() + i + 14) != serial) continue;
         int64_t g = le64(tail.data() + i + 6);
         if (g >= 0) granule = g;  // -1 marks a page on which no packet ends
+        endOfStream = (tail[i + 5] & 0x04) != 0;
         i += n - 1;
     }
-    if (granule < 0) return OggLength{-1, "no final page found in " + path};
+    // A file cut short has lost its last page, the one that tells the length.
+    if (!endOfStream || granule < 0) return OggLength{-1, "cut short (no end of stream): " + path};
+    if (granule == 0) return OggLength{-1, "no audio in " + path};
     return {static_cast<double>(granule) * 1000.0 / rate, ""};
 }
 
