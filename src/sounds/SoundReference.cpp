@@ -139,7 +139,10 @@ int SoundReference::getLocalTallimoID(int serverSongId) {
 std::vector<NoteChartEntry> SoundReference::loadChart(const std::string& soundClass) {
     std::string relative = "music/" + soundClass + ".chart.json";
     std::string path = rt::Assets::path(relative);
-    if (path.empty()) path = relative;
+    return loadChartFile(path.empty() ? relative : path);
+}
+
+std::vector<NoteChartEntry> SoundReference::loadChartFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SoundCatalogueError("cannot read the note chart " + path);
     std::stringstream text;
@@ -149,14 +152,17 @@ std::vector<NoteChartEntry> SoundReference::loadChart(const std::string& soundCl
     if (json.is_discarded() || !json.is_array()) throw fail("not a JSON list");
     std::vector<NoteChartEntry> chart;
     chart.reserve(json.size());
+    unsigned lanesAtTime = 0;  // lanes already used at the time of the last entry
     for (const auto& entry : json) {
         if (!entry.is_object() || !entry.contains("st") || !entry.contains("ch") ||
             !entry["st"].is_number_integer() || !entry["ch"].is_number_integer())
             throw fail("an entry without whole-number st and ch");
         NoteChartEntry note{entry["st"].get<int>(), entry["ch"].get<int>()};
         if (note.st < 0 || note.ch < 1 || note.ch > 4) throw fail("a time below 0 or a lane outside 1 to 4");
-        if (!chart.empty() && (note.st < chart.back().st || (note.st == chart.back().st && note.ch == chart.back().ch)))
-            throw fail("entries out of order or doubled");
+        if (!chart.empty() && note.st < chart.back().st) throw fail("entries out of order");
+        if (chart.empty() || note.st != chart.back().st) lanesAtTime = 0;
+        if (lanesAtTime & (1u << note.ch)) throw fail("two notes in one lane at " + std::to_string(note.st) + " ms");
+        lanesAtTime |= 1u << note.ch;
         chart.push_back(note);
     }
     return chart;

@@ -149,6 +149,9 @@ public:
 
     // The note chart of a sound asset, from music/<soundClass>.chart.json.
     static std::vector<NoteChartEntry> loadChart(const std::string& soundClass);
+    // The same from a file; SoundCatalogueError naming it when it is missing,
+    // not a list of {st, ch}, unsorted, doubled, or out of range.
+    static std::vector<NoteChartEntry> loadChartFile(const std::string& path);
 
 private:
     std::vector<SoundData> _soundList;
