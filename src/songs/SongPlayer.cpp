@@ -53,8 +53,9 @@ void SongPlayer::update(int64_t t) {
         }
         return;
     }
-    while (_index < _loops.size() && _loops[_index].st <= t) {
-        // Started late by the frame's lateness; a start past the loop's end sounds nothing.
+    while (_index < _loops.size() && _loops[_index].st <= t + LOOKAHEAD_MS) {
+        // A loop already under way starts part-way in (a start past its end
+        // sounds nothing); one just ahead waits for its first sample.
         int64_t offset = std::min<int64_t>(t - _loops[_index].st, 1 << 30);
         SoundUtil::playSFX(_loops[_index].soundClass, static_cast<int>(offset), 1);
         ++_index;

@@ -30,6 +30,10 @@ public:
 
     int totalLength = 0;  // ms: the song's length + 1000
 
+    // A loop due within this many ms is started now, delayed to its exact
+    // start, so that frames never cut off the attack of its first note.
+    static constexpr int LOOKAHEAD_MS = 20;
+
 private:
     struct Loop {
         int st;

@@ -174,7 +174,7 @@ void renderBass(const Event& e, Bus& bus, Rng& rng) {
         size_t total = std::min(bus.frames() - std::min(bus.frames(), start), off + toFrame(120));
         double ph = 0;
         double relLevel = 1;
-        OnePole clickTone(2500);
+        OnePole clickTone(4500);  // the finger on the string: a short bright pluck
         Decay attack(0.0006), body(1.4), d2(0.5), d3(0.25), dc(0.0015);
         const double relK = std::exp(-1.0 / (0.035 * SR));
         for (size_t i = 0; i < total; ++i) {
@@ -189,7 +189,7 @@ void renderBass(const Event& e, Bus& bus, Rng& rng) {
             double s3 = s1 * (3 - 4 * s1 * s1);      // sin 3x
             double s = s1 + h2 * s2 + h3 * s3;
             double cl = dc.next();
-            double click = i < 220 ? clickTone.lp(rng.bipolar()) * 0.5 * cl : 0;
+            double click = i < 260 ? clickTone.lp(rng.bipolar()) * 1.4 * cl : 0;
             put(bus, start + i, (s * env * relLevel + click) * e.velocity * 0.7, e.voice->pan);
         }
     }

@@ -30,7 +30,8 @@ public:
     // Whether the music is switched off; every start of the game begins with it on.
     static bool muteBGM() { return _muteBGM; }
 
-    // Plays the sound once from `startMs` into it; the callback runs once,
+    // Plays the sound once from `startMs` into it (a negative start begins it
+    // that many ms from now, to the sample); the callback runs once,
     // on the main thread, when it has played to its end. NO_CHANNEL (and no
     // callback ever) when no channel could be had.
     static Channel playSFX(const std::string& asset, int startMs = 0, double volume = 1,

@@ -34,7 +34,8 @@ public:
     bool hasOutput();
 
     using EndCallback = std::function<void(VoiceId)>;
-    // Plays `clip` from `startMs` (rounded to the nearest sample) at `volume`,
+    // Plays `clip` from `startMs` (rounded to the nearest sample; a negative
+    // start begins the clip that many ms from now) at `volume`,
     // `plays` times in all; `onEnd` gets the voice on the main thread when it
     // has played to its end (never after stop()). 0 when there is no output or
     // no free voice.

@@ -16,7 +16,7 @@ Mixer::VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, int64_t startF
     Voice v;
     v.id = nextId_++;
     v.clip = std::move(clip);
-    v.pos = std::max<int64_t>(0, startFrame);
+    v.pos = startFrame;
     v.playsLeft = std::max<int64_t>(1, plays);
     v.volume = std::clamp(volume, 0.0f, 1.0f);
     voices_.push_back(std::move(v));
@@ -74,6 +74,11 @@ void Mixer::render(float* out, size_t frames) {
         const float gain = v.volume * SCALE;
         size_t written = 0;
         bool ended = false;
+        if (v.pos < 0) {  // still waiting for its first sample
+            size_t wait = static_cast<size_t>(std::min<int64_t>(-v.pos, static_cast<int64_t>(frames)));
+            v.pos += static_cast<int64_t>(wait);
+            written = wait;
+        }
         while (written < frames) {
             if (v.pos >= length) {
                 if (--v.playsLeft <= 0 || length == 0) {

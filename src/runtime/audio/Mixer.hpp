@@ -22,7 +22,9 @@ public:
     explicit Mixer(int maxVoices = DEFAULT_VOICES);
 
     // Starts `clip` at `startFrame` (which may lie past its end: the voice then
-    // ends at once, silent), playing it `plays` times in all (at least once).
+    // ends at once, silent; a negative start waits that many frames first, so
+    // that a sound can begin exactly on a coming sample), playing it `plays`
+    // times in all (at least once).
     // Returns 0 when every voice is busy.
     VoiceId play(std::shared_ptr<const AudioClip> clip, int64_t startFrame, float volume, int64_t plays = 1);
     // Stops a voice; true when it was still sounding. A stopped voice never
