@@ -91,16 +91,20 @@ SoundUtil::Channel SoundUtil::playSFX(const std::string& asset, int startMs, dou
 
 void SoundUtil::initSFX(const std::string& asset) { sound(asset); }
 
-void SoundUtil::effectEnded(Channel channel) {
+std::function<void()> SoundUtil::forgetChannel(Channel channel) {
     for (auto it = _channelReference.begin(); it != _channelReference.end();) {
         it->second.erase(channel);
         it = it->second.empty() ? _channelReference.erase(it) : std::next(it);
     }
     auto cb = _callbackReference.find(channel);
-    if (cb == _callbackReference.end()) return;
+    if (cb == _callbackReference.end()) return nullptr;
     auto callback = std::move(cb->second);
     _callbackReference.erase(cb);
-    if (callback) callback();
+    return callback;
+}
+
+void SoundUtil::effectEnded(Channel channel) {
+    if (auto callback = forgetChannel(channel)) callback();
 }
 
 void SoundUtil::stopAllSFX(bool callCallbacks) {
@@ -122,14 +126,7 @@ void SoundUtil::stopSFXbyChannel(Channel channel, bool callCallback) {
     if (channel == NO_CHANNEL) return;
     // Only the play this channel was returned for: ids are never reused.
     rt::Audio::instance().stop(channel);
-    for (auto it = _channelReference.begin(); it != _channelReference.end();) {
-        it->second.erase(channel);
-        it = it->second.empty() ? _channelReference.erase(it) : std::next(it);
-    }
-    auto cb = _callbackReference.find(channel);
-    if (cb == _callbackReference.end()) return;
-    auto callback = std::move(cb->second);
-    _callbackReference.erase(cb);
+    auto callback = forgetChannel(channel);
     if (callCallback && callback) callback();
 }
 

@@ -51,6 +51,8 @@ public:
 private:
     static std::shared_ptr<const rt::AudioClip> sound(const std::string& asset);
     static void effectEnded(Channel channel);
+    // Drops the channel from the records; its pending callback, if any.
+    static std::function<void()> forgetChannel(Channel channel);
 
     static std::map<std::string, std::shared_ptr<const rt::AudioClip>> _soundList;
     static std::set<std::string> _failedSounds;

@@ -81,13 +81,11 @@ void Audio::ensurePump() {
 Audio::VoiceId Audio::play(const std::shared_ptr<const AudioClip>& clip, double startMs, float volume, int64_t plays,
                            EndCallback onEnd) {
     if (!clip || !hasOutput()) return 0;
+    ensurePump();  // ended voices are collected (and their clips released) every frame
     int64_t startFrame = static_cast<int64_t>(std::llround(startMs * AudioClip::RATE / 1000.0));
     VoiceId id = mixer_.play(clip, startFrame, volume, plays);
     if (id == 0) return 0;
-    if (onEnd) {
-        onEnd_[id] = std::move(onEnd);
-        ensurePump();
-    }
+    if (onEnd) onEnd_[id] = std::move(onEnd);
     return id;
 }
 
