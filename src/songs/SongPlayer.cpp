@@ -12,9 +12,9 @@ SongPlayer::SongPlayer(const nlohmann::json& array, int length, std::function<vo
     : _onEnd(std::move(onEnd)) {
     if (franchise.is_object() && franchise.contains("songClass") && franchise["songClass"].is_string()) {
         _track = franchise["songClass"].get<std::string>();
-        // Load the track now and prime the output with it, so that the first start does not wait.
+        // The track is decoded beside the frames while the count-in runs, so
+        // that its start does not wait; its length comes from the file's header.
         SoundUtil::initSFX(_track);
-        SoundUtil::stopSFXbyChannel(SoundUtil::playSFX(_track, 0, 0), false);
         double ms = SoundUtil::lengthOf(_track);
         totalLength = static_cast<int>(std::trunc(std::max(0.0, ms))) + 1000;
         return;

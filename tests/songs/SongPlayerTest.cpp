@@ -88,7 +88,7 @@ TEST_F(SongPlayerTest, FranchiseTrackFollowsTheClock) {
     int ends = 0;
     SongPlayer player(json::array(), 0, [&] { ++ends; }, request);
     EXPECT_EQ(player.totalLength, static_cast<int>(SoundUtil::lengthOf(song->soundClass)) + 1000);
-    EXPECT_EQ(voices(), 0) << "primed, not playing";
+    EXPECT_EQ(voices(), 0) << "loading, not playing";
     EXPECT_TRUE(player.init(0));
     player.update(-100);
     EXPECT_EQ(voices(), 0);

@@ -9,6 +9,7 @@ namespace zandrel {
 
 std::map<std::string, std::shared_ptr<const rt::AudioClip>> SoundUtil::_soundList;
 std::set<std::string> SoundUtil::_failedSounds;
+std::map<std::string, std::shared_future<rt::AudioClip::LoadResult>> SoundUtil::_loading;
 std::string SoundUtil::_currentBGM;
 SoundUtil::Channel SoundUtil::_currentBGMChannel = NO_CHANNEL;
 SoundUtil::Channel SoundUtil::_sfxChannel = NO_CHANNEL;
@@ -17,11 +18,27 @@ std::map<SoundUtil::Channel, std::function<void()>> SoundUtil::_callbackReferenc
 std::map<std::string, std::set<SoundUtil::Channel>> SoundUtil::_channelReference;
 bool SoundUtil::_muteBGM = false;
 
+namespace {
+
+std::string soundPath(const std::string& asset) {
+    std::string relative = "music/" + asset + ".ogg";
+    std::string path = rt::Assets::path(relative);
+    return path.empty() ? relative : path;
+}
+
+}  // namespace
+
 std::shared_ptr<const rt::AudioClip> SoundUtil::sound(const std::string& asset) {
     auto it = _soundList.find(asset);
     if (it != _soundList.end()) return it->second;
-    std::string path = rt::Assets::path("music/" + asset + ".ogg");
-    auto loaded = rt::AudioClip::load(path.empty() ? "music/" + asset + ".ogg" : path);
+    rt::AudioClip::LoadResult loaded;
+    auto pending = _loading.find(asset);
+    if (pending != _loading.end()) {
+        loaded = pending->second.get();  // waits only when the load is still running
+        _loading.erase(pending);
+    } else {
+        loaded = rt::AudioClip::load(soundPath(asset));
+    }
     if (!loaded.clip) {
         // Said once per sound; the game goes on without it.
         if (_failedSounds.insert(asset).second) std::fprintf(stderr, "zandrel: %s\n", loaded.error.c_str());
@@ -32,8 +49,9 @@ std::shared_ptr<const rt::AudioClip> SoundUtil::sound(const std::string& asset) 
 }
 
 double SoundUtil::lengthOf(const std::string& asset) {
-    auto clip = sound(asset);
-    return clip ? clip->durationMs() : -1;
+    auto it = _soundList.find(asset);
+    if (it != _soundList.end()) return it->second->durationMs();
+    return rt::oggPlayingLength(soundPath(asset)).ms;
 }
 
 void SoundUtil::playBGM(const std::string& asset, double volume) {
@@ -89,7 +107,12 @@ SoundUtil::Channel SoundUtil::playSFX(const std::string& asset, int startMs, dou
     return channel;
 }
 
-void SoundUtil::initSFX(const std::string& asset) { sound(asset); }
+void SoundUtil::initSFX(const std::string& asset) {
+    if (_soundList.count(asset) || _loading.count(asset)) return;
+    // Decoding a whole song takes a good part of a second: do it beside the frames.
+    std::string path = soundPath(asset);
+    _loading[asset] = std::async(std::launch::async, [path] { return rt::AudioClip::load(path); }).share();
+}
 
 std::function<void()> SoundUtil::forgetChannel(Channel channel) {
     for (auto it = _channelReference.begin(); it != _channelReference.end();) {
@@ -132,6 +155,7 @@ void SoundUtil::stopSFXbyChannel(Channel channel, bool callCallback) {
 
 void SoundUtil::cleanUp() {
     _soundList.clear();
+    _loading.clear();  // a load still running is waited for here
     _failedSounds.clear();
     _currentBGM.clear();
     _currentBGMChannel = NO_CHANNEL;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,7 +37,8 @@ public:
     // callback ever) when no channel could be had.
     static Channel playSFX(const std::string& asset, int startMs = 0, double volume = 1,
                            std::function<void()> callback = nullptr);
-    // Loads the sound now so that its first play does not wait.
+    // Starts loading the sound now, off the main thread, so that its first
+    // play does not wait (a play before the load is done waits for it).
     static void initSFX(const std::string& asset);
     // Settles the pending callbacks (runs them when asked) and stops every effect.
     static void stopAllSFX(bool callCallbacks = true);
@@ -45,7 +47,8 @@ public:
     // stopping anything; audio still sounding stays alive until it ends.
     static void cleanUp();
 
-    // The playing length of a sound in ms, loading it if needed; -1 when it cannot be loaded.
+    // The playing length of a sound in ms, read from its file's header
+    // without decoding; -1 when the file cannot be read.
     static double lengthOf(const std::string& asset);
 
 private:
@@ -56,6 +59,7 @@ private:
 
     static std::map<std::string, std::shared_ptr<const rt::AudioClip>> _soundList;
     static std::set<std::string> _failedSounds;
+    static std::map<std::string, std::shared_future<rt::AudioClip::LoadResult>> _loading;
     static std::string _currentBGM;  // empty: none
     static Channel _currentBGMChannel;
     static Channel _sfxChannel;
