@@ -146,6 +146,13 @@ void Localization::reset() {
 
 bool Localization::hasId(const std::string& key) { return _table.count(key) != 0; }
 
+std::vector<std::string> Localization::ids() {
+    std::vector<std::string> list;
+    list.reserve(_table.size());
+    for (const auto& record : _table) list.push_back(record.first);
+    return list;
+}
+
 std::string Localization::getTranslation(const std::string& key) {
     auto record = _table.find(key);
     if (record == _table.end()) return key;

@@ -59,6 +59,8 @@ public:
     static std::string getTranslation(const DisplayableText& text);
     // Whether the key is an id of the table.
     static bool hasId(const std::string& key);
+    // Every id of the table, in order.
+    static std::vector<std::string> ids();
 
     static const std::string& LANGUAGE();
     // Makes the language current and stores the choice at once.

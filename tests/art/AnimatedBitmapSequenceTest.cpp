@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../runtime/AppFixture.hpp"
+#include "ArtTestSupport.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "screens/misc/AnimatedBitmapSequence.hpp"
 
@@ -52,12 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Steps{"a slow frame skips frames", 10, 24, {130}, 3, 7},
                       Steps{"sixty a second", 5, 60, {16, 16, 16}, 3, 0},
                       Steps{"a long pause wraps many times", 49, 30, {33 * 49 * 3 + 5}, 0, 5}),
-    [](const auto& p) {
-        std::string n = p.param.what;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const auto& p) { return caseName(p.param.what); });
 
 TEST(AnimatedBitmapSequence, FrameTimeIsTheWholePartOfASecondOverTheRate) {
     AnimatedBitmapSequence seq(frames(2));

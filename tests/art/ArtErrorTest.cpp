@@ -140,12 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"action 1", "\"do\" is \"jump\""}},
         BadArt{"BrokenPart.clip.json", "{\"frames\": 2, \"parts\": [{\"name\": \"face\", \"art\": \"Broken\"}]}",
                {"part 1 (\"face\")", "Broken.svg", "not well-formed XML"}}),
-    [](const auto& p) {
-        std::string n = p.param.file;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const auto& p) { return caseName(p.param.file); });
 
 TEST(ArtLibrary, UnknownNamesAndPathsAreRefusedWithAClearMessage) {
     const std::pair<std::string, std::string> cases[] = {

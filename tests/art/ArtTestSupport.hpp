@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -12,3 +13,10 @@ inline std::shared_ptr<rt::Clip> loadFixture(const std::string& file) { return r
 
 inline uint32_t alphaOf(uint32_t argb) { return argb >> 24; }
 inline uint32_t rgbOf(uint32_t argb) { return argb & 0xFFFFFF; }
+
+// A GoogleTest case name from a case's description.
+inline std::string caseName(std::string text) {
+    for (char& ch : text)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return text;
+}

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ArtTestSupport.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/display/Shape.hpp"
+#include "runtime/text/TextField.hpp"
 
 using zandrel::BitmapSequenceConverter;
 
@@ -54,12 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{"fractional scale of whole bounds", {-50, -50, 100, 100}, 1.1, 1.1, false, 55, 55, 110, 110},
         BoundsCase{"registration point outside the art", {10, 20, 5, 5}, 1, 1, false, -10, -20, 5, 5},
         BoundsCase{"thinner than a pixel, floor snapping", {0.2, 0.2, 0.5, 0.5}, 1, 1, true, -1, -1, 1, 1}),
-    [](const auto& p) {
-        std::string n = p.param.what;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const auto& p) { return caseName(p.param.what); });
 
 TEST(Converter, EmptyBoundsGiveNoPicture) {
     rt::Shape empty;
@@ -194,6 +192,23 @@ TEST(Converter, TheDrawingsOwnPlacementIsIgnored) {
     EXPECT_EQ(a->bitmapData->width(), b->bitmapData->width());
     EXPECT_EQ(a->xOrigin, b->xOrigin);
     EXPECT_EQ(b->bitmapData->getPixel32(10, 10), 0xFF4D96FFu);
+}
+
+TEST(Converter, RasterisesTextAtTheScaleAsked) {
+    rt::TextFormat format;
+    format.size = 30;
+    rt::TextField field(format);
+    field.setAutoSize(rt::AutoSize::Left);
+    field.setText("Zandrel");
+    auto one = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(field);
+    auto two = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(field, 2, 2);
+    ASSERT_TRUE(one && two);
+    // Trimmed to the ink, which lies inside the field (origin at its corner).
+    EXPECT_LE(one->bitmapData->width(), static_cast<int>(std::ceil(field.fieldWidth())));
+    EXPECT_LE(one->xOrigin, 0);
+    EXPECT_NEAR(two->bitmapData->width(), 2.0 * one->bitmapData->width(), 3);
+    EXPECT_NEAR(two->bitmapData->height(), 2.0 * one->bitmapData->height(), 3);
+    EXPECT_FALSE(two->bitmapData->opaqueBounds().isEmpty());
 }
 
 }  // namespace

@@ -227,3 +227,20 @@ TEST_F(TextDisplayOnStage, EveryLanguageShapesWithoutMissingGlyphs) {
     }
     ASSERT_TRUE(app->screenshot(std::string(ZANDREL_SCREENSHOT_DIR) + "/text-languages.png"));
 }
+
+TEST_F(TextDisplayOnStage, EveryTextOfTheTableHasItsGlyphs) {
+    ASSERT_GT(Localization::ids().size(), 8u);
+    for (const std::string& language : Localization::languages()) {
+        Localization::setLanguage(language);
+        auto field = TextDisplay::getTLFTextField(20, 0xFFFFFF, rt::AutoSize::Left);
+        int missing = 0;
+        for (const std::string& id : Localization::ids()) {
+            field->setText(Localization::getTranslation(id));
+            if (field->unknownGlyphCount() > 0) {
+                ++missing;
+                ADD_FAILURE() << language << " " << id << ": " << field->text();
+            }
+        }
+        EXPECT_EQ(missing, 0) << language;
+    }
+}

@@ -39,10 +39,20 @@ void Clip::stop() {
     listen(false);
 }
 
+namespace {
+
+void stopClipsIn(const Container& c) {
+    for (const auto& child : c.children()) {
+        if (auto* clip = dynamic_cast<Clip*>(child.get())) clip->stop();
+        if (const Container* inner = child->asContainer()) stopClipsIn(*inner);
+    }
+}
+
+}  // namespace
+
 void Clip::stopAll() {
     stop();
-    for (const auto& child : children())
-        if (auto clip = std::dynamic_pointer_cast<Clip>(child)) clip->stopAll();
+    stopClipsIn(*this);
 }
 
 void Clip::addFrameScript(int frame, std::function<void()> script) {

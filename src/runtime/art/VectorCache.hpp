@@ -10,8 +10,10 @@ namespace rt {
 
 class RenderContext;
 
-// Draws an object's vector content on the screen through rasters made at the
+// Draws an object's own vector content on the screen through rasters made at the
 // scale it is shown at, one per key (a frame), kept while that scale holds.
+// Unlike RasterCache it paints only the content, not the children (a clip's
+// named children draw themselves), and keeps the frames of an animation.
 class VectorCache {
 public:
     // `bounds`: the content's bounds in the owner's coordinates.

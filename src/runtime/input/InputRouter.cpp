@@ -144,47 +144,30 @@ void InputRouter::updateOver(int channel, const DisplayObjectPtr& now, double x,
         }
 }
 
-void InputRouter::pointerDownAt(double x, double y, int touchId, bool primary, bool asPointer, bool asTouch) {
+DisplayObjectPtr InputRouter::deliver(EventType type, double x, double y, int touchId, bool primary, bool pointer) {
+    if (pointer) stage_.setPointerPosition({x, y});
     DisplayObjectPtr target = hitTest(x, y);
-    if (asPointer) {
-        stage_.setPointerPosition({x, y});
-        updateOver(kPointerChannel, target, x, y, true, false);
-        downTarget_[kPointerChannel] = target;
-        Event e = pointerEvent(EventType::PointerDown, x, y, touchId, primary);
-        dispatchBubbling(target, e);
-    }
-    if (asTouch) {
-        target = hitTest(x, y);
-        updateOver(touchId, target, x, y, false, true);
-        Event e = pointerEvent(EventType::TouchBegin, x, y, touchId, primary);
-        dispatchBubbling(target, e);
-    }
+    updateOver(pointer ? kPointerChannel : touchId, target, x, y, pointer, !pointer);
+    Event e = pointerEvent(type, x, y, touchId, primary);
+    dispatchBubbling(target, e);
+    return target;
+}
+
+void InputRouter::pointerDownAt(double x, double y, int touchId, bool primary, bool asPointer, bool asTouch) {
+    if (asPointer) downTarget_[kPointerChannel] = deliver(EventType::PointerDown, x, y, touchId, primary, true);
+    if (asTouch) deliver(EventType::TouchBegin, x, y, touchId, primary, false);
 }
 
 void InputRouter::pointerMoveAt(double x, double y, int touchId, bool primary, bool asPointer, bool asTouch) {
-    if (asPointer) {
-        stage_.setPointerPosition({x, y});
-        DisplayObjectPtr target = hitTest(x, y);
-        updateOver(kPointerChannel, target, x, y, true, false);
-        Event e = pointerEvent(EventType::PointerMove, x, y, touchId, primary);
-        dispatchBubbling(target, e);
-    }
-    if (asTouch) {
-        DisplayObjectPtr target = hitTest(x, y);
-        updateOver(touchId, target, x, y, false, true);
-        Event e = pointerEvent(EventType::TouchMove, x, y, touchId, primary);
-        dispatchBubbling(target, e);
-    }
+    if (asPointer) deliver(EventType::PointerMove, x, y, touchId, primary, true);
+    if (asTouch) deliver(EventType::TouchMove, x, y, touchId, primary, false);
 }
 
 void InputRouter::pointerUpAt(double x, double y, int touchId, bool primary, bool asPointer, bool asTouch) {
     if (asPointer) {
-        stage_.setPointerPosition({x, y});
-        DisplayObjectPtr target = hitTest(x, y);
         DisplayObjectPtr down = downTarget_[kPointerChannel].lock();
         downTarget_.erase(kPointerChannel);
-        Event e = pointerEvent(EventType::PointerUp, x, y, touchId, primary);
-        dispatchBubbling(target, e);
+        DisplayObjectPtr target = deliver(EventType::PointerUp, x, y, touchId, primary, true);
         if (down && down == target && target->stage()) {
             Event click = pointerEvent(EventType::Click, x, y, touchId, primary);
             dispatchBubbling(target, click);

@@ -46,6 +46,8 @@ private:
     void pointerDownAt(double x, double y, int touchId, bool primary, bool asPointer, bool asTouch);
     void pointerMoveAt(double x, double y, int touchId, bool primary, bool asPointer, bool asTouch);
     void pointerUpAt(double x, double y, int touchId, bool primary, bool asPointer, bool asTouch);
+    // Hit-tests, updates what the pointer (or finger) is over and dispatches; returns the target.
+    DisplayObjectPtr deliver(EventType type, double x, double y, int touchId, bool primary, bool pointer);
     void updateOver(int touchId, const DisplayObjectPtr& now, double x, double y, bool asPointer, bool asTouch);
     void dispatchKey(EventType type, uint32_t keyCode, uint32_t charCode, bool shift, bool ctrl, bool alt, bool repeat);
     void dispatchToFocus(Event& event);

@@ -39,10 +39,11 @@ void Tween::to(const std::shared_ptr<DisplayObject>& target, double seconds,
     if (!target) return;
     std::weak_ptr<DisplayObject> weak = target;
     std::vector<TweenEngine::Channel> channels;
-    for (const auto& [prop, value] : values) {
+    for (const auto& entry : values) {
+        const Prop prop = entry.first;
         DisplayObject* raw = target.get();  // the engine stops the tween when the object is gone
         channels.push_back({propertyName(prop), [raw, prop] { return *field(*raw, prop); },
-                            [raw, prop](double v) { *field(*raw, prop) = v; }, value, 0});
+                            [raw, prop](double v) { *field(*raw, prop) = v; }, entry.second, 0});
     }
     App& app = App::current();
     app.tweens().add(target.get(), weak, std::move(channels), seconds, std::move(options), app.clock().nowMs());

@@ -1,0 +1,63 @@
+#include "Main.hpp"
+
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "runtime/app/Analytics.hpp"
+#include "runtime/app/Settings.hpp"
+#include "runtime/display/Stage.hpp"
+#include "screens/TransitionScreen.hpp"
+#include "server/ServerInterface.hpp"
+#include "screens/start/StartScreen.hpp"
+
+namespace zandrel {
+
+std::shared_ptr<Main> Main::start(rt::Stage& stage) {
+    auto main = std::make_shared<Main>(Enforcer{});
+    stage.addChild(main);
+    main->startUp(stage);
+    return main;
+}
+
+Main::~Main() {
+    if (_stage && _lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
+}
+
+void Main::startUp(rt::Stage& stage) {
+    _stage = &stage;
+    GlobalUtil& g = GlobalUtil::instance();
+    g.setStage(&stage);
+    g.setScaleFactor();
+    // Pictures are rasterised beforehand at their best; the stage itself draws plainly.
+    stage.quality = rt::RenderQuality::Low;
+    stage.inputMode = rt::InputMode::Gesture;
+    onForeground();  // also resumes the switcher, which has no screen yet
+    Localization::loadLocalizations();
+    TransitionScreen::instance().init(std::static_pointer_cast<rt::Container>(shared_from_this()));
+    TransitionScreen::instance().loadNextScreen(std::make_shared<StartScreen>());
+}
+
+void Main::watchForBackground() {
+    if (_lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
+    _lifeCycleListener = _stage->addEventListener(rt::EventType::Deactivate, [this](rt::Event&) { onBackground(); });
+}
+
+void Main::watchForForeground() {
+    if (_lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
+    _lifeCycleListener = _stage->addEventListener(rt::EventType::Activate, [this](rt::Event&) { onForeground(); });
+}
+
+void Main::onBackground() {
+    rt::Analytics::endSession();
+    ServerInterface& server = ServerInterface::instance();
+    if (server.loggedIn()) server.submitProfileInfo();
+    TransitionScreen::instance().pause();
+    watchForForeground();
+}
+
+void Main::onForeground() {
+    rt::Analytics::startSession(rt::Settings::current().analyticsId);
+    TransitionScreen::instance().resume();
+    watchForBackground();
+}
+
+}  // namespace zandrel

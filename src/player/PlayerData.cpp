@@ -1,0 +1,10 @@
+#include "player/PlayerData.hpp"
+
+namespace zandrel {
+
+PlayerData& PlayerData::instance() {
+    static PlayerData data{Enforcer{}};
+    return data;
+}
+
+}  // namespace zandrel

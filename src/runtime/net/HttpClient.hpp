@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rt {
+
+// One POST of form variables (sent in the standard form encoding, UTF-8 with
+// percent escapes, in the order given).
+struct HttpRequest {
+    std::string url;  // https:// only
+    std::vector<std::pair<std::string, std::string>> form;
+};
+
+struct HttpResponse {
+    bool ok = false;    // a 2xx answer arrived whole
+    long status = 0;    // the HTTP status, 0 when no answer arrived
+    std::string body;   // the answer's body, when ok
+    std::string error;  // why not, one line; it never holds the request
+};
+
+struct HttpClientOptions {
+    // A PEM bundle trusted beside the system's certificate store (a private
+    // server, the tests); empty for the system store alone.
+    std::string caFile;
+    // Longer answers are refused while they arrive.
+    std::size_t maxReplyBytes = 4 * 1024 * 1024;
+    long connectTimeoutMs = 60000;
+    // A hard end for every transfer, so that one nobody listens to any more
+    // (the game's queue gives up after 60 s) soon frees its connection for
+    // the transfers waiting behind it. Callers that want a shorter limit keep
+    // their own.
+    long transferTimeoutMs = 65000;
+    std::string userAgent = "Zandrel";
+    // Connections opened to one server at a time; further transfers wait for
+    // one of them and reuse it, which spares TLS handshakes.
+    long maxConnectionsPerHost = 4;
+};
+
+// A small HTTPS client on libcurl's multi interface. Nothing runs in the
+// background: `pump` (once a frame, on the main thread) moves every transfer
+// on without blocking and runs the callbacks of those that ended. Certificates
+// are always verified and only https:// addresses are accepted.
+class HttpClient {
+public:
+    using TransferId = std::uint64_t;
+    using Callback = std::function<void(TransferId, const HttpResponse&)>;
+
+    explicit HttpClient(HttpClientOptions options = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Starts a transfer and returns its id (never 0). The callback runs once,
+    // from a later `pump`, never from inside `post`; a request that cannot
+    // even start (an address that is not https://, a refused option) fails
+    // that way too.
+    TransferId post(const HttpRequest& request, Callback onDone);
+
+    // Stops listening: the transfer runs on, and its outcome is dropped.
+    void forget(TransferId id);
+
+    // Moves the transfers on and runs the callbacks of those that ended.
+    // Callbacks may post new requests and may pump again.
+    void pump();
+
+    // Transfers that libcurl still runs, listened to or not.
+    std::size_t activeTransfers() const;
+
+    // The form encoding of the variables: name=value pairs joined by "&".
+    static std::string formEncode(const std::vector<std::pair<std::string, std::string>>& form);
+    // One text in the form encoding: "+" for spaces, percent escapes of its
+    // UTF-8 bytes but for letters, digits and "-._*".
+    static std::string formEncodeText(const std::string& text);
+
+    const HttpClientOptions& options() const { return options_; }
+
+private:
+    struct Impl;
+    HttpClientOptions options_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rt

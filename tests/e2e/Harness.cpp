@@ -1,0 +1,140 @@
+#include "Harness.hpp"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <typeinfo>
+
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/Scheduler.hpp"
+#include "runtime/app/Settings.hpp"
+#include "runtime/input/InputRouter.hpp"
+#include "runtime/store/KeyValueStore.hpp"
+#include "screens/TransitionScreen.hpp"
+
+namespace zandrel::e2e {
+
+namespace {
+
+std::string typeName(const IScreen& screen) {
+    int status = 0;
+    const char* mangled = typeid(screen).name();
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+    return name;
+}
+
+}  // namespace
+
+Harness::Harness(Options options) : options_(std::move(options)) {
+    auto loaded = rt::Settings::load();
+    if (!loaded.settings) throw std::runtime_error(loaded.error);
+    rt::Settings settings = *loaded.settings;
+    // A data directory of its own for every run.
+    dataDir_ = settings.dataDir + "/e2e-" + options_.name + "-" + std::to_string(options_.width) + "x" +
+               std::to_string(options_.height);
+    std::filesystem::remove_all(dataDir_);
+    settings.dataDir = dataDir_;
+    settings.headless = true;
+    settings.windowWidth = options_.width;
+    settings.windowHeight = options_.height;
+    if (std::string problem = rt::prepareDataDir(dataDir_); !problem.empty()) throw std::runtime_error(problem);
+    rt::Settings::setCurrent(settings);
+    rt::KeyValueStore::resetInstance();
+    if (!options_.language.empty()) rt::KeyValueStore::instance().set(Localization::USER_LANG, "current", options_.language);
+
+    clock_ = std::make_shared<rt::ManualClock>(0);
+    rt::AppOptions o;
+    o.width = options_.width;
+    o.height = options_.height;
+    o.headless = true;
+    o.clock = clock_;
+    app_ = std::make_unique<rt::App>(o);
+    TransitionScreen::instance().setSwitchEndListener([this](const IScreenPtr& screen) {
+        ++visited_;
+        screenshot(std::to_string(visited_) + "-" + typeName(*screen));
+    });
+    main_ = Main::start(app_->stage());
+}
+
+Harness::~Harness() {
+    TransitionScreen::instance().reset();
+    Scheduler::instance().reset();
+    main_.reset();
+    app_.reset();
+    rt::KeyValueStore::resetInstance();
+}
+
+rt::Point Harness::design(double x, double y) const {
+    const GlobalUtil& g = GlobalUtil::instance();
+    double left = (g.fullScreenWidth - GlobalUtil::STAGE_WIDTH * g.scaleFactor) / 2;
+    double top = (g.fullScreenHeight - GlobalUtil::STAGE_HEIGHT * g.scaleFactor) / 2;
+    return {left + x * g.scaleFactor, top + y * g.scaleFactor};
+}
+
+void Harness::step(int64_t ms) { app_->step(ms); }
+
+void Harness::frames(int n, int64_t ms) {
+    for (int i = 0; i < n; ++i) step(ms);
+}
+
+bool Harness::runUntil(const std::function<bool()>& condition, int64_t limitMs) {
+    for (int64_t t = 0; t <= limitMs; t += 16) {
+        if (condition()) return true;
+        step(16);
+    }
+    return condition();
+}
+
+bool Harness::waitForSwitch(int64_t limitMs) {
+    return runUntil([] { return TransitionScreen::instance().state() == TransitionScreen::State::Idle; }, limitMs);
+}
+
+void Harness::press(rt::Point p) { app_->input().pointerDown(p.x, p.y); }
+void Harness::move(rt::Point p) { app_->input().pointerMove(p.x, p.y); }
+void Harness::release(rt::Point p) { app_->input().pointerUp(p.x, p.y); }
+
+void Harness::tap(rt::Point p) {
+    press(p);
+    step();
+    release(p);
+    step();
+}
+
+void Harness::drag(rt::Point from, rt::Point to, int steps) {
+    press(from);
+    step();
+    for (int i = 1; i <= steps; ++i) {
+        double k = static_cast<double>(i) / steps;
+        move({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k});
+        step();
+    }
+    release(to);
+    step();
+}
+
+void Harness::type(const std::string& text) {
+    app_->input().textInput(text);
+    step();
+}
+
+void Harness::key(uint32_t keyCode, uint32_t charCode) {
+    app_->input().keyDown(keyCode, charCode);
+    app_->input().keyUp(keyCode, charCode);
+    step();
+}
+
+std::string Harness::screenshot(const std::string& label) {
+    std::string path = std::string(ZANDREL_SCREENSHOT_DIR) + "/" + options_.name + "-" + std::to_string(options_.width) +
+                       "x" + std::to_string(options_.height) + "-" + label + ".png";
+    app_->screenshot(path);
+    return path;
+}
+
+const IScreenPtr& Harness::currentScreen() const { return TransitionScreen::instance().currentScreen(); }
+
+}  // namespace zandrel::e2e

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Main.hpp"
+#include "runtime/app/App.hpp"
+#include "runtime/geom/Point.hpp"
+#include "screens/IScreen.hpp"
+
+namespace zandrel::e2e {
+
+// Boots the game headless at a window size, on a manual clock, in a fresh
+// data directory, and drives it like a player. Every screen the game arrives
+// at is photographed into the screenshot folder.
+class Harness {
+public:
+    struct Options {
+        int width = 960;
+        int height = 640;
+        std::string language;  // stored before start-up; empty keeps the default
+        std::string name;      // prefix of the screenshots
+    };
+    explicit Harness(Options options);
+    ~Harness();
+
+    rt::App& app() { return *app_; }
+    // Pixels of a point of the 960 x 640 design area, centred on the screen.
+    rt::Point design(double x, double y) const;
+
+    void step(int64_t ms = 16);
+    void frames(int n, int64_t ms = 16);
+    // Runs frames until the switcher is idle (false when it never is within the limit).
+    bool waitForSwitch(int64_t limitMs = 20000);
+    bool runUntil(const std::function<bool()>& condition, int64_t limitMs = 20000);
+
+    void press(rt::Point p);
+    void move(rt::Point p);
+    void release(rt::Point p);
+    void tap(rt::Point p);
+    void drag(rt::Point from, rt::Point to, int steps = 10);
+    void type(const std::string& text);
+    void key(uint32_t keyCode, uint32_t charCode = 0);
+
+    // Writes <screenshot folder>/<name>-<width>x<height>-<label>.png and returns its path.
+    std::string screenshot(const std::string& label);
+    const IScreenPtr& currentScreen() const;
+    int screensVisited() const { return visited_; }
+
+private:
+    Options options_;
+    std::string dataDir_;
+    std::shared_ptr<rt::ManualClock> clock_;
+    std::unique_ptr<rt::App> app_;
+    std::shared_ptr<Main> main_;
+    int visited_ = 0;
+};
+
+}  // namespace zandrel::e2e

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class SSLServer;
+struct Request;
+}  // namespace httplib
+
+namespace zandrel::testserver {
+
+struct Account {
+    std::string name;
+    std::string password;
+    std::string firstName;
+    std::string lastName;
+};
+
+struct GameServerOptions {
+    std::string signSalt;
+    std::string signSeparator;
+    std::vector<Account> accounts;
+    int pageSize = 10;
+    // Told of every account that a registration makes (name, password).
+    std::function<void(const std::string&, const std::string&)> onRegistered;
+};
+
+// The game server for the tests and for local play: both controllers over
+// HTTPS on 127.0.0.1, everything held in memory. Every game method but the
+// login must carry a valid signature of its data made with the session code
+// of the user it names.
+class GameServer {
+public:
+    // The server ids of the franchise songs, in the order of their local ids -1, -2, ...
+    static const std::vector<int>& franchiseSongIds();
+
+    explicit GameServer(GameServerOptions options);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Listens on 127.0.0.1:`port` (0: a free one) with the PEM files and
+    // answers in a thread of its own. Returns the port, or -1 (see error()).
+    int start(const std::string& certFile, const std::string& keyFile, int port = 0);
+    void stop();
+    const std::string& error() const { return error_; }
+
+    // What the server holds, for the tests.
+    std::string sessionCode(const std::string& user) const;
+    std::set<int> achievements(const std::string& user) const;
+    int assignmentCount(const std::string& user) const;
+    // coins, savings, fame, band_level as last sent; empty when none.
+    std::vector<int64_t> representation(const std::string& user) const;
+    int requestsRefusedForSignature() const;
+
+    // One request of either controller, as its form variables; the JSON answer.
+    std::string handleGame(const std::multimap<std::string, std::string>& form);
+    std::string handleRegistration(const std::multimap<std::string, std::string>& form);
+
+private:
+    struct Song {
+        int id = 0;
+        std::string owner;
+        int localId = 0;
+        std::string name;
+        std::string dataStr;
+        std::string publishDate;
+        int64_t order = 0;  // publishing order, for the newest list
+        std::map<std::string, int> ratings;
+        std::map<std::string, int64_t> bestScores;
+    };
+    struct User {
+        Account account;
+        std::string passwordSalt;
+        std::string passwordHash;
+        std::string email;
+        std::string sessionCode;
+        bool hasProgress = false;
+        std::string progress;
+        std::string modifyDate;
+        std::set<int> achievements;
+        int assignmentCount = 0;
+        std::vector<int64_t> representation;
+    };
+
+    void addAccount(const Account& account, const std::string& email = {});
+    bool passwordMatches(const User& user, const std::string& password) const;
+    double ratingOf(const Song& song) const;
+    std::string gameMethod(const std::string& userName, const std::string& method, const std::string& payload);
+
+    GameServerOptions options_;
+    mutable std::mutex mutex_;
+    std::map<std::string, User> users_;
+    std::map<int, Song> songs_;
+    int nextSongId_ = 5000001;
+    int64_t publishCount_ = 0;
+    int refusedSignatures_ = 0;
+    std::string error_;
+    std::unique_ptr<httplib::SSLServer> http_;
+    std::thread thread_;
+};
+
+}  // namespace zandrel::testserver
