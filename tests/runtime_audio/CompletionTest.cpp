@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "runtime/app/App.hpp"
@@ -52,4 +54,23 @@ TEST(AudioCompletion, AStoppedVoiceNeverCallsBack) {
     EXPECT_FALSE(rt::Audio::instance().stop(id));
     rt::Audio::instance().deliverCompletions();
     EXPECT_EQ(calls, 0);
+}
+
+// The real path: SDL's (dummy) device renders on its own thread, the App's
+// pump delivers; also after an App has gone and taken SDL down with it.
+TEST(AudioCompletion, TheDeviceThreadPlaysAndTheNextAppStillHearsTheEnd) {
+    if (rt::Audio::instance().manualOutput()) GTEST_SKIP() << "another test in this process chose manual output";
+    for (int round = 0; round < 2; ++round) {
+        rt::AppOptions options;
+        options.headless = true;
+        rt::App app(options);
+        ASSERT_TRUE(rt::Audio::instance().hasOutput()) << "round " << round;
+        int calls = 0;
+        rt::Audio::instance().play(clipOf(4410), 0, 1.0f, 1, [&](rt::Audio::VoiceId) { ++calls; });  // 100 ms
+        for (int i = 0; i < 200 && calls == 0; ++i) {
+            app.runFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(calls, 1) << "round " << round;
+    }
 }

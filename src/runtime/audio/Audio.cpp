@@ -45,6 +45,12 @@ void Audio::useManualOutput() {
 bool Audio::hasOutput() { return manual_ || openDevice(); }
 
 bool Audio::openDevice() {
+    // SDL_Quit (an App going away) closes the device behind our back: open it again.
+    if (deviceOpen_ && SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+        deviceOpen_ = false;
+        triedDevice_ = false;
+        device_ = 0;
+    }
     if (triedDevice_) return deviceOpen_;
     triedDevice_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -110,7 +116,7 @@ void Audio::deliverCompletions() {
 }
 
 void Audio::shutdown() {
-    if (!deviceOpen_) return;
+    if (!deviceOpen_ || SDL_WasInit(SDL_INIT_AUDIO) == 0) return;
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     deviceOpen_ = false;
