@@ -1,13 +1,18 @@
 #include "player/ProfileCatalogue.hpp"
 
+#include "instruments/InstrumentReference.hpp"
 #include "items/ItemReference.hpp"
+#include "sounds/SoundReference.hpp"
 
 namespace zandrel {
 
 ProfileCatalogue ProfileCatalogue::defaults() {
     ProfileCatalogue catalogue;
-    catalogue.isSound = [](int id) { return (id >= 0 && id <= 93) || (id >= -11 && id <= -1); };
-    catalogue.instrumentType = [](int id) { return id >= 0 && id < 60 ? id / 10 : -1; };
+    catalogue.isSound = [](int id) { return SoundReference::instance().getSoundDataByID(id) != nullptr; };
+    catalogue.instrumentType = [](int id) {
+        const InstrumentData* model = InstrumentReference::instance().getInstrumentDataByID(id);
+        return model ? model->instrumentID : -1;
+    };
     catalogue.itemCategory = [](int id) {
         const ItemData* item = ItemReference::instance().getItemDataByID(id);
         return item ? item->category : -1;

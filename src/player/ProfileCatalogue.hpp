@@ -13,10 +13,8 @@ struct ProfileCatalogue {
     std::function<int(int id)> itemCategory;       // the category of a consumable item; -1 for none
     std::function<bool(int id)> isAchievement;
 
-    // Items from the item catalogue; sounds (loops 0 to 93, franchise songs
-    // -1 to -11), instrument models (0 to 59, ten per type) and achievements
-    // (1 to 15) by their catalogues' id ranges, until the game sets lookups
-    // in the catalogues themselves.
+    // Lookups in the sound, instrument and item catalogues; achievements by
+    // their id range (1 to 15).
     static ProfileCatalogue defaults();
 };
 
