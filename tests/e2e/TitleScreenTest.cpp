@@ -108,8 +108,8 @@ TEST(TitleScreen, PiecesRestOnTheScreenAfterTheEntrance) {
 }
 
 // The pieces wait off the screen and arrive on the entrance's schedule; the
-// tap counts only from 2.7 s after show, and a tap before does nothing.
-TEST(TitleScreen, EntranceScheduleAndTheFirstAcceptedTap) {
+// tap counts only from 2.7 s after show.
+TEST(TitleScreen, EntranceFollowsItsSchedule) {
     Harness h({.width = 1280, .height = 720, .name = "title-entrance"});
     auto screen = bootToShow(h);
     ASSERT_TRUE(screen);
