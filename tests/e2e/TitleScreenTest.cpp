@@ -142,6 +142,7 @@ TEST(TitleScreen, EntranceFollowsItsSchedule) {
     for (const Moment& m : moments) {
         SCOPED_TRACE(std::to_string(m.ms) + " ms after show");
         stepTo(h, shown, m.ms);
+        h.screenshot("at-" + std::to_string(m.ms) + "ms");
         const double logo = screen->logo()->scaleX;
         EXPECT_EQ(logo > 0 && logo != 1, m.logoMoving) << logo;
         EXPECT_EQ(logo == 1 && screen->logo()->alpha == 1, m.logoDone) << logo;
@@ -212,6 +213,10 @@ TEST(TitleScreen, RemoveLeavesNothingBehind) {
 
     std::vector<std::weak_ptr<rt::DisplayObject>> pieces = {screen->background(), screen->logo(), screen->band(),
                                                             screen->manager(), screen->tapText(), screen->selector()};
+    // Tweens are kept by their owner's address: a tween left running would
+    // still answer to it once the picture is gone.
+    std::vector<const void*> owners;
+    for (const auto& p : pieces) owners.push_back(p.lock().get());
     const rt::Container* parent = screen->logo()->parent()->parent();
     ASSERT_NE(parent, nullptr);
     const int parentChildren = parent->numChildren();
@@ -229,6 +234,7 @@ TEST(TitleScreen, RemoveLeavesNothingBehind) {
             EXPECT_FALSE(rt::Tween::isTweening(p.get())) << "piece " << i;
         }
     }
+    for (size_t i = 0; i < owners.size(); ++i) EXPECT_FALSE(rt::Tween::isTweening(owners[i])) << "piece " << i;
     EXPECT_FALSE(rt::Tween::isTweening(screen.get()));
     stepTo(h, shown, 3500);
     EXPECT_EQ(screen->state(), StartScreen::State::Removed) << "the tap's acceptance must not arrive after remove";

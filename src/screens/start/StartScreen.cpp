@@ -105,9 +105,7 @@ void StartScreen::show(rt::Container& parent) {
     _tapText->alpha = 0;
     rt::Tween::to(_tapText, 2.0, {{rt::Prop::Alpha, 1}}, {.delay = 3.0, .ease = rt::Ease::CubicOut});
 
-    rt::Tween::delayedCall(this, TAP_ACCEPTED_AFTER, [this] {
-        if (_state == State::Entering) _state = State::WaitingForTap;
-    });
+    rt::Tween::delayedCall(this, TAP_ACCEPTED_AFTER, [this] { _state = State::WaitingForTap; });
 }
 
 void StartScreen::onTap() {
