@@ -2,6 +2,7 @@
 
 #include "quorvengine/LanguageSelector.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/SoundUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Bitmap.hpp"
@@ -89,6 +90,7 @@ void StartScreen::show(rt::Container& parent) {
     _parent = &parent;
     parent.addChild(_main);
     _state = State::Entering;
+    SoundUtil::playBGM(BGM_HUB);
 
     _logo->scaleX = _logo->scaleY = 0;
     _logo->alpha = 0;
@@ -115,9 +117,12 @@ void StartScreen::onTap() {
 }
 
 // The title's sound (the hub music) is not part of the game yet.
-void StartScreen::pause() {}
+void StartScreen::pause() {
+    SoundUtil::stopAllSFX();
+    SoundUtil::stopBGM();
+}
 
-void StartScreen::resume() {}
+void StartScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
 
 void StartScreen::remove() {
     rt::Tween::killAllOf(this);

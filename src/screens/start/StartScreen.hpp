@@ -18,6 +18,8 @@ class LanguageSelector;
 class StartScreen : public IScreen {
 public:
     static constexpr const char* LOC_TAPTOSTART = "vtStr497";
+    // The hub music, which every hub screen plays and which goes on between them.
+    static constexpr const char* BGM_HUB = "BGMHub";
     // Whether the title offers the language selector.
     static constexpr bool LANG_SELECTOR = true;
 
