@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "quorvengine/DisplayableText.hpp"
+
+namespace rt {
+class Shape;
+class TextField;
+}  // namespace rt
+
+namespace zandrel {
+
+// The toast queue: short messages that slide in at the top right above
+// everything, stay 0.1 s per character, slide out by themselves and follow
+// one another in order. Static operations only.
+class Notification {
+public:
+    Notification() = delete;
+
+    // Translates the text at once (a sequence's pieces joined with nothing
+    // between them) and shows it, or queues it behind the toast on show.
+    static void addNotification(const DisplayableText& text);
+    // Takes the toast on show down at once and forgets its field and backing,
+    // so that the next toast is made in the font of the language then
+    // current and shows at once; waiting toasts follow it.
+    static void remove();
+
+    // The time a toast stays between sliding in and sliding out: 0.1 s per
+    // character, counting Unicode code points (a Thai or Khmer vowel sign or
+    // tone mark counts as one, like the consonant it sits on).
+    static double stayMs(const std::string& text);
+    static size_t characterCount(const std::string& text);
+
+    // What tests and the gallery look at.
+    static bool isProcessing() { return _processing; }
+    static size_t queueLength() { return _queue.size(); }
+    static const std::shared_ptr<rt::TextField>& noticeText() { return _noticeText; }
+    static const std::shared_ptr<rt::Shape>& noticeBack() { return _noticeBack; }
+
+    static constexpr double SLIDE_SECONDS = 0.5;
+    static constexpr double SECONDS_PER_CHARACTER = 0.1;
+
+private:
+    static void display(const std::string& text);
+    static void scheduleLeaving();
+    static void next();
+    static void listenForLanguageChange();
+
+    static std::shared_ptr<rt::TextField> _noticeText;
+    static std::shared_ptr<rt::Shape> _noticeBack;
+    static std::deque<std::string> _queue;
+    static bool _processing;
+};
+
+}  // namespace zandrel

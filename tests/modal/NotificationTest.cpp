@@ -1,0 +1,153 @@
+#include "screens/Notification.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ModalFixture.hpp"
+#include "quorvengine/LanguageSelector.hpp"
+#include "runtime/display/Shape.hpp"
+#include "runtime/display/Stage.hpp"
+#include "runtime/text/TextField.hpp"
+
+using zandrel::Notification;
+
+namespace {
+
+class NotificationTest : public ModalFixture {
+protected:
+    double m() const { return 10 * sf(); }
+    double restX() const { return W() / 2 + m(); }
+    const rt::TextField* text() const { return Notification::noticeText().get(); }
+    // Steps 10 ms frames for `ms` milliseconds.
+    void ms(int64_t n) {
+        for (int64_t t = 0; t < n; t += 10) app->step(10);
+    }
+    bool onStage() const { return text() && text()->parent() == &app->stage(); }
+};
+
+struct CountCase {
+    const char* name;
+    std::string text;
+    size_t characters;  // code points, spaces and line breaks included
+};
+
+}  // namespace
+
+TEST_F(NotificationTest, StaysATenthOfASecondPerCharacter) {
+    // Thai and Khmer vowel signs and subscripts are characters of their own;
+    // counting bytes would keep these three times as long.
+    const CountCase cases[] = {
+        {"English, 40 characters", std::string(40, 'a'), 40},
+        {"Thai", "สวัสดีครับ", 10},
+        {"Khmer", "សួស្ដី", 6},
+        {"Korean with a line break", "안녕\n하세요", 6},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Notification::characterCount(c.text), c.characters);
+        Notification::addNotification(c.text);
+        ASSERT_TRUE(onStage());
+        EXPECT_EQ(text()->x, W() + m()) << "starts just off the right edge";
+        ms(500);
+        EXPECT_EQ(text()->x, restX()) << "slid in after 0.5 s";
+        int64_t stay = static_cast<int64_t>(c.characters) * 100;
+        ms(stay - 10);
+        EXPECT_EQ(text()->x, restX()) << "still resting just before its time is up";
+        ms(20);
+        EXPECT_GT(text()->x, restX()) << "leaving once its time is up";
+        ms(490);
+        EXPECT_FALSE(Notification::isProcessing());
+        EXPECT_FALSE(onStage());
+    }
+}
+
+TEST_F(NotificationTest, ToastsFollowOneAnotherInOrder) {
+    Notification::addNotification("first");
+    Notification::addNotification("second");
+    Notification::addNotification("third");
+    ASSERT_EQ(text()->text(), "first");
+    EXPECT_EQ(Notification::queueLength(), 2u);
+    ms(500 + 500 + 500 - 10);
+    EXPECT_EQ(text()->text(), "first") << "the second waits until the first has slid out";
+    ms(20);
+    EXPECT_EQ(text()->text(), "second");
+    ms(500 + 600 + 500);
+    EXPECT_EQ(text()->text(), "third");
+    EXPECT_TRUE(Notification::isProcessing());
+    ms(500 + 500 + 500);
+    EXPECT_FALSE(Notification::isProcessing()) << "busy until the third has left";
+    EXPECT_EQ(Notification::queueLength(), 0u);
+}
+
+TEST_F(NotificationTest, SequencesAreTranslatedAndJoinedAtOnce) {
+    Notification::addNotification({"vtStr339", " ", "$100", "\n", "vtStr554"});
+    EXPECT_EQ(text()->text(), "OK $100\nYes");
+    Notification::addNotification("vtStr334");
+    zandrel::Localization::setLanguage(zandrel::Localization::KR);
+    ms(500 + 1100 + 500 + 10);
+    EXPECT_EQ(text()->text(), "No") << "translated when added, not when shown";
+}
+
+TEST_F(NotificationTest, BackingSpansTheTopRight) {
+    Notification::addNotification("A toast long enough to take two lines of the text field at the top right");
+    ms(500);
+    const auto& back = Notification::noticeBack();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->x, W() / 2);
+    EXPECT_EQ(back->y, m());
+    rt::Rect b = back->getBounds(nullptr);
+    EXPECT_NEAR(b.right(), W() - m(), 1e-6);
+    EXPECT_NEAR(b.bottom(), 3 * m() + text()->height(), 1e-6);
+    EXPECT_GT(text()->numLines(), 1);
+    EXPECT_EQ(text()->y, 2 * m());
+    EXPECT_NEAR(text()->alpha, 0.8, 1e-9);
+    // Above everything: a screen added before stays below.
+    EXPECT_EQ(stage().childIndex(text()), stage().numChildren() - 1);
+    EXPECT_EQ(stage().childIndex(back.get()), stage().numChildren() - 2);
+}
+
+TEST_F(NotificationTest, RemoveTakesTheToastDownAndTheNextShowsAtOnce) {
+    Notification::addNotification("gone");    // 4 characters: leaves 0.4 s after sliding in
+    Notification::addNotification("waiting");
+    ms(600);
+    Notification::remove();
+    EXPECT_FALSE(onStage());
+    EXPECT_FALSE(Notification::isProcessing());
+    EXPECT_EQ(Notification::queueLength(), 1u) << "waiting toasts stay";
+
+    Notification::addNotification("fresh toast");  // 11 characters
+    ASSERT_TRUE(onStage());
+    EXPECT_EQ(text()->text(), "fresh toast");
+    // The old toast's leaving was due 0.3 s from here: it must not cut this one short.
+    ms(500 + 1100 - 10);
+    EXPECT_EQ(text()->x, restX());
+    ms(20 + 500);
+    EXPECT_EQ(text()->text(), "waiting");
+}
+
+TEST_F(NotificationTest, AChangeOfLanguageDropsTheToast) {
+    Notification::addNotification("hello");
+    auto selector = std::make_shared<zandrel::LanguageSelector>();
+    stage().addChild(selector);
+    tap(5, 5);
+    EXPECT_NE(zandrel::Localization::LANGUAGE(), zandrel::Localization::EN);
+    EXPECT_FALSE(onStage());
+    EXPECT_FALSE(Notification::noticeText()) << "made again in the new font";
+    selector->remove();
+}
+
+class NotificationLargeTest : public NotificationTest {
+protected:
+    int screenWidth() const override { return 1024; }
+    int screenHeight() const override { return 768; }
+};
+
+TEST_F(NotificationLargeTest, MarginsFollowTheScale) {
+    ASSERT_DOUBLE_EQ(sf(), 1024.0 / 960);
+    Notification::addNotification("scaled");
+    ms(500);
+    EXPECT_DOUBLE_EQ(text()->x, 512 + 10 * sf());
+    EXPECT_DOUBLE_EQ(text()->fieldWidth(), 512 - 30 * sf());
+    EXPECT_DOUBLE_EQ(text()->fontSize(), 20 * sf());
+}
