@@ -8,7 +8,11 @@ function(zandrel_test name)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
-  add_executable(${name} ${sources})
+  # gtest_discover_tests passes only the first variable of ENVIRONMENT below
+  # (its list is split on the way), so every test program also sets these
+  # defaults itself, at start-up.
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/TestEnvironment.cpp)
+  target_compile_definitions(${name} PRIVATE ZANDREL_TEST_DATA_DIR="${CMAKE_BINARY_DIR}/test-data/${name}")
   zandrel_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}

@@ -1,5 +1,6 @@
 #include "Main.hpp"
 
+#include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/app/Analytics.hpp"
@@ -7,6 +8,7 @@
 #include "runtime/display/Stage.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "server/ServerInterface.hpp"
+#include "sounds/SoundReference.hpp"
 #include "screens/start/StartScreen.hpp"
 
 namespace zandrel {
@@ -30,8 +32,11 @@ void Main::startUp(rt::Stage& stage) {
     // Pictures are rasterised beforehand at their best; the stage itself draws plainly.
     stage.quality = rt::RenderQuality::Low;
     stage.inputMode = rt::InputMode::Gesture;
+    ServerInterface::instance().setProfile(&PlayerData::instance().serverProfile());
     onForeground();  // also resumes the switcher, which has no screen yet
     Localization::loadLocalizations();
+    // Every sound file and chart is read now, so that a missing one stops the start with its name.
+    SoundReference::instance();
     TransitionScreen::instance().init(std::static_pointer_cast<rt::Container>(shared_from_this()));
     TransitionScreen::instance().loadNextScreen(std::make_shared<StartScreen>());
 }

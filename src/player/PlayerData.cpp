@@ -1,10 +1,572 @@
 #include "player/PlayerData.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "lprintf.hpp"
+#include "quorvengine/Localization.hpp"
+#include "runtime/crypto/PasswordHash.hpp"
+#include "runtime/store/CredentialStore.hpp"
+#include "runtime/store/KeyValueStore.hpp"
+#include "screens/Notification.hpp"
+
 namespace zandrel {
+
+namespace {
+
+using Json = PlayerData::Json;
+constexpr int64_t MONEY_MAX = ProfileRecord::MONEY_MAX;
+
+int64_t money(int64_t value) { return std::clamp<int64_t>(value, 0, MONEY_MAX); }
+
+int plusOne(int value) { return value < std::numeric_limits<int>::max() ? value + 1 : value; }
+
+bool contains(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+
+// Adds an id once, keeping the list in ascending numeric order.
+bool insertSorted(std::vector<int>& list, int id) {
+    if (contains(list, id)) return false;
+    list.push_back(id);
+    std::sort(list.begin(), list.end());
+    return true;
+}
+
+template <typename Value>
+bool eraseFirst(std::vector<Value>& list, int id) {
+    auto it = std::find(list.begin(), list.end(), id);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+std::vector<ItemStack>::iterator findItem(std::vector<ItemStack>& items, int id) {
+    return std::find_if(items.begin(), items.end(), [id](const ItemStack& s) { return s.id == id; });
+}
+
+// The first song or album record with that id.
+template <typename List>
+auto findById(List& list, int id) {
+    return std::find_if(list.begin(), list.end(), [id](const Json& record) {
+        auto found = record.find("id");
+        return found != record.end() && found->is_number() && found->template get<double>() == id;
+    });
+}
+
+template <typename List>
+const Json* recordById(const List& list, int id) {
+    auto it = findById(list, id);
+    return it == list.end() ? nullptr : &*it;
+}
+
+int64_t wholeOf(const Json& record, const char* key) {
+    auto it = record.find(key);
+    if (it == record.end() || !it->is_number()) return 0;
+    return it->is_number_float() ? static_cast<int64_t>(it->get<double>()) : it->get<int64_t>();
+}
+
+// The device-wide stores: a store that cannot be opened reads as empty and
+// refuses writes.
+rt::KeyValueStore* stores() {
+    try {
+        return &rt::KeyValueStore::instance();
+    } catch (const rt::StoreError&) {
+        return nullptr;
+    }
+}
+
+std::optional<Json> readEntry(const char* store, const std::string& key) {
+    rt::KeyValueStore* kv = stores();
+    if (!kv) return std::nullopt;
+    auto text = kv->get(store, key);
+    if (!text) return std::nullopt;
+    Json entry = Json::parse(*text, nullptr, false);
+    if (!entry.is_object()) return std::nullopt;
+    return entry;
+}
+
+bool writeEntry(const char* store, const std::string& key, const Json& entry) {
+    rt::KeyValueStore* kv = stores();
+    return kv && kv->set(store, key, entry.dump(-1, ' ', true, Json::error_handler_t::replace));
+}
+
+std::string textOf(const Json& entry, const char* key) {
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// A user entry, first brought from the earlier form (the password itself)
+// into the verifier form. When no verifier can be made the old entry stays
+// as it is and its password is handed back for a direct comparison.
+std::optional<Json> readUserEntry(const std::string& userName, std::optional<std::string>* plain = nullptr) {
+    auto entry = readEntry(PlayerData::USER_DATABASE, userName);
+    if (!entry) return std::nullopt;
+    auto old = entry->find("password");
+    if (old == entry->end()) return entry;
+    std::string password = old->is_string() ? old->get<std::string>() : std::string();
+    if (!entry->contains("passwordVerifier")) {
+        auto verifier = rt::PasswordHash::make(password);
+        if (!verifier) {
+            if (plain) *plain = password;
+            return entry;
+        }
+        (*entry)["passwordVerifier"] = *verifier;
+    }
+    entry->erase("password");
+    writeEntry(PlayerData::USER_DATABASE, userName, *entry);
+    return entry;
+}
+
+}  // namespace
 
 PlayerData& PlayerData::instance() {
     static PlayerData data{Enforcer{}};
     return data;
+}
+
+PlayerData::PlayerData(Enforcer)
+    : _catalogue(ProfileCatalogue::defaults()), _notify([](const DisplayableText& text) { Notification::addNotification(text); }) {
+    ItemHandler::instance().setOwner(this);
+}
+
+PlayerData::~PlayerData() {
+    if (ItemHandler::instance().owner() == this) ItemHandler::instance().setOwner(nullptr);
+}
+
+// --- Lifecycle and transfer ---
+
+std::string PlayerData::storeName(const std::string& userName) {
+    static const char* const FIXED[] = {GUEST, USER_DATABASE, LAST_USER, Localization::USER_LANG};
+    bool escape = !userName.empty() && userName[0] == '~';
+    for (const char* fixed : FIXED) escape = escape || userName == fixed;
+    return escape ? "~" + userName : userName;
+}
+
+void PlayerData::init(const std::string& userName) { load(userName, false); }
+
+void PlayerData::initGuest() { load(GUEST, true); }
+
+void PlayerData::load(const std::string& userName, bool guest) {
+    _name = userName;
+    _guest = guest;
+    _storeName = guest ? std::string(GUEST) : storeName(userName);
+    _saveBlocked = false;
+
+    rt::KeyValueStore* kv = stores();
+    std::string stored;
+    auto read = kv ? kv->read(_storeName, INFO_STRING, stored) : rt::KeyValueStore::Read::FAILED;
+    if (read == rt::KeyValueStore::Read::ABSENT) {
+        resetData();
+        return;
+    }
+    if (read == rt::KeyValueStore::Read::FOUND) {
+        try {
+            _record = ProfileRecord::fromLocalForm(stored, _catalogue);
+            return;
+        } catch (const ProfileError&) {
+            if (keepAside(stored)) {
+                resetData();
+                return;
+            }
+        }
+    }
+    // The stored record could not be read, or not kept aside: play on a new
+    // profile without writing over it.
+    _record = ProfileRecord{};
+    _saveBlocked = true;
+}
+
+bool PlayerData::keepAside(const std::string& stored) {
+    rt::KeyValueStore* kv = stores();
+    if (!kv) return false;
+    std::string key = UNREADABLE_INFO_STRING;
+    for (int n = 2; kv->has(_storeName, key); ++n) key = std::string(UNREADABLE_INFO_STRING) + "." + std::to_string(n);
+    return kv->set(_storeName, key, stored);
+}
+
+void PlayerData::resetData() {
+    _record = ProfileRecord{};
+    save();
+}
+
+bool PlayerData::save() {
+    if (!_name || _saveBlocked) return false;
+    rt::KeyValueStore* kv = stores();
+    return kv && kv->set(_storeName, INFO_STRING, _record.toLocalForm());
+}
+
+std::string PlayerData::exportToString(bool compressed) const {
+    return compressed ? _record.toLocalForm() : _record.toServerForm();
+}
+
+bool PlayerData::importFromString(std::string_view text, bool compressed) {
+    if (!_name) return false;
+    ProfileRecord incoming;
+    try {
+        incoming = compressed ? ProfileRecord::fromLocalForm(text, _catalogue)
+                              : ProfileRecord::fromServerForm(text, _catalogue);
+    } catch (const ProfileError&) {
+        return false;
+    }
+    std::swap(_record, incoming);
+    if (save()) return true;
+    std::swap(_record, incoming);
+    return false;
+}
+
+// --- The device's user records ---
+
+std::optional<PlayerData::UserInfo> PlayerData::getUserInfo(const std::string& userName) {
+    auto entry = readUserEntry(userName);
+    if (!entry) return std::nullopt;
+    return UserInfo{textOf(*entry, "firstname"), textOf(*entry, "lastname")};
+}
+
+bool PlayerData::addUserInfo(const std::string& userName, const std::string& password, const std::string& firstname,
+                             const std::string& lastname) {
+    Json entry = {{"firstname", firstname}, {"lastname", lastname}};
+    // Without a verifier the entry still names the user, but no offline
+    // start can pass it.
+    if (auto verifier = rt::PasswordHash::make(password)) entry["passwordVerifier"] = *verifier;
+    return writeEntry(USER_DATABASE, userName, entry);
+}
+
+bool PlayerData::checkUserPassword(const std::string& userName, const std::string& password) {
+    std::optional<std::string> plain;
+    auto entry = readUserEntry(userName, &plain);
+    if (!entry) return false;
+    if (plain) return rt::PasswordHash::equal(*plain, password);
+    return rt::PasswordHash::verify(textOf(*entry, "passwordVerifier"), password);
+}
+
+std::optional<PlayerData::LastUser> PlayerData::getLastUser() {
+    auto entry = readEntry(LAST_USER, LAST_USER);
+    if (!entry) return std::nullopt;
+    auto username = entry->find("username");
+    if (username == entry->end() || !username->is_string()) return std::nullopt;
+    LastUser last{username->get<std::string>(), std::nullopt};
+    auto old = entry->find("password");
+    if (old != entry->end()) {
+        // The earlier form kept the password in the store: move it to the
+        // protected storage (or drop it when there is none).
+        if (old->is_string()) {
+            last.password = old->get<std::string>();
+            rt::CredentialStore::instance().save(last.username, *last.password);
+        }
+        entry->erase("password");
+        writeEntry(LAST_USER, LAST_USER, *entry);
+        return last;
+    }
+    last.password = rt::CredentialStore::instance().load(last.username);
+    return last;
+}
+
+bool PlayerData::setLastUser(const std::string& userName, const std::optional<std::string>& password) {
+    rt::CredentialStore& credentials = rt::CredentialStore::instance();
+    if (auto previous = readEntry(LAST_USER, LAST_USER)) {
+        std::string before = textOf(*previous, "username");
+        if (!before.empty() && before != userName) credentials.erase(before);
+    }
+    bool written = writeEntry(LAST_USER, LAST_USER, Json{{"username", userName}});
+    if (password) {
+        credentials.save(userName, *password);
+    } else {
+        credentials.erase(userName);
+    }
+    return written;
+}
+
+std::string PlayerData::getLevelName(int level) {
+    static const char* const NAMES[] = {"vtStr054", "vtStr337", "vtStr033", "vtStr023", "vtStr181",
+                                        "vtStr208", "vtStr384", "vtStr308", "vtStr489", "vtStr274"};
+    return level >= 1 && level <= 10 ? NAMES[level - 1] : "";
+}
+
+// --- Money, fame and day ---
+
+void PlayerData::setCash(int64_t value) {
+    _record.cash = money(value);
+    save();
+}
+
+void PlayerData::setFame(double value) {
+    if (std::isnan(value)) return;
+    _record.fame = std::clamp(value, 0.0, ProfileRecord::FAME_MAX);
+    save();
+}
+
+int64_t PlayerData::checkInterest() {
+    int64_t interest = _record.interest;
+    _record.interest = 0;
+    save();
+    return interest;
+}
+
+void PlayerData::depositCash(int64_t amount) {
+    if (amount < 0 || amount > _record.cash) return;
+    _record.cash -= amount;
+    _record.deposit = money(_record.deposit + amount);
+    save();
+}
+
+void PlayerData::withdrawCash(int64_t amount) {
+    if (amount < 0 || amount > _record.deposit) return;
+    _record.deposit -= amount;
+    _record.cash = money(_record.cash + amount);
+    save();
+}
+
+void PlayerData::incrementDay() {
+    ProfileRecord& r = _record;
+    r.currentDay = plusOne(r.currentDay);
+
+    auto interest = static_cast<int64_t>(std::trunc(static_cast<double>(r.deposit) * 0.01));
+    r.interest = money(r.interest + interest);
+    r.deposit = money(r.deposit + interest);
+
+    for (Json& album : r.albumList) {
+        int64_t days = int64_t{r.currentDay} - wholeOf(album, "day");
+        // Pays every seventh day, from the seventh on: an album from a later
+        // day (a copied record) would give week 0 and divide by zero.
+        if (days < 7 || days % 7 != 0) continue;
+        auto week = static_cast<double>(days / 7);
+        double income = (std::sqrt(week) / week) * (0.425 + r.fame * 0.085) * static_cast<double>(wholeOf(album, "cost"));
+        auto earned = static_cast<int64_t>(std::clamp(std::trunc(income), 0.0, static_cast<double>(MONEY_MAX)));
+        album["sales"] = money(wholeOf(album, "sales") + earned);
+        r.cash = money(r.cash + earned);
+        if (days / 7 <= 4) {
+            std::string name = textOf(album, "name");
+            notify(DisplayableText{LOC_ALBSALES, " '", name, "' ", LOC_ARRIVED, "\n",
+                                   lprintf(LOC_EARNED, {{"earning", std::to_string(earned)}}) + "!"});
+        }
+    }
+    save();
+}
+
+int PlayerData::averageInstrumentLevel() const {
+    int sum = 0;
+    for (int level : _record.instrumentLevels) sum += level;
+    return sum / ProfileRecord::TYPES;
+}
+
+// --- Instruments ---
+
+void PlayerData::obtainInstrument(int id) {
+    if (_catalogue.instrumentType(id) < 0) return;
+    if (insertSorted(_record.instrumentList, id)) save();
+}
+
+bool PlayerData::isInstrumentObtained(int id) const { return contains(_record.instrumentList, id); }
+
+void PlayerData::removeInstrument(int id) {
+    if (eraseFirst(_record.instrumentList, id)) save();
+}
+
+void PlayerData::changeEquippedInstrument(int type, int id) {
+    if (type < 0 || type >= ProfileRecord::TYPES || !isInstrumentObtained(id)) return;
+    if (_catalogue.instrumentType(id) != type) return;
+    _record.equippedInstruments[type] = id;
+    save();
+}
+
+int PlayerData::getEquippedInstrument(int type) const {
+    return type >= 0 && type < ProfileRecord::TYPES ? _record.equippedInstruments[type] : -1;
+}
+
+void PlayerData::levelUpInstrument(int type) {
+    if (type < 0 || type >= ProfileRecord::TYPES) return;
+    int& level = _record.instrumentLevels[type];
+    if (level >= ProfileRecord::LEVEL_MAX) return;
+    ++level;
+    save();
+}
+
+int PlayerData::getInstrumentLevel(int type) const {
+    return type >= 0 && type < ProfileRecord::TYPES ? _record.instrumentLevels[type] : 0;
+}
+
+// --- Sounds ---
+
+void PlayerData::obtainSound(int id) {
+    if (!_catalogue.isSound(id)) return;
+    if (insertSorted(_record.soundList, id)) save();
+}
+
+bool PlayerData::isSoundObtained(int id) const { return contains(_record.soundList, id); }
+
+// --- Consumable items ---
+
+void PlayerData::obtainItem(int id, int count) {
+    if (count <= 0 || _catalogue.itemCategory(id) < 0) return;
+    auto& items = _record.itemList;
+    auto it = findItem(items, id);
+    if (it != items.end()) {
+        it->n = static_cast<int>(std::min<int64_t>(int64_t{it->n} + count, INT32_MAX));
+    } else {
+        items.push_back({id, count});
+        std::stable_sort(items.begin(), items.end(), [](const ItemStack& a, const ItemStack& b) { return a.id < b.id; });
+    }
+    save();
+}
+
+void PlayerData::removeItem(int id, int count) {
+    auto& items = _record.itemList;
+    auto it = findItem(items, id);
+    if (it == items.end() || count <= 0) return;
+    if (int64_t{it->n} - count > 0) {
+        it->n -= count;
+    } else {
+        items.erase(it);
+        for (int& slot : _record.equippedItems) {
+            if (slot == id) {
+                slot = -1;
+                break;
+            }
+        }
+    }
+    save();
+}
+
+void PlayerData::equipItem(int id) {
+    if (getItemCountById(id) <= 0) return;
+    int category = _catalogue.itemCategory(id);
+    if (category < 0 || category >= ProfileRecord::ITEM_SLOTS) return;
+    _record.equippedItems[category] = id;
+    save();
+}
+
+void PlayerData::unequipItem(int id) {
+    for (int& slot : _record.equippedItems) {
+        if (slot == id && id >= 0) {
+            slot = -1;
+            save();
+            return;
+        }
+    }
+}
+
+int PlayerData::getEquippedItem(int category) const {
+    return category >= 0 && category < ProfileRecord::ITEM_SLOTS ? _record.equippedItems[category] : -1;
+}
+
+int PlayerData::getItemCountById(int id) const {
+    for (const ItemStack& stack : _record.itemList) {
+        if (stack.id == id) return stack.n;
+    }
+    return 0;
+}
+
+// --- Achievements ---
+
+void PlayerData::obtainAchievement(int id) {
+    if (!_catalogue.isAchievement(id)) return;
+    if (insertSorted(_record.achievementList, id)) save();
+}
+
+bool PlayerData::isAchievementObtained(int id) const { return contains(_record.achievementList, id); }
+
+void PlayerData::addUnpublishedAchievement(int id) {
+    if (!_catalogue.isAchievement(id) || contains(_record.unpublishedAchievements, id)) return;
+    _record.unpublishedAchievements.push_back(id);
+    save();
+}
+
+void PlayerData::removeUnpublishedAchievement(int id) {
+    if (eraseFirst(_record.unpublishedAchievements, id)) save();
+}
+
+// --- Songs ---
+
+bool PlayerData::saveSongData(const Json& song) {
+    try {
+        ProfileRecord::checkSong(song, _catalogue);
+    } catch (const ProfileError&) {
+        return false;
+    }
+    auto stored = findById(_record.songList, static_cast<int>(wholeOf(song, "id")));
+    if (stored != _record.songList.end()) {
+        *stored = song;
+        save();
+        return true;
+    }
+    _record.songList.push_back(song);
+    _record.availableSongIndex = plusOne(_record.availableSongIndex);
+    save();
+    if (_assignmentReport) {
+        _assignmentReport(4, 0);
+        _assignmentReport(11, 1);
+        _assignmentReport(18, 1);
+    }
+    return true;
+}
+
+void PlayerData::deleteSongByID(int id) {
+    auto it = findById(_record.songList, id);
+    if (it == _record.songList.end()) return;
+    _record.songList.erase(it);
+    save();
+}
+
+const Json* PlayerData::getSongDataById(int id) const { return recordById(_record.songList, id); }
+
+bool PlayerData::isSongPublished(int id) const {
+    const Json* song = getSongDataById(id);
+    if (!song) return false;
+    auto published = song->find("published");
+    return published != song->end() && published->is_boolean() && published->get<bool>();
+}
+
+void PlayerData::setSongToPublished(int id) {
+    auto it = findById(_record.songList, id);
+    if (it == _record.songList.end()) return;
+    (*it)["published"] = true;
+    save();
+}
+
+// --- Albums ---
+
+bool PlayerData::saveAlbumData(const Json& album) {
+    try {
+        ProfileRecord::checkAlbum(album);
+    } catch (const ProfileError&) {
+        return false;
+    }
+    _record.albumList.push_back(album);
+    for (const Json& song : album.at("songs")) _record.usedSongIDs.push_back(static_cast<int>(wholeOf(song, "id")));
+    _record.availableAlbumIndex = plusOne(_record.availableAlbumIndex);
+    save();
+    return true;
+}
+
+const Json* PlayerData::getAlbumDataById(int id) const { return recordById(_record.albumList, id); }
+
+// --- Tutorials ---
+
+bool PlayerData::isTutorialFirstTime(const std::string& key) {
+    if (_record.tutorial.contains(key)) return false;
+    _record.tutorial[key] = true;
+    save();
+    return true;
+}
+
+// --- The server client's view ---
+
+std::string PlayerData::ServerView::name() const { return _profile.name().value_or(""); }
+
+std::string PlayerData::ServerView::serverForm() const { return _profile.exportToString(false); }
+
+std::optional<ServerProfile::Song> PlayerData::ServerView::song(int songId) const {
+    const Json* record = _profile.getSongDataById(songId);
+    if (!record) return std::nullopt;
+    return Song{textOf(*record, "name"), songId, record->at("array")};
+}
+
+ServerProfile::Summary PlayerData::ServerView::summary() const {
+    return Summary{_profile.cash(), _profile.deposit(), _profile.fame(), _profile.averageInstrumentLevel()};
+}
+
+void PlayerData::notify(const DisplayableText& text) const {
+    if (_notify) _notify(text);
 }
 
 }  // namespace zandrel

@@ -1,25 +1,241 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "items/ItemHandler.hpp"
+#include "player/ProfileCatalogue.hpp"
+#include "player/ProfileRecord.hpp"
+#include "quorvengine/DisplayableText.hpp"
+#include "server/ServerProfile.hpp"
 
 namespace zandrel {
 
-// The player profile. Until a profile is loaded only the user name is known.
-class PlayerData {
+// The player profile: the one owner of persistent game state. Every change
+// is written to the current user's store before the operation returns. It
+// also keeps the device's records of the users who logged in here and the
+// last user of the login form.
+class PlayerData : public ItemOwner {
     struct Enforcer {};
 
 public:
+    using Json = ProfileRecord::Json;
+
+    // A user who logged in online on this device.
+    struct UserInfo {
+        std::string firstname;
+        std::string lastname;
+    };
+    // The login form's last user; the password only when the platform's
+    // protected storage holds one.
+    struct LastUser {
+        std::string username;
+        std::optional<std::string> password;
+    };
+
+    using Notify = std::function<void(const DisplayableText& text)>;
+    using AssignmentReport = std::function<void(int id, double amount)>;
+
+    // The guest's store, and the name shown in guest play.
+    static constexpr const char* GUEST = "guest";
+    static constexpr const char* USER_DATABASE = "userDatabase";
+    static constexpr const char* LAST_USER = "lastUser";
+    static constexpr const char* INFO_STRING = "infoString";
+    // Where a stored profile that cannot be read is kept before a new one
+    // replaces it (with ".2", ".3", ... when that key is taken).
+    static constexpr const char* UNREADABLE_INFO_STRING = "unreadableInfoString";
+
+    static constexpr const char* LOC_ALBSALES = "vtStr441";
+    static constexpr const char* LOC_ARRIVED = "vtStr237";
+    static constexpr const char* LOC_EARNED = "vtStr557";
+
     static PlayerData& instance();
-    explicit PlayerData(Enforcer) {}
+    // Only instance() can make one: the enforcer type is private.
+    explicit PlayerData(Enforcer);
+    ~PlayerData() override;
     PlayerData(const PlayerData&) = delete;
     PlayerData& operator=(const PlayerData&) = delete;
 
-    // The user whose profile is loaded; empty before the first login or guest start.
+    // --- Lifecycle and transfer ---
+
+    // The user whose profile is loaded ("guest" in guest play); empty before
+    // the first init.
     const std::optional<std::string>& name() const { return _name; }
+    // Whether the loaded profile is the guest's (an account that happens to
+    // be called "guest" is not).
+    bool isGuest() const { return _guest; }
+    // Loads the account's profile from its store; with none, or one that
+    // cannot be read, a new profile is made and saved.
+    void init(const std::string& userName);
+    // Loads the guest's profile (store "guest"); guest play then resets it.
+    void initGuest();
+    // Every key back to its new-profile value; the name stays.
+    void resetData();
+    // The record in the local form (as stored) or the server form (Base64).
+    std::string exportToString(bool compressed = true) const;
+    // Replaces the record by the one the text holds and saves it. False, with
+    // nothing changed, when the text holds no readable record (wrong types,
+    // short lists, values out of range, unknown ids, broken Base64, not JSON)
+    // or the new record cannot be written.
+    bool importFromString(std::string_view text, bool compressed = true);
+
+    // The store that holds an account's profile. Names that would reach a
+    // fixed store ("guest", "userDatabase", "lastUser", "userLanguage") or
+    // start with "~" get a leading "~", so every name has a store of its own.
+    static std::string storeName(const std::string& userName);
+
+    // --- The device's user records ---
+
+    static std::optional<UserInfo> getUserInfo(const std::string& userName);
+    // Writes the entry with a fresh salted verifier of the password (never
+    // the password); false when the store cannot be written.
+    static bool addUserInfo(const std::string& userName, const std::string& password, const std::string& firstname,
+                            const std::string& lastname);
+    static bool checkUserPassword(const std::string& userName, const std::string& password);
+    static std::optional<LastUser> getLastUser();
+    // The name goes to the store; the password, when given, to the platform's
+    // protected storage (kept nowhere when there is none). Without one, no
+    // password stays remembered for that name.
+    static bool setLastUser(const std::string& userName, const std::optional<std::string>& password = std::nullopt);
+    // The localisation id of a training level's title; "" for any other level.
+    static std::string getLevelName(int level);
+
+    // --- Money, fame and day ---
+
+    int64_t cash() const { return _record.cash; }
+    // Kept within 0 and the largest 32-bit value.
+    void setCash(int64_t value);
+    int64_t deposit() const { return _record.deposit; }
+    double fame() const { return _record.fame; }
+    // Put back into 0 to 5; a value that is not a number changes nothing.
+    void setFame(double value);
+    int currentDay() const { return _record.currentDay; }
+    // The interest credited since the last call; resets it to 0.
+    int64_t checkInterest();
+    // Only amounts from 0 to the balance move; any other does nothing.
+    void depositCash(int64_t amount);
+    void withdrawCash(int64_t amount);
+    // A game day passes: interest on the savings, then the weekly album income.
+    void incrementDay();
+    int averageInstrumentLevel() const;
+
+    // --- Instruments (type 0 to 5) ---
+
+    const std::vector<int>& obtainedInstruments() const { return _record.instrumentList; }
+    void obtainInstrument(int id);
+    bool isInstrumentObtained(int id) const;
+    void removeInstrument(int id);
+    // Only an owned model of that type.
+    void changeEquippedInstrument(int type, int id);
+    int getEquippedInstrument(int type) const;
+    // Up to level 10.
+    void levelUpInstrument(int type);
+    int getInstrumentLevel(int type) const;
+
+    // --- Sounds ---
+
+    const std::vector<int>& obtainedSounds() const { return _record.soundList; }
+    void obtainSound(int id);
+    bool isSoundObtained(int id) const;
+
+    // --- Consumable items (category 0 to 2) ---
+
+    const std::vector<ItemStack>& obtainedItems() const { return _record.itemList; }
+    void obtainItem(int id, int count);
+    void removeItem(int id, int count) override;
+    void equipItem(int id);
+    void unequipItem(int id);
+    int getEquippedItem(int category) const override;
+    int getItemCountById(int id) const;
+
+    // --- Achievements ---
+
+    void obtainAchievement(int id);
+    bool isAchievementObtained(int id) const;
+    const std::vector<int>& unpublishedAchievements() const { return _record.unpublishedAchievements; }
+    void addUnpublishedAchievement(int id);
+    void removeUnpublishedAchievement(int id);
+
+    // --- Songs (song records) ---
+
+    const Json& songList() const { return _record.songList; }
+    int availableSongIndex() const { return _record.availableSongIndex; }
+    // Replaces the first song with the record's id, or appends a new one
+    // (which takes the next song index and counts for assignments). False,
+    // with nothing changed, for a record the profile could not read back.
+    bool saveSongData(const Json& song);
+    void deleteSongByID(int id);
+    // The stored record itself, or null.
+    const Json* getSongDataById(int id) const;
+    bool isSongPublished(int id) const;
+    void setSongToPublished(int id);
+
+    // --- Albums (album records) ---
+
+    const Json& albumList() const { return _record.albumList; }
+    int availableAlbumIndex() const { return _record.availableAlbumIndex; }
+    const std::vector<int>& usedSongs() const { return _record.usedSongIDs; }
+    // False, with nothing changed, for a record the profile could not read back.
+    bool saveAlbumData(const Json& album);
+    const Json* getAlbumDataById(int id) const;
+
+    // --- Tutorials ---
+
+    // True, recording the key, the first time it is asked for a key.
+    bool isTutorialFirstTime(const std::string& key);
+
+    // --- What the game wires in ---
+
+    // The ids that records may hold (the catalogues).
+    void setCatalogue(ProfileCatalogue catalogue) { _catalogue = std::move(catalogue); }
+    const ProfileCatalogue& catalogue() const { return _catalogue; }
+    // Where the profile's toasts go (the toast queue unless a test listens).
+    void setNotify(Notify notify) { _notify = std::move(notify); }
+    // The assignment table's report of a countable event.
+    void setAssignmentReport(AssignmentReport report) { _assignmentReport = std::move(report); }
+
+    // What the server client reads: the user name ("" before init), the
+    // server form, a stored song, the summary.
+    const ServerProfile& serverProfile() const { return _serverView; }
+
+    // The record in memory.
+    const ProfileRecord& record() const { return _record; }
 
 private:
+    // The profile as the server client sees it. A separate object because
+    // the client's name() is a plain text where the profile's may be none.
+    class ServerView : public ServerProfile {
+    public:
+        explicit ServerView(const PlayerData& profile) : _profile(profile) {}
+        std::string name() const override;
+        std::string serverForm() const override;
+        std::optional<Song> song(int songId) const override;
+        Summary summary() const override;
+
+    private:
+        const PlayerData& _profile;
+    };
+
+    void load(const std::string& userName, bool guest);
+    bool save();
+    bool keepAside(const std::string& stored);
+    void notify(const DisplayableText& text) const;
+
     std::optional<std::string> _name;
+    bool _guest = false;
+    std::string _storeName;
+    // Set while the stored record could not be read and was not kept aside:
+    // nothing is written over it until the next init.
+    bool _saveBlocked = false;
+    ProfileRecord _record;
+    ProfileCatalogue _catalogue;
+    Notify _notify;
+    AssignmentReport _assignmentReport;
+    ServerView _serverView{*this};
 };
 
 }  // namespace zandrel

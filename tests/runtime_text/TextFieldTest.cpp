@@ -47,7 +47,7 @@ TEST(FontLibrary, EveryGameFamilyResolvesToAFaceForItsScript) {
         {"Noto Sans CJK", U'\u904E', "zh-hk", "Noto Sans CJK HK Bold"},
         {"Noto Sans CJK", U'7', "zh-hk", "Noto Sans CJK HK Bold"},
         {"DokChampa", U'a', "id", "Noto Sans Bold"},
-        {"DokChampa", U'\u0E01', "th", "Noto Looped Thai Bold"},
+        {"DokChampa", U'\u0E01', "th", "Noto Sans Thai Bold"},
         {"DokChampa", U'$', "th", "Noto Sans Bold"},
         {"Noto Sans Khmer Merged", U'\u1780', "km", "Noto Sans Khmer Bold"},
         {"Noto Sans Khmer Merged", U'$', "km", "Noto Sans Bold"},
@@ -174,6 +174,24 @@ TEST(TextField, PasswordShowsOneBulletPerCharacter) {
     EXPECT_EQ(masked->text(), "héllo");
     EXPECT_DOUBLE_EQ(masked->textWidth(), field("\u2022\u2022\u2022\u2022\u2022", 30)->textWidth());
     EXPECT_NE(masked->textWidth(), plain->textWidth());
+}
+
+TEST(TextField, StackedThaiMarksAreAllDrawn) {
+    // A tone mark over an upper vowel must add ink above the vowel; a face that
+    // drops it draws the same as the text without the mark.
+    auto thai = [](const std::string& text) {
+        auto f = field(text, 60);
+        f->setFontFamily("DokChampa");
+        f->setLanguage("th");
+        f->setText(text);
+        return inkOf(*f);
+    };
+    struct Case {
+        const char* with;
+        const char* without;
+    } cases[] = {{"\u0E17\u0E35\u0E48", "\u0E17\u0E35"}, {"\u0E19\u0E31\u0E49\u0E19", "\u0E19\u0E31\u0E19"},
+                 {"\u0E0A\u0E37\u0E48\u0E2D", "\u0E0A\u0E37\u0E2D"}};
+    for (const Case& c : cases) EXPECT_LT(thai(c.with).y, thai(c.without).y - 2) << c.with;
 }
 
 TEST(TextField, UnknownGlyphsAreCounted) {

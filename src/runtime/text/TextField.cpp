@@ -210,6 +210,49 @@ void TextField::relayout() {
     ++version_;
 }
 
+int TextField::length() const {
+    return static_cast<int>(g_utf8_strlen(text_.data(), static_cast<gssize>(text_.size())));
+}
+
+Rect TextField::caretRect(int index) const {
+    // The layout holds what is shown (bullets for a password), so count in it.
+    const char* shown = pango_layout_get_text(layout_);
+    glong count = g_utf8_strlen(shown, -1);
+    glong at = std::clamp<glong>(index, 0, count);
+    int byte = static_cast<int>(g_utf8_offset_to_pointer(shown, at) - shown);
+    int lineNo = 0, xPos = 0;
+    pango_layout_index_to_line_x(layout_, byte, 0, &lineNo, &xPos);
+    if (lines_.empty()) return {0, 0, 0, 0};
+    const Line& l = lines_[static_cast<size_t>(std::clamp<int>(lineNo, 0, numLines() - 1))];
+    PangoRectangle log;
+    pango_layout_line_get_extents(l.line, nullptr, &log);
+    return {l.originX + xPos / kUnit, l.baseline + log.y / kUnit, 0, log.height / kUnit};
+}
+
+int TextField::indexAt(Point p) const {
+    if (lines_.empty()) return 0;
+    // The line whose band holds the point, or the nearest one.
+    size_t best = 0;
+    double bestDistance = 0;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        PangoRectangle log;
+        pango_layout_line_get_extents(lines_[i].line, nullptr, &log);
+        double top = lines_[i].baseline + log.y / kUnit, bottom = top + log.height / kUnit;
+        double distance = p.y < top ? top - p.y : p.y > bottom ? p.y - bottom : 0;
+        if (i == 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    const Line& l = lines_[best];
+    int byte = 0, trailing = 0;
+    pango_layout_line_x_to_index(l.line, static_cast<int>(std::lround((p.x - l.originX) * kUnit)), &byte, &trailing);
+    const char* shown = pango_layout_get_text(layout_);
+    const char* at = shown + byte;
+    for (int i = 0; i < trailing && *at; ++i) at = g_utf8_next_char(at);
+    return static_cast<int>(g_utf8_pointer_to_offset(shown, at));
+}
+
 void TextField::paintContent(Canvas& canvas) const {
     if (text_.empty()) return;
     cairo_t* cr = canvas.cairo();

@@ -90,6 +90,15 @@ public:
     // Everything the text paints, glyph overhangs included, united with the field.
     Rect paintBounds() const { return paintBounds_; }
 
+    // The number of characters (code points) of text().
+    int length() const;
+    // Where a caret stands before character `index` (code points of text(),
+    // clamped to 0..length()), in field coordinates: x, the top of its line,
+    // width 0 and the line's height.
+    Rect caretRect(int index) const;
+    // The caret position (0..length()) nearest to a point in field coordinates.
+    int indexAt(Point p) const;
+
     Rect contentBounds() const override { return {0, 0, fieldW_, fieldH_}; }
     bool isInteractive() const override { return true; }
     void drawContent(RenderContext& ctx) const override;

@@ -1,0 +1,135 @@
+#include "runtime/audio/AudioClip.hpp"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace rt {
+
+AudioClip::LoadResult AudioClip::load(const std::string& path) {
+    // The decoder would play what is left of a file cut short; refuse it instead.
+    OggLength length = oggPlayingLength(path);
+    if (length.ms < 0) return {nullptr, length.error};
+    OggVorbis_File vf;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {nullptr, "cannot open sound file " + path};
+    if (ov_open_callbacks(f, &vf, nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
+        std::fclose(f);
+        return {nullptr, "not an Ogg Vorbis file: " + path};
+    }
+    vorbis_info* info = ov_info(&vf, -1);
+    if (!info || info->rate != RATE || info->channels < 1 || info->channels > 2) {
+        std::string why = info ? std::to_string(info->rate) + " Hz, " + std::to_string(info->channels) + " channels"
+                               : "no stream information";
+        ov_clear(&vf);
+        return {nullptr, "unsupported sound format (" + why + ") in " + path};
+    }
+    const int channels = info->channels;
+    std::vector<int16_t> samples;
+    ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (total > 0) samples.reserve(static_cast<size_t>(total) * CHANNELS);
+    std::vector<char> buf(16384);
+    int section = 0;
+    for (;;) {
+        long n = ov_read(&vf, buf.data(), static_cast<int>(buf.size()), 0, 2, 1, &section);
+        if (n == 0) break;
+        if (n < 0) {
+            if (n == OV_HOLE) continue;  // a gap in the stream: keep going
+            ov_clear(&vf);
+            return {nullptr, "damaged sound data in " + path};
+        }
+        size_t count = static_cast<size_t>(n) / 2;
+        const size_t base = samples.size();
+        if (channels == 2) {
+            samples.resize(base + count);
+            std::memcpy(samples.data() + base, buf.data(), count * 2);
+        } else {
+            samples.resize(base + count * 2);
+            for (size_t i = 0; i < count; ++i) {
+                int16_t s;
+                std::memcpy(&s, buf.data() + i * 2, 2);
+                samples[base + i * 2] = s;
+                samples[base + i * 2 + 1] = s;
+            }
+        }
+    }
+    ov_clear(&vf);
+    return {std::make_shared<const AudioClip>(std::move(samples)), ""};
+}
+
+std::shared_ptr<const AudioClip> AudioClip::fromSamples(std::vector<int16_t> interleaved) {
+    if (interleaved.size() % CHANNELS) interleaved.push_back(0);
+    return std::make_shared<const AudioClip>(std::move(interleaved));
+}
+
+namespace {
+
+uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+int64_t le64(const unsigned char* p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return static_cast<int64_t>(v);
+}
+
+// Size of the Ogg page starting at p (header and body), or 0 when it is not a page.
+size_t pageSize(const unsigned char* p, size_t avail) {
+    if (avail < 27 || std::memcmp(p, "OggS", 4) != 0 || p[4] != 0) return 0;
+    size_t segments = p[26];
+    if (avail < 27 + segments) return 0;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += p[27 + i];
+    size_t total = 27 + segments + body;
+    return total <= avail ? total : 0;
+}
+
+}  // namespace
+
+OggLength oggPlayingLength(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {-1, "cannot open sound file " + path};
+    auto fail = [&](const std::string& why) {
+        std::fclose(f);
+        return OggLength{-1, why + ": " + path};
+    };
+    unsigned char head[4096];
+    size_t got = std::fread(head, 1, sizeof head, f);
+    size_t first = pageSize(head, got);
+    // The first page holds the identification header: 1 "vorbis" version channels rate.
+    if (first == 0) return fail("not an Ogg file");
+    size_t bodyAt = 27 + head[26];
+    if (first < bodyAt + 16 || head[bodyAt] != 1 || std::memcmp(head + bodyAt + 1, "vorbis", 6) != 0)
+        return fail("not an Ogg Vorbis file");
+    uint32_t serial = le32(head + 14);
+    uint32_t rate = le32(head + bodyAt + 12);
+    if (rate == 0) return fail("no sample rate in");
+
+    // The last page of the stream carries the total sample count. Pages are
+    // at most about 64 KB, so the last one starts within the final 66 KB.
+    if (std::fseek(f, 0, SEEK_END) != 0) return fail("cannot read");
+    long size = std::ftell(f);
+    if (size <= 0) return fail("cannot read");
+    long from = std::max(0L, size - 66000L);
+    std::vector<unsigned char> tail(static_cast<size_t>(size - from));
+    if (std::fseek(f, from, SEEK_SET) != 0 || std::fread(tail.data(), 1, tail.size(), f) != tail.size())
+        return fail("cannot read");
+    std::fclose(f);
+    int64_t granule = -1;
+    bool endOfStream = false;
+    for (size_t i = 0; i + 27 <= tail.size(); ++i) {
+        if (tail[i] != 'O') continue;
+        size_t n = pageSize(tail.data() + i, tail.size() - i);
+        if (n == 0 || le32(tail.data() + i + 14) != serial) continue;
+        int64_t g = le64(tail.data() + i + 6);
+        if (g >= 0) granule = g;  // -1 marks a page on which no packet ends
+        endOfStream = (tail[i + 5] & 0x04) != 0;
+        i += n - 1;
+    }
+    // A file cut short has lost its last page, the one that tells the length.
+    if (!endOfStream || granule < 0) return OggLength{-1, "cut short (no end of stream): " + path};
+    if (granule == 0) return OggLength{-1, "no audio in " + path};
+    return {static_cast<double>(granule) * 1000.0 / rate, ""};
+}
+
+}  // namespace rt

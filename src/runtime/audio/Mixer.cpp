@@ -1,0 +1,121 @@
+#include "runtime/audio/Mixer.hpp"
+
+#include <algorithm>
+
+namespace rt {
+
+Mixer::Mixer(int maxVoices) : maxVoices_(static_cast<size_t>(std::max(1, maxVoices))) {
+    voices_.reserve(maxVoices_);
+    finished_.reserve(maxVoices_);
+}
+
+Mixer::VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, int64_t startFrame, float volume, int64_t plays) {
+    if (!clip) return 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (voices_.size() >= maxVoices_) return 0;
+    Voice v;
+    v.id = nextId_++;
+    v.clip = std::move(clip);
+    v.pos = startFrame;
+    v.playsLeft = std::max<int64_t>(1, plays);
+    v.volume = std::clamp(volume, 0.0f, 1.0f);
+    voices_.push_back(std::move(v));
+    return voices_.back().id;
+}
+
+bool Mixer::stop(VoiceId id) {
+    std::vector<Voice> dropped;  // released after the lock
+    std::lock_guard<std::mutex> lock(mutex_);
+    bool sounding = false;
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        if (voices_[i].id == id) {
+            dropped.push_back(std::move(voices_[i]));
+            voices_.erase(voices_.begin() + static_cast<long>(i));
+            sounding = true;
+            break;
+        }
+    }
+    // A voice that ended but was not collected yet is stopped too: no completion.
+    std::erase_if(finished_, [id](const Voice& v) { return v.id == id; });
+    return sounding;
+}
+
+void Mixer::stopAll() {
+    std::vector<Voice> dropped;
+    std::lock_guard<std::mutex> lock(mutex_);
+    dropped.swap(voices_);
+    voices_.reserve(maxVoices_);
+}
+
+bool Mixer::isPlaying(VoiceId id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::any_of(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
+}
+
+void Mixer::setVolume(VoiceId id, float volume) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& v : voices_)
+        if (v.id == id) v.volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+int Mixer::activeVoices() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(voices_.size());
+}
+
+void Mixer::render(float* out, size_t frames) {
+    std::fill(out, out + frames * 2, 0.0f);
+    std::lock_guard<std::mutex> lock(mutex_);
+    constexpr float SCALE = 1.0f / 32768.0f;
+    for (size_t vi = 0; vi < voices_.size();) {
+        Voice& v = voices_[vi];
+        const int64_t length = static_cast<int64_t>(v.clip->frames());
+        const int16_t* data = v.clip->data();
+        const float gain = v.volume * SCALE;
+        size_t written = 0;
+        bool ended = false;
+        if (v.pos < 0) {  // still waiting for its first sample
+            size_t wait = static_cast<size_t>(std::min<int64_t>(-v.pos, static_cast<int64_t>(frames)));
+            v.pos += static_cast<int64_t>(wait);
+            written = wait;
+        }
+        while (written < frames) {
+            if (v.pos >= length) {
+                if (--v.playsLeft <= 0 || length == 0) {
+                    ended = true;
+                    break;
+                }
+                v.pos = 0;
+            }
+            size_t n = static_cast<size_t>(std::min<int64_t>(length - v.pos, static_cast<int64_t>(frames - written)));
+            const int16_t* src = data + v.pos * 2;
+            float* dst = out + written * 2;
+            for (size_t i = 0; i < n * 2; ++i) dst[i] += src[i] * gain;
+            v.pos += static_cast<int64_t>(n);
+            written += n;
+        }
+        if (ended) {
+            // The clip is released by takeFinished() on the main thread, never here.
+            finished_.push_back(std::move(v));
+            voices_.erase(voices_.begin() + static_cast<long>(vi));
+        } else {
+            ++vi;
+        }
+    }
+    for (size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+std::vector<Mixer::VoiceId> Mixer::takeFinished() {
+    std::vector<Voice> done;
+    done.reserve(maxVoices_);  // becomes finished_: no allocation on the audio thread
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done.swap(finished_);
+    }
+    std::vector<VoiceId> ids;
+    ids.reserve(done.size());
+    for (auto& v : done) ids.push_back(v.id);
+    return ids;
+}
+
+}  // namespace rt

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "runtime/audio/AudioClip.hpp"
+
+namespace rt {
+
+// Our mixer: a fixed number of voices, each a clip played from a start frame
+// at a volume, summed into float stereo. render() runs on the audio thread;
+// everything else on the main thread. A voice id is never reused, so a stale
+// id can only name a play that is over.
+class Mixer {
+public:
+    using VoiceId = uint64_t;  // 0: no voice
+    static constexpr int DEFAULT_VOICES = 32;
+
+    explicit Mixer(int maxVoices = DEFAULT_VOICES);
+
+    // Starts `clip` at `startFrame` (which may lie past its end: the voice then
+    // ends at once, silent; a negative start waits that many frames first, so
+    // that a sound can begin exactly on a coming sample), playing it `plays`
+    // times in all (at least once).
+    // Returns 0 when every voice is busy.
+    VoiceId play(std::shared_ptr<const AudioClip> clip, int64_t startFrame, float volume, int64_t plays = 1);
+    // Stops a voice; true when it was still sounding. A stopped voice never
+    // shows up in takeFinished().
+    bool stop(VoiceId id);
+    void stopAll();
+    bool isPlaying(VoiceId id) const;
+    void setVolume(VoiceId id, float volume);
+    int activeVoices() const;
+
+    // Mixes `frames` frames of interleaved stereo into `out` (overwritten),
+    // clamped to [-1, 1].
+    void render(float* out, size_t frames);
+    // The voices that played to their end since the last call, in the order
+    // they ended; their clips are released here, on the caller's thread.
+    std::vector<VoiceId> takeFinished();
+
+private:
+    struct Voice {
+        VoiceId id = 0;
+        std::shared_ptr<const AudioClip> clip;
+        int64_t pos = 0;
+        int64_t playsLeft = 1;
+        float volume = 1;
+    };
+    mutable std::mutex mutex_;
+    std::vector<Voice> voices_;
+    size_t maxVoices_;
+    VoiceId nextId_ = 1;
+    std::vector<Voice> finished_;
+};
+
+}  // namespace rt

@@ -1,0 +1,61 @@
+#include "screens/misc/ClickableObject.hpp"
+
+#include "runtime/tween/Tween.hpp"
+
+namespace zandrel {
+
+namespace {
+constexpr double INACTIVE_ALPHA = 0.5;
+constexpr double PULSE_SCALE = 1.1;
+constexpr double PULSE_SECONDS = 0.1;
+}  // namespace
+
+ClickableObject::ClickableObject(BitmapSequenceItemPtr picture, Callback callback, int tag_)
+    : tag(tag_), _callback(std::move(callback)), _bitmap(std::make_shared<PictureBitmap>(picture)) {
+    addChild(_bitmap);
+    alpha = INACTIVE_ALPHA;
+    addEventListener(rt::EventType::Click, [this](rt::Event&) {
+        if (!_active) return;
+        onClick();
+    });
+}
+
+void ClickableObject::activate() {
+    if (_removed) return;
+    _active = true;
+    alpha = 1;
+}
+
+void ClickableObject::deactivate() {
+    if (_removed) return;
+    _active = false;
+    alpha = INACTIVE_ALPHA;
+}
+
+void ClickableObject::setPicture(const BitmapSequenceItemPtr& picture) { _bitmap->show(picture); }
+
+void ClickableObject::remove() {
+    _removed = true;
+    _active = false;
+    // The pulse's tweens are owned by this object; none may run on it afterwards.
+    rt::Tween::killAllOf(static_cast<const rt::DisplayObject*>(this));
+    removeAllEventListeners();
+    removeFromParent();
+    _bitmap->show(nullptr);
+    _callback = nullptr;
+}
+
+void ClickableObject::onClick() {
+    if (auto call = _callback) call(*this);
+    if (_removed) return;
+    std::weak_ptr<rt::DisplayObject> self = shared_from_this();
+    // Starting again from the present scale replaces a pulse under way.
+    rt::Tween::to(shared_from_this(), PULSE_SECONDS, {{rt::Prop::ScaleX, PULSE_SCALE}, {rt::Prop::ScaleY, PULSE_SCALE}},
+                  {.ease = rt::Ease::Linear, .onComplete = [self] {
+                       if (auto o = self.lock())
+                           rt::Tween::to(o, PULSE_SECONDS, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}},
+                                         {.ease = rt::Ease::Linear});
+                   }});
+}
+
+}  // namespace zandrel

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include "quorvengine/DisplayableText.hpp"
+#include "screens/misc/PopUpButton.hpp"
+
+namespace rt {
+class Container;
+class TextField;
+}  // namespace rt
+
+namespace zandrel {
+
+class PictureBitmap;
+
+// The one modal message box, over the shared dimmer: a message with OK, a
+// question with Yes and No, or a waiting message without buttons that its
+// caller closes. A show while it is open or closing replaces what it shows
+// and grows it again; there is never more than one.
+class PopUpHandler {
+    struct Enforcer {};
+
+public:
+    static constexpr const char* LOC_YES = "vtStr554";
+    static constexpr const char* LOC_NO = "vtStr334";
+    static constexpr const char* LOC_OK = "vtStr339";
+    static constexpr const char* ART_BACKGROUND = "MapPopUpBG";
+    static constexpr const char* ART_BUTTON = "MapPopUpButton";
+    static constexpr double GROW_SECONDS = 0.6;
+    static constexpr double SHRINK_SECONDS = 0.4;
+
+    using Callback = std::function<void()>;
+
+    // The pop-up, built on first access in the language current then (and
+    // again after remove).
+    static PopUpHandler& instance();
+    // Only instance() can make one: the enforcer type is private.
+    explicit PopUpHandler(Enforcer);
+    ~PopUpHandler();
+    PopUpHandler(const PopUpHandler&) = delete;
+    PopUpHandler& operator=(const PopUpHandler&) = delete;
+
+    // The parent is a full-screen container whose origin is the screen's
+    // top-left corner; the pop-up is placed at the screen's centre.
+    void showNotification(rt::Container& parent, const DisplayableText& text, Callback okCallback = nullptr);
+    void showConfirmation(rt::Container& parent, const DisplayableText& text, Callback yesCallback = nullptr,
+                          Callback noCallback = nullptr);
+    void showMessageDisplay(rt::Container& parent, const DisplayableText& text);
+    // Closes the pop-up: its dimming goes, the buttons go deaf, it shrinks
+    // away in 0.4 s and is detached. A pop-up that is not open has nothing to
+    // close (and leaves the dimming of other windows alone).
+    void hide();
+    // Drops the callbacks, takes everything off the display and forgets the
+    // instance; the next access builds a new one. Called after a change of
+    // language. It must be the last use of this reference.
+    void remove();
+
+    bool isOpen() const { return _state == State::Open; }
+    bool isClosing() const { return _state == State::Closing; }
+    const std::shared_ptr<rt::Container>& main() const { return _main; }
+    const std::shared_ptr<rt::TextField>& displayText() const { return _displayText; }
+    const PopUpButtonPtr& yesButton() const { return _yesButton; }
+    const PopUpButtonPtr& noButton() const { return _noButton; }
+    const PopUpButtonPtr& okButton() const { return _okButton; }
+    double backgroundWidth() const { return _width; }
+    double backgroundHeight() const { return _height; }
+
+private:
+    enum class State { Closed, Open, Closing };
+
+    void showButtons(std::initializer_list<const PopUpButtonPtr*> shown);
+    void showPopUp(rt::Container& parent, const DisplayableText& text);
+    void onFirstCallback();
+    void onSecondCallback();
+
+    Callback _firstCallback;
+    Callback _secondCallback;
+    PopUpButtonPtr _yesButton;
+    PopUpButtonPtr _noButton;
+    PopUpButtonPtr _okButton;
+    std::shared_ptr<rt::Container> _main;
+    std::shared_ptr<rt::TextField> _displayText;
+    std::shared_ptr<PictureBitmap> _background;
+    double _height = 0;
+    double _width = 0;
+    State _state = State::Closed;
+
+    static std::unique_ptr<PopUpHandler> _instance;
+};
+
+}  // namespace zandrel

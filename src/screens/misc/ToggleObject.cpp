@@ -1,0 +1,94 @@
+#include "screens/misc/ToggleObject.hpp"
+
+namespace zandrel {
+
+namespace {
+constexpr double INACTIVE_ALPHA = 0.5;
+constexpr double LABEL_SIZE = 0.5;   // of the picture's height
+constexpr double LABEL_WIDTH = 0.9;  // of its width, at most
+
+std::shared_ptr<TextDisplay> labelFor(const DisplayableText& text, const BitmapSequenceItemPtr& picture,
+                                      uint32_t colour) {
+    double h = 0, w = 0;
+    if (picture && picture->bitmapData) {
+        h = picture->bitmapData->height();
+        w = picture->bitmapData->width();
+    }
+    return std::make_shared<TextDisplay>(text, LABEL_SIZE * h, colour, 1, 0.7, true, LABEL_WIDTH * w);
+}
+}  // namespace
+
+ToggleObject::ToggleObject(BitmapSequenceItemPtr upState, BitmapSequenceItemPtr downState, Callback callback,
+                           const DisplayableText& label, int tag_)
+    : tag(tag_),
+      _callback(std::move(callback)),
+      _bitmap(std::make_shared<PictureBitmap>()),
+      _upState(std::move(upState)),
+      _downState(std::move(downState)),
+      _withLabel(!label.empty()) {
+    addChild(_bitmap);
+    if (_withLabel) {
+        _upLabel = labelFor(label, _upState, 0xFFFFFF);
+        _downLabel = labelFor(label, _downState, 0x000000);
+    }
+    alpha = INACTIVE_ALPHA;
+    show(_upState, _upLabel);
+    addEventListener(rt::EventType::Click, [this](rt::Event& e) {
+        if (!_listening) return;
+        onClick(e);
+    });
+}
+
+void ToggleObject::activate() {
+    if (_removed) return;
+    _active = true;
+    alpha = 1;
+    _listening = !_toggled;
+}
+
+void ToggleObject::deactivate() {
+    if (_removed) return;
+    _active = false;
+    alpha = INACTIVE_ALPHA;
+    _listening = false;
+}
+
+void ToggleObject::untoggle() {
+    if (_removed) return;
+    _toggled = false;
+    show(_upState, _upLabel);
+    if (_active) _listening = true;
+}
+
+void ToggleObject::toggle() {
+    if (_removed) return;
+    _toggled = true;
+    show(_downState, _downLabel);
+}
+
+void ToggleObject::remove() {
+    _removed = true;
+    _active = _listening = false;
+    removeAllEventListeners();
+    removeFromParent();
+    show(nullptr, nullptr);
+    _upState = _downState = nullptr;
+    _upLabel = _downLabel = nullptr;
+    _callback = nullptr;
+}
+
+void ToggleObject::onClick(rt::Event&) {
+    _listening = false;
+    toggle();
+    if (auto call = _callback) call(*this);
+}
+
+void ToggleObject::show(const BitmapSequenceItemPtr& picture, const std::shared_ptr<TextDisplay>& label) {
+    _shown = picture;
+    _bitmap->show(picture);
+    if (_shownLabel) removeChild(_shownLabel.get());
+    _shownLabel = label;
+    if (label) addChild(label);
+}
+
+}  // namespace zandrel

@@ -1,0 +1,155 @@
+#include "screens/misc/inputtypes/MobileInputText.hpp"
+
+#include <algorithm>
+
+#include "quorvengine/Localization.hpp"
+#include "runtime/display/Stage.hpp"
+#include "screens/misc/TextDisplay.hpp"
+
+namespace zandrel {
+
+namespace {
+constexpr double INACTIVE_ALPHA = 0.5;
+constexpr double FONT_SIZE = 0.6;  // of the background's height
+constexpr double IDLE_HEIGHT = 0.8;
+constexpr double MARGIN = 0.1;  // of the height, kept free at each end of a long text
+constexpr double CLIP_INSET = 0.05;  // of the height: a long text stops short of the back's outline
+}  // namespace
+
+MobileInputText::MobileInputText(BitmapSequenceItemPtr background, bool password, int maxChars,
+                                 std::optional<std::string> restrict, const std::string& softKeyboard,
+                                 Callback callback)
+    : _callback(std::move(callback)), _background(std::make_shared<PictureBitmap>(background)) {
+    double w = 0, h = 0, left = 0, top = 0;
+    if (background && background->bitmapData) {
+        w = background->bitmapData->width();
+        h = background->bitmapData->height();
+        left = -background->xOrigin;
+        top = -background->yOrigin;
+    }
+    _height = h;
+    addChild(_background);
+
+    _text = TextDisplay::getTLFTextField(FONT_SIZE * h, 0x000000, rt::AutoSize::None, false, w, IDLE_HEIGHT * h,
+                                         rt::TextAlign::Center);
+    _text->setDisplayAsPassword(password);
+    _text->x = left;
+    // The text shows inside the background only.
+    _clip = std::make_shared<rt::Shape>();
+    _clip->beginFill(0xFFFFFF);
+    _clip->drawRect(left + CLIP_INSET * h, top, std::max(0.0, w - 2 * CLIP_INSET * h), h);
+    _clip->endFill();
+    addChild(_clip);
+    _text->setMask(_clip);
+    addChild(_text);
+    _left = left;
+    _top = top;
+    _width = w;
+    placeIdleText();
+
+    _stageText = std::make_shared<rt::TextEditor>(w, h);
+    _stageText->field().setFormat(_text->format());
+    _stageText->setDisplayAsPassword(password);
+    _stageText->setMaxChars(maxChars);
+    _stageText->setKeyboardType(softKeyboard == "number" ? rt::KeyboardType::Number : rt::KeyboardType::Default);
+    // The restriction holds in English only, decided now.
+    if (restrict && Localization::LANGUAGE() == Localization::EN)
+        _stageText->setRestriction(rt::CharacterSet(*restrict));
+    _stageText->onChange = [this] {
+        if (auto call = _callback) call(*this);
+    };
+
+    alpha = INACTIVE_ALPHA;
+    addEventListener(rt::EventType::Click, [this](rt::Event&) {
+        if (_active && !_editing) beginEditing();
+    });
+}
+
+MobileInputText::~MobileInputText() {
+    if (_stageText) {
+        _stageText->removeEventListener(_focusWatch);
+        _stageText->onChange = nullptr;
+        _stageText->endEditing();
+        _stageText->removeFromParent();
+    }
+}
+
+void MobileInputText::activate() {
+    if (_removed) return;
+    _active = true;
+    alpha = 1;
+}
+
+void MobileInputText::deactivate() {
+    if (_removed) return;
+    _active = false;
+    alpha = INACTIVE_ALPHA;
+}
+
+std::string MobileInputText::text() const { return _stageText ? _stageText->text() : _text->text(); }
+
+void MobileInputText::setText(const std::string& text) {
+    _text->setText(text);
+    placeIdleText();
+    if (_stageText) _stageText->setText(text);
+}
+
+// The line is centred in the background, as the editor centres it; a text
+// too long for the background shows its beginning.
+void MobileInputText::placeIdleText() {
+    bool fits = _text->textWidth() <= _width - 2 * MARGIN * _height;
+    _text->setAlign(fits ? rt::TextAlign::Center : rt::TextAlign::Left);
+    _text->x = fits ? _left : _left + MARGIN * _height;
+    _text->y = _top + (_height - _text->textHeight()) / 2;
+}
+
+void MobileInputText::beginEditing() {
+    rt::Stage* stage = this->stage();
+    if (!stage) return;
+    // Exactly over the background, in stage pixels.
+    rt::Rect area = _background->getBounds(nullptr);
+    double scale = _height > 0 ? area.height / _height : 1;
+    _stageText->x = area.x;
+    _stageText->y = area.y;
+    _stageText->setBoxSize(area.width, area.height);
+    rt::TextFormat format = _text->format();
+    format.size *= scale;
+    _stageText->field().setFormat(format);
+    stage->addChild(_stageText);
+
+    _editing = true;
+    _stageText->beginEditing();
+    _stageText->selectAll();
+    _text->removeFromParent();
+    _focusWatch = _stageText->addEventListener(rt::EventType::FocusOut, [this](rt::Event&) { endEditing(); });
+}
+
+void MobileInputText::endEditing() {
+    _stageText->removeFromParent();
+    addChild(_text);
+    _stageText->removeEventListener(_focusWatch);
+    _focusWatch = 0;
+    _editing = false;
+    _text->setText(_stageText->text());
+    placeIdleText();
+}
+
+void MobileInputText::remove() {
+    _removed = true;
+    _active = false;
+    _callback = nullptr;
+    removeAllEventListeners();
+    if (_stageText) {
+        _stageText->onChange = nullptr;
+        _stageText->removeEventListener(_focusWatch);
+        _focusWatch = 0;
+        _stageText->endEditing();
+        _stageText->removeFromParent();
+    }
+    _editing = false;
+    _text->removeFromParent();
+    removeFromParent();
+    _stageText = nullptr;
+}
+
+}  // namespace zandrel

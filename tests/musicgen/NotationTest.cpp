@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Score.hpp"
+
+using musicgen::ChartMark;
+using musicgen::ParseError;
+using musicgen::Score;
+
+namespace {
+
+const char* VOICES = R"(
+voice gtr acoustic octave 3
+voice drums kit
+voice bass bass octave 2
+)";
+
+Score::Flat flat(const std::string& text, const std::string& name = "X") {
+    Score score;
+    score.parseText(std::string(VOICES) + text, "test.tune", ".");
+    return score.flatten(name);
+}
+
+std::string errorOf(const std::string& text) {
+    try {
+        flat(text);
+    } catch (const ParseError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(Notation, PitchesChordsAndDegrees) {
+    EXPECT_EQ(musicgen::parsePitch("C4"), 60);
+    EXPECT_EQ(musicgen::parsePitch("F#3"), 54);
+    EXPECT_EQ(musicgen::parsePitch("Bb2"), 46);
+    EXPECT_EQ(musicgen::parsePitch("H4"), -1);
+    auto f = flat(R"(
+sound X
+beats 4
+chords : Am:2 C:2
+part b bass 1 : R 3 R' 5,
+)");
+    ASSERT_EQ(f.events.size(), 4u);
+    EXPECT_EQ(f.events[0].pitches[0], 45);  // A2
+    EXPECT_EQ(f.events[1].pitches[0], 48);  // the minor third of A
+    EXPECT_EQ(f.events[2].pitches[0], 48);  // C2, the root of C, an octave up
+    EXPECT_EQ(f.events[3].pitches[0], 31);  // G2, the fifth of C, an octave down
+}
+
+TEST(Notation, BarLinesTakeNoTimeAndMarksMakeTheChart) {
+    EXPECT_NE(errorOf("sound X\nbeats 8\npart d drums 1/2 : k/1 . s/2 F#4\n").find("is no piece of this instrument"),
+              std::string::npos);
+
+    auto g = flat(R"(
+sound X         # a comment; F#4 inside a word would be a sharp
+beats 4
+part d drums 1/2 : k/1 . s~-6/2 . |
+                   k/1 k s/2 h     # the part goes on here
+)");
+    std::vector<int> times;
+    for (const auto& m : g.chart) times.push_back(m.st);
+    EXPECT_EQ(times, (std::vector<int>{0, 494, 1000, 1500}));
+    EXPECT_EQ(g.events.size(), 6u);
+    EXPECT_DOUBLE_EQ(g.lengthMs, 2000);
+}
+
+TEST(Notation, SongsFollowTheirSections) {
+    auto f = flat(R"(
+part kick drums 1 : k/1 . . .
+sound X
+kind song
+tempo 60
+offset 250
+section a 4 : kick
+section b 8 : kick
+play a
+play b x2
+)");
+    std::vector<int> times;
+    for (const auto& m : f.chart) times.push_back(m.st);
+    EXPECT_EQ(times, (std::vector<int>{250, 4250, 8250, 12250, 16250}));
+    EXPECT_DOUBLE_EQ(f.lengthMs, 250 + 20 * 1000);
+}
+
+TEST(Notation, MistakesAreNamedWithTheirPlace) {
+    struct Case {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"sound X\nbeats 4\npart d drums 1 : k/1 k/1+s . .\n", "not a number"},
+        {"sound X\nbeats 4\npart d drums 1 : k/5 . . .\n", "lane must be 1 to 4"},
+        {"sound X\nbeats 4\npart d drums 1/2 : k/1 . . .\npart e drums 1/2 : s/1 . . .\n", "two chart notes in lane 1"},
+        {"sound X\nbeats 4\npart g gtr 1 : * . . .\n", "needs a chord progression"},
+        {"sound X\nbeats 4\npart g nobody 1 : C4\n", "unknown voice"},
+        {"sound X\nbeats 4\nwobble 3\n", "unknown directive"},
+        {"sound X\nbeats 4\nchords : Cxyz:4\npart g gtr 1 : R\n", "unknown chord quality"},
+        {"sound X\nkind song\nsection a 4 : nothing\nplay a\n", "unknown part"},
+        {"sound X\nbeats 4\npart d drums 1 : k~-10 . . .\n", "before the start"},
+    };
+    for (const auto& c : cases) {
+        std::string e = errorOf(c.text);
+        EXPECT_NE(e.find(c.says), std::string::npos) << c.text << " gave: " << e;
+    }
+    EXPECT_NE(errorOf("sound X\nbeats 4\nwobble 3\n").find("test.tune:7"), std::string::npos) << "file and line";
+}
