@@ -2,21 +2,19 @@
 
 #include <algorithm>
 
+#include "instruments/InstrumentReference.hpp"
+#include "player/PlayerData.hpp"
 #include "screens/Notification.hpp"
 #include "server/RequestHandler.hpp"
 #include "server/ServerInterface.hpp"
 #include "server/ServerReply.hpp"
+#include "sounds/SoundReference.hpp"
 
 namespace zandrel {
 
 namespace {
 
-constexpr int INSTRUMENT_TYPES = 6;
 constexpr int MAX_LEVEL = 10;
-// The instrument catalogue's models and the sound catalogue's loops (the
-// franchise songs, negative ids, are never owned).
-constexpr std::size_t INSTRUMENT_MODELS = 60;
-constexpr std::size_t LOOPS = 94;
 
 constexpr std::size_t MANY_SONGS = 10;
 constexpr std::size_t MANY_INSTRUMENTS = 10;
@@ -55,26 +53,27 @@ const AchievementData* AchievementReference::find(int id) const {
 }
 
 bool AchievementReference::meetsCondition(int id) const {
-    const ProgressProfile& p = *_profile;
+    const PlayerData& p = PlayerData::instance();
     switch (id) {
-        case MZJR: return p.songCount() >= 1;
-        case MIMY: return p.songCount() >= MANY_SONGS;
+        case MZJR: return p.songList().size() >= 1;
+        case MIMY: return p.songList().size() >= MANY_SONGS;
         case OTPF:
-            for (int type = 0; type < INSTRUMENT_TYPES; ++type)
+            for (int type = 0; type < InstrumentReference::TYPE_COUNT; ++type)
                 if (p.getInstrumentLevel(type) > 1) return true;
             return false;
         case EAST:
-            for (int type = 0; type < INSTRUMENT_TYPES; ++type)
+            for (int type = 0; type < InstrumentReference::TYPE_COUNT; ++type)
                 if (p.getInstrumentLevel(type) < MAX_LEVEL) return false;
             return true;
         case IMAC: return p.obtainedInstruments().size() >= MANY_INSTRUMENTS;
         // The owned list holds catalogue ids only, without repeats.
-        case IMUS: return p.obtainedInstruments().size() >= INSTRUMENT_MODELS;
+        case IMUS: return p.obtainedInstruments().size() >= InstrumentReference::instance().getInstrumentList().size();
         case SUDJ: return p.obtainedSounds().size() >= MANY_SOUNDS;
+        // Every loop of the catalogue: the franchise songs (negative ids) are
+        // never sold, so owning all the catalogue's rows cannot happen.
         case M2TM: {
             const auto& sounds = p.obtainedSounds();
-            return static_cast<std::size_t>(std::count_if(sounds.begin(), sounds.end(), [](int s) { return s >= 0; })) >=
-                   LOOPS;
+            return std::count_if(sounds.begin(), sounds.end(), [](int s) { return s >= 0; }) >= SoundReference::LOOP_COUNT;
         }
         case MSNS: return p.fame() >= FIRST_FAME;
         case RTLL: return p.fame() >= TOP_FAME;
@@ -85,25 +84,26 @@ bool AchievementReference::meetsCondition(int id) const {
 }
 
 void AchievementReference::checkAchievements() {
-    if (!_profile || !_profile->name()) return;
+    if (!PlayerData::instance().name()) return;
     for (const auto& row : _achievementList) {
-        if (_profile->isAchievementObtained(row.id)) continue;
+        if (PlayerData::instance().isAchievementObtained(row.id)) continue;
         if (meetsCondition(row.id)) obtainAchievement(row.id);
     }
 }
 
 void AchievementReference::obtainAchievement(int id) {
+    PlayerData& profile = PlayerData::instance();
     const AchievementData* row = find(id);
-    if (!row || !_profile || !_profile->name()) return;
-    if (_profile->isAchievementObtained(id)) return;
+    if (!row || !profile.name() || profile.isAchievementObtained(id)) return;
     notify({LOC_ACHUNLOCK, "\n", row->name, "\n", row->description});
-    _profile->obtainAchievement(id);
-    if (!_profile->isGuest()) requestReport(id);
+    profile.obtainAchievement(id);
+    if (!profile.isGuest()) requestReport(id);
 }
 
 void AchievementReference::processUnpublishedAchievements() {
-    if (!_profile || !_profile->name() || _profile->isGuest()) return;
-    const std::vector<int> ids = _profile->unpublishedAchievements();
+    PlayerData& profile = PlayerData::instance();
+    if (!profile.name() || profile.isGuest()) return;
+    const std::vector<int> ids = profile.unpublishedAchievements();
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) requestReport(*it);
 }
 
@@ -128,14 +128,16 @@ bool AchievementReference::isPending(int id, const std::string& owner) const {
 
 bool AchievementReference::canSend(const Report& report) const {
     // Reports go out under the loaded profile's name, signed with the session.
-    return _profile && _profile->name() == report.owner && !_profile->isGuest() && !server().key().empty();
+    const PlayerData& profile = PlayerData::instance();
+    return profile.name() == report.owner && !profile.isGuest() && !server().key().empty();
 }
 
 void AchievementReference::requestReport(int id) {
-    Report report{id, *_profile->name()};
+    PlayerData& profile = PlayerData::instance();
+    Report report{id, *profile.name()};
     // Unconfirmed until the server accepts it, so that a report that fails or
     // is never answered is sent again at the next login.
-    _profile->addUnpublishedAchievement(id);
+    profile.addUnpublishedAchievement(id);
     if (!canSend(report) || isPending(id, report.owner)) return;
     _requestQueue.push_back(std::move(report));
     if (!_processing) {
@@ -166,11 +168,12 @@ void AchievementReference::submitNext() {
 void AchievementReference::onAnswer(const Report& report, unsigned status, const std::optional<std::string>& text) {
     // Only the profile that earned it is changed; another user's store
     // already holds the id as unconfirmed.
-    if (_profile && _profile->name() == report.owner && !_profile->isGuest()) {
+    PlayerData& profile = PlayerData::instance();
+    if (profile.name() == report.owner && !profile.isGuest()) {
         if (ServerReply::accepted(status, text))
-            _profile->removeUnpublishedAchievement(report.id);
+            profile.removeUnpublishedAchievement(report.id);
         else
-            _profile->addUnpublishedAchievement(report.id);
+            profile.addUnpublishedAchievement(report.id);
     }
     submitNext();
 }

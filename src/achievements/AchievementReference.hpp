@@ -2,11 +2,11 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "achievements/AchievementData.hpp"
-#include "achievements/ProgressProfile.hpp"
 #include "quorvengine/DisplayableText.hpp"
 
 namespace zandrel {
@@ -66,11 +66,10 @@ public:
     // The ids waiting for their turn.
     std::vector<int> queuedIDs() const;
 
-    // What the game wires in: the profile, the server client (the game's
-    // own when none is set) and the toast queue (Notification by default).
-    void setProfile(ProgressProfile* profile) { _profile = profile; }
-    // Reports waiting on the previous client are dropped: their answers
-    // would never come, and their ids stay unconfirmed in their profiles.
+    // What the game wires in: the server client (the game's own when none
+    // is set) and the toast queue (Notification by default). Reports waiting
+    // on the previous client are dropped: their answers would never come,
+    // and their ids stay unconfirmed in their profiles.
     void setServer(ServerInterface* server);
     void setNotify(Notify notify) { _notify = std::move(notify); }
 
@@ -131,7 +130,6 @@ private:
     // Counts the clients set, so that an answer to an earlier one is known.
     unsigned _generation = 0;
 
-    ProgressProfile* _profile = nullptr;
     ServerInterface* _server = nullptr;
     Notify _notify;
 };

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "lprintf.hpp"
+#include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "screens/Notification.hpp"
 #include "server/ServerInterface.hpp"
@@ -119,7 +120,8 @@ void AssignmentManager::processAssignment(int id, double amount) {
     report(id);
     pickAssignment(difficulty);
     const int reward = getDifficultyRewards(difficulty);
-    if (_profile) _profile->setCash(_profile->cash() + reward);
+    PlayerData& profile = PlayerData::instance();
+    profile.setCash(profile.cash() + reward);
     const std::string difficultyText = Localization::getTranslation(getDifficultyText(difficulty));
     notify({lprintf(LOC_COMPLETE, {{"difficulty", difficultyText}}), "!\n", row->description, "\n",
             lprintf(LOC_EARNED, {{"earning", Localization::numberFormat(reward)}})});

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "achievements/ProgressProfile.hpp"
 #include "assignments/AssignmentData.hpp"
 #include "quorvengine/DisplayableText.hpp"
 
@@ -63,10 +62,8 @@ public:
     // online login and by the answers to reports.
     int assignmentCount = 0;
 
-    // What the game wires in: the profile that is paid, the server client
-    // (the game's own when none is set), the toast queue (Notification by
-    // default).
-    void setProfile(ProgressProfile* profile) { _profile = profile; }
+    // What the game wires in: the server client (the game's own when none
+    // is set) and the toast queue (Notification by default).
     void setServer(ServerInterface* server) { _server = server; }
     void setNotify(Notify notify) { _notify = std::move(notify); }
     // Starts afresh as at the start of the program, drawing from `random`
@@ -114,7 +111,6 @@ private:
     std::array<int, 3> _currentAssignments{0, 0, 0};
     RandomSource _random;
 
-    ProgressProfile* _profile = nullptr;
     ServerInterface* _server = nullptr;
     Notify _notify;
 };

@@ -1,5 +1,5 @@
 // The achievement table, its checks and its events.
-#include <numeric>
+#include <climits>
 
 #include "ReportFixture.hpp"
 #include "quorvengine/Localization.hpp"
@@ -11,14 +11,8 @@
 namespace zandrel::testing {
 namespace {
 
-using Record = TestProfile::Record;
 using A = AchievementReference;
-
-std::vector<int> range(int from, int to) {
-    std::vector<int> ids(static_cast<std::size_t>(to - from));
-    std::iota(ids.begin(), ids.end(), from);
-    return ids;
-}
+using Ids = std::vector<int>;
 
 class Achievements : public ReportTest {
 protected:
@@ -26,6 +20,27 @@ protected:
     void SetUp() override {
         ReportTest::SetUp();
         net->startOffline("kim");
+    }
+
+    static void songs(int n) {
+        for (int i = 0; i < n; ++i) addSong();
+    }
+    static void levels(std::array<int, 6> wanted) {
+        for (int type = 0; type < 6; ++type)
+            while (profile().getInstrumentLevel(type) < wanted[static_cast<std::size_t>(type)])
+                profile().levelUpInstrument(type);
+    }
+    // Models (or sounds) taken in id order until the profile owns n.
+    static void instruments(std::size_t n) {
+        for (int id = 0; profile().obtainedInstruments().size() < n; ++id) profile().obtainInstrument(id);
+    }
+    static void sounds(std::size_t n, int from = 0) {
+        for (int id = from; profile().obtainedSounds().size() < n; ++id) profile().obtainSound(id);
+    }
+    static void money(int64_t cash, int64_t savings) {
+        profile().setCash(savings);
+        profile().depositCash(savings);
+        profile().setCash(cash);
     }
 };
 
@@ -59,66 +74,64 @@ TEST_F(Achievements, TheTableInIdOrder) {
 TEST_F(Achievements, EachConditionAtItsBounds) {
     struct Case {
         const char* what;
-        std::function<void(Record&)> set;
-        std::vector<int> earned;
+        std::function<void()> set;
+        Ids earned;
     };
     const std::vector<Case> cases = {
-        {"a new profile", [](Record&) {}, {}},
-        {"one song", [](Record& r) { r.songs = 1; }, {A::MZJR}},
-        {"nine songs", [](Record& r) { r.songs = 9; }, {A::MZJR}},
-        {"ten songs", [](Record& r) { r.songs = 10; }, {A::MZJR, A::MIMY}},
-        {"one member at level 2", [](Record& r) { r.levels[4] = 2; }, {A::OTPF}},
-        {"five at 10, one at 9", [](Record& r) { r.levels = {10, 10, 10, 9, 10, 10}; }, {A::OTPF}},
-        {"all at 10", [](Record& r) { r.levels = {10, 10, 10, 10, 10, 10}; }, {A::OTPF, A::EAST}},
-        {"nine instruments", [](Record& r) { r.instruments = range(0, 9); }, {}},
-        {"ten instruments", [](Record& r) { r.instruments = range(0, 10); }, {A::IMAC}},
-        {"59 instruments", [](Record& r) { r.instruments = range(0, 59); }, {A::IMAC}},
-        {"all 60 instruments", [](Record& r) { r.instruments = range(0, 60); }, {A::IMAC, A::IMUS}},
-        {"49 sounds", [](Record& r) { r.sounds = range(0, 49); }, {}},
-        {"50 sounds", [](Record& r) { r.sounds = range(0, 50); }, {A::SUDJ}},
-        {"93 loops", [](Record& r) { r.sounds = range(0, 93); }, {A::SUDJ}},
-        {"93 loops and a franchise song", [](Record& r) { r.sounds = range(-1, 93); }, {A::SUDJ}},
-        {"all 94 loops", [](Record& r) { r.sounds = range(0, 94); }, {A::SUDJ, A::M2TM}},
-        {"fame just below 1", [](Record& r) { r.fame = 0.99; }, {}},
-        {"fame 1", [](Record& r) { r.fame = 1; }, {A::MSNS}},
-        {"fame 4.99", [](Record& r) { r.fame = 4.99; }, {A::MSNS}},
-        {"fame 5", [](Record& r) { r.fame = 5; }, {A::MSNS, A::RTLL}},
-        {"19999 in cash and savings", [](Record& r) { r.cash = 9999, r.deposit = 10000; }, {}},
-        {"20000 in cash and savings", [](Record& r) { r.cash = 10000, r.deposit = 10000; }, {A::S4SS}},
-        {"49999 in savings", [](Record& r) { r.cash = 0, r.deposit = 49999; }, {A::S4SS}},
-        {"50000 in cash", [](Record& r) { r.cash = 50000, r.deposit = 0; }, {A::S4SS, A::PRMN}},
-        {"cash and savings near the 32-bit limit",
-         [](Record& r) { r.cash = 2147483647, r.deposit = 2147483647; },
-         {A::S4SS, A::PRMN}},
+        {"a new profile", [] {}, {}},
+        {"one song", [] { songs(1); }, {A::MZJR}},
+        {"nine songs", [] { songs(9); }, {A::MZJR}},
+        {"ten songs", [] { songs(10); }, {A::MZJR, A::MIMY}},
+        {"one member at level 2", [] { levels({1, 1, 1, 1, 2, 1}); }, {A::OTPF}},
+        {"five at 10, one at 9", [] { levels({10, 10, 10, 9, 10, 10}); }, {A::OTPF}},
+        {"all at 10", [] { levels({10, 10, 10, 10, 10, 10}); }, {A::OTPF, A::EAST}},
+        {"nine instruments", [] { instruments(9); }, {}},
+        {"ten instruments", [] { instruments(10); }, {A::IMAC}},
+        {"59 instruments", [] { instruments(59); }, {A::IMAC}},
+        {"all 60 instruments", [] { instruments(60); }, {A::IMAC, A::IMUS}},
+        {"49 sounds", [] { sounds(49); }, {}},
+        {"50 sounds", [] { sounds(50); }, {A::SUDJ}},
+        {"93 loops", [] { sounds(93); }, {A::SUDJ}},
+        {"93 loops and a franchise song", [] { sounds(94, -1); }, {A::SUDJ}},
+        {"all 94 loops", [] { sounds(94); }, {A::SUDJ, A::M2TM}},
+        {"fame just below 1", [] { profile().setFame(0.99); }, {}},
+        {"fame 1", [] { profile().setFame(1); }, {A::MSNS}},
+        {"fame 4.99", [] { profile().setFame(4.99); }, {A::MSNS}},
+        {"fame set above 5 is 5", [] { profile().setFame(7); }, {A::MSNS, A::RTLL}},
+        {"19999 in cash and savings", [] { money(9999, 10000); }, {}},
+        {"20000 in cash and savings", [] { money(10000, 10000); }, {A::S4SS}},
+        {"49999 in savings", [] { money(0, 49999); }, {A::S4SS}},
+        {"50000 in cash", [] { money(50000, 0); }, {A::S4SS, A::PRMN}},
+        {"cash and savings at the 32-bit limit", [] { money(INT32_MAX, INT32_MAX); }, {A::S4SS, A::PRMN}},
         {"everything a profile can hold",
-         [](Record& r) {
-             r.songs = 10;
-             r.levels = {10, 10, 10, 10, 10, 10};
-             r.instruments = range(0, 60);
-             r.sounds = range(0, 94);
-             r.fame = 5;
-             r.cash = 50000;
+         [] {
+             songs(10);
+             levels({10, 10, 10, 10, 10, 10});
+             instruments(60);
+             sounds(94);
+             profile().setFame(5);
+             money(50000, 0);
          },
          {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         profile().init(c.what);
-        c.set(profile().record());
+        c.set();
         achievements().checkAchievements();
-        EXPECT_EQ(profile().record().achievements, c.earned);
+        EXPECT_EQ(profile().record().achievementList, c.earned);
         EXPECT_EQ(toasts.size(), c.earned.size());
         toasts.clear();
     }
 }
 
 TEST_F(Achievements, ALoadedProfileEarnsAllItMeetsInIdOrderEachWithItsToast) {
-    Record& r = profile().record();
-    r.fame = 5;
-    r.songs = 1;
-    r.deposit = 20000;
+    profile().setFame(5);
+    addSong();
+    money(0, 20000);
     achievements().checkAchievements();
-    EXPECT_EQ(r.achievements, (std::vector<int>{A::MZJR, A::MSNS, A::RTLL, A::S4SS}));
+    EXPECT_EQ(profile().record().achievementList, (Ids{A::MZJR, A::MSNS, A::RTLL, A::S4SS}));
+    EXPECT_EQ(stored("kim").achievementList, (Ids{A::MZJR, A::MSNS, A::RTLL, A::S4SS}));
     ASSERT_EQ(toasts.size(), 4u);
     EXPECT_EQ(toasts[0], (DisplayableText{"vtStr021", "\n", "vtStr321", "\n", "vtStr112"}));
     EXPECT_EQ(toasts[3], (DisplayableText{"vtStr021", "\n", "vtStr444", "\n", "vtStr148"}));
@@ -130,9 +143,11 @@ TEST_F(Achievements, ALoadedProfileEarnsAllItMeetsInIdOrderEachWithItsToast) {
     EXPECT_EQ(toasts.size(), 4u);
 }
 
-TEST_F(Achievements, NoCheckBeforeAProfileIsLoaded) {
-    TestProfile none;  // no user name yet
-    achievements().setProfile(&none);
+using BeforeAnyProfile = ReportTest;
+
+TEST_F(BeforeAnyProfile, NoAchievementIsEarned) {
+    // The profile cannot be unloaded: only a program in which none was loaded yet shows it.
+    if (profile().name()) GTEST_SKIP() << "a profile was loaded earlier in this program";
     achievements().checkAchievements();
     achievements().obtainAchievement(A::WMIT);
     achievements().processUnpublishedAchievements();
@@ -142,26 +157,26 @@ TEST_F(Achievements, NoCheckBeforeAProfileIsLoaded) {
 
 TEST_F(Achievements, AnEventEarnsOnceAndUnknownIdsNothing) {
     for (int id : {A::MITH, A::MITH, A::WMIT, A::QZFN, A::WMIT, 0, 16, -1}) achievements().obtainAchievement(id);
-    EXPECT_EQ(profile().record().achievements, (std::vector<int>{A::MITH, A::QZFN, A::WMIT}));
+    EXPECT_EQ(profile().record().achievementList, (Ids{A::MITH, A::QZFN, A::WMIT}));
     ASSERT_EQ(toasts.size(), 3u);
     EXPECT_EQ(toasts[1], (DisplayableText{"vtStr021", "\n", "vtStr544", "\n", "vtStr588"}));
     // The events have no condition: a check never earns them.
     profile().init("lou");
     achievements().checkAchievements();
-    EXPECT_TRUE(profile().record().achievements.empty());
+    EXPECT_TRUE(profile().record().achievementList.empty());
 }
 
 TEST_F(Achievements, TheGuestEarnsAndKeepsButNeverReports) {
     ASSERT_TRUE(net->logIn("kim"));
-    profile().initGuest();  // the session stays, as after a guest start from the title screen
-    profile().record().songs = 1;
+    net->startAsGuest();  // the session stays, as after a guest start from the title screen
+    addSong();
     achievements().checkAchievements();
     achievements().obtainAchievement(A::WMIT);
-    EXPECT_EQ(profile().record().achievements, (std::vector<int>{A::MZJR, A::WMIT}));
+    EXPECT_EQ(profile().record().achievementList, (Ids{A::MZJR, A::WMIT}));
     EXPECT_EQ(toasts.size(), 2u);
-    EXPECT_TRUE(profile().record().unpublished.empty());
+    EXPECT_TRUE(profile().unpublishedAchievements().empty());
 
-    profile().record().unpublished = {A::MZJR};  // whatever the guest's store holds
+    profile().addUnpublishedAchievement(A::MZJR);  // whatever the guest's store holds
     achievements().processUnpublishedAchievements();
     EXPECT_FALSE(achievements().isProcessing());
     net->pumpFor(50);

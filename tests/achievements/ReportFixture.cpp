@@ -2,51 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
+#include <stdexcept>
 #include <thread>
 
 #include "quorvengine/Localization.hpp"
+#include "items/ItemReference.hpp"
 #include "runtime/app/Assets.hpp"
+#include "screens/Notification.hpp"
+#include "sounds/SoundReference.hpp"
 #include "server/ServerReply.hpp"
 
 namespace zandrel::testing {
-
-// --- TestProfile ---------------------------------------------------------------
-
-void TestProfile::init(const std::string& user) {
-    _name = user;
-    _guest = false;
-    _store = user;
-    _stores.try_emplace(user);
-}
-
-void TestProfile::initGuest() {
-    _name = "guest";
-    _guest = true;
-    _store = "<guest>";
-    _stores[_store] = Record{};
-}
-
-void TestProfile::obtainAchievement(int id) {
-    auto& list = record().achievements;
-    if (std::find(list.begin(), list.end(), id) != list.end()) return;
-    list.push_back(id);
-    std::sort(list.begin(), list.end());
-}
-
-bool TestProfile::isAchievementObtained(int id) const {
-    const auto& list = current().achievements;
-    return std::find(list.begin(), list.end(), id) != list.end();
-}
-
-void TestProfile::addUnpublishedAchievement(int id) {
-    auto& list = record().unpublished;
-    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
-}
-
-void TestProfile::removeUnpublishedAchievement(int id) {
-    auto& list = record().unpublished;
-    list.erase(std::remove(list.begin(), list.end(), id), list.end());
-}
 
 // --- Net ---------------------------------------------------------------------------
 
@@ -55,7 +22,8 @@ Net::Net()
       clock(0),
       http(rt::HttpClientOptions{ReportPki::get().caFile}),
       handler(http, clock),
-      client(handler, ServerInterface::Config{server.baseUrl(), TEST_SALT, TEST_SEPARATOR}, &clientProfile) {}
+      client(handler, ServerInterface::Config{server.baseUrl(), TEST_SALT, TEST_SEPARATOR},
+             &PlayerData::instance().serverProfile()) {}
 
 bool Net::pumpUntil(const std::function<bool()>& done, int realMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
@@ -81,13 +49,18 @@ bool Net::logIn(const std::string& user) {
     if (!pumpUntil([&] { return answered; }) || reply.outcome != ReplyOutcome::ACCEPTED) return false;
     client.setLoggedIn(true);
     client.setKey(reply.sessionCode);
-    profile.init(reply.username);
+    PlayerData::instance().init(reply.username);
     return true;
 }
 
 void Net::startOffline(const std::string& user) {
     client.setLoggedIn(false);
-    profile.init(user);
+    PlayerData::instance().init(user);
+}
+
+void Net::startAsGuest() {
+    PlayerData::instance().initGuest();
+    PlayerData::instance().resetData();
 }
 
 void Net::expireRequests() {
@@ -100,31 +73,75 @@ void Net::expireRequests() {
 // --- ReportTest ---------------------------------------------------------------------
 
 void ReportTest::SetUp() {
-    store = std::make_unique<rt::KeyValueStore>(dir.file("stores.sqlite"));
-    Localization::setStore(store.get());
+    _savedSettings = rt::Settings::current();
+    rt::Settings settings = _savedSettings;
+    settings.dataDir = dir.str();
+    rt::Settings::setCurrent(settings);
+    rt::KeyValueStore::resetInstance();
+    Localization::setStore(&rt::KeyValueStore::instance());
     Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
     Localization::setLanguage(Localization::EN);
 
-    net = std::make_unique<Net>();
     auto capture = [this](const DisplayableText& text) { toasts.push_back(text); };
-    achievements().setProfile(&net->profile);
-    achievements().setServer(&net->client);
+    profile().setCatalogue(catalogue());
+    profile().setNotify(capture);
+    profile().setAssignmentReport([](int id, double amount) { assignments().processAssignment(id, amount); });
     achievements().setNotify(capture);
-    assignments().setProfile(&net->profile);
-    assignments().setServer(&net->client);
     assignments().setNotify(capture);
+    assignments().restart([engine = std::make_shared<std::mt19937_64>(2024)] {
+        return static_cast<double>((*engine)() >> 11) * 0x1.0p-53;
+    });
+    connect();
+}
+
+void ReportTest::connect() {
+    net = std::make_unique<Net>();
+    achievements().setServer(&net->client);
+    assignments().setServer(&net->client);
 }
 
 void ReportTest::TearDown() {
     achievements().setServer(nullptr);
-    achievements().setProfile(nullptr);
     achievements().setNotify(nullptr);
     assignments().setServer(nullptr);
-    assignments().setProfile(nullptr);
     assignments().setNotify(nullptr);
     net.reset();
+    // Back to the game's own wiring.
+    profile().setNotify([](const DisplayableText& text) { Notification::addNotification(text); });
+    profile().setAssignmentReport([](int id, double amount) { assignments().processAssignment(id, amount); });
+    profile().setCatalogue(ProfileCatalogue::defaults());
     Localization::setStore(nullptr);
     Localization::reset();
+    rt::KeyValueStore::resetInstance();
+    rt::Settings::setCurrent(_savedSettings);
+}
+
+ProfileCatalogue ReportTest::catalogue() {
+    ProfileCatalogue c;
+    c.isSound = [](int id) { return id >= -SoundReference::SONG_COUNT && id < SoundReference::LOOP_COUNT; };
+    c.instrumentType = [](int id) { return id >= 0 && id < 60 ? id / 10 : -1; };
+    c.itemCategory = [](int id) {
+        const ItemData* item = ItemReference::instance().getItemDataByID(id);
+        return item ? item->category : -1;
+    };
+    c.isAchievement = [](int id) { return id >= 1 && id <= 15; };
+    return c;
+}
+
+ProfileRecord ReportTest::stored(const std::string& user) {
+    auto bytes = rt::KeyValueStore::instance().get(PlayerData::storeName(user), PlayerData::INFO_STRING);
+    if (!bytes) throw std::runtime_error("no stored profile for " + user);
+    return ProfileRecord::fromLocalForm(*bytes, catalogue());
+}
+
+void ReportTest::addSong() {
+    const int id = profile().availableSongIndex();
+    PlayerData::Json song = {{"name", "song " + std::to_string(id)},
+                             {"id", id},
+                             {"published", false},
+                             {"length", 8000},
+                             {"array", PlayerData::Json::array({{{"id", 0}, {"st", 0}}})}};
+    if (!profile().saveSongData(song)) throw std::runtime_error("song refused");
 }
 
 std::vector<std::string> ReportTest::toastTexts() const {

@@ -19,14 +19,14 @@ protected:
     }
     Ids sent() const { return net->server.ids("add_achievement", "achievement"); }
     std::set<int> onServer(const std::string& user) { return net->server.game().achievements(user); }
-    const Ids& unconfirmed() { return profile().record().unpublished; }
+    static const Ids& unconfirmed() { return profile().unpublishedAchievements(); }
 };
 
 TEST_F(ReportQueue, OneOnItsWayAtATimeInTheOrderEarned) {
     ASSERT_TRUE(net->logIn("kim"));
     net->server.hold();
-    profile().record().songs = 10;
-    profile().record().fame = 5;
+    for (int i = 0; i < 10; ++i) addSong();
+    profile().setFame(5);
     achievements().checkAchievements();
     ASSERT_TRUE(arrived(1));
     net->pumpFor(100);
@@ -69,10 +69,9 @@ TEST_F(ReportQueue, EachAnswerKeepsOrConfirmsTheId) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        net = std::make_unique<Net>();
-        achievements().setProfile(&net->profile);
-        achievements().setServer(&net->client);
+        connect();
         ASSERT_TRUE(net->logIn("kim"));
+        profile().resetData();
         if (c.answer)
             net->server.answerNext(*c.answer);
         else
@@ -88,7 +87,8 @@ TEST_F(ReportQueue, EachAnswerKeepsOrConfirmsTheId) {
         ASSERT_TRUE(idle());
         EXPECT_EQ(sent(), (Ids{A::WMIT, A::MITH}));
         EXPECT_EQ(unconfirmed(), c.confirmed ? Ids{} : Ids{A::WMIT});
-        EXPECT_EQ(profile().record().achievements, (Ids{A::MITH, A::WMIT}));
+        EXPECT_EQ(profile().record().achievementList, (Ids{A::MITH, A::WMIT}));
+        EXPECT_EQ(stored("kim").unpublishedAchievements, unconfirmed());
     }
 }
 
@@ -96,7 +96,7 @@ TEST_F(ReportQueue, WithoutASessionStraightToTheListAndSentAtTheNextLogin) {
     net->startOffline("kim");
     achievements().obtainAchievement(A::WMIT);
     achievements().obtainAchievement(A::MITH);
-    profile().record().songs = 1;
+    addSong();
     achievements().checkAchievements();
     EXPECT_EQ(unconfirmed(), (Ids{A::WMIT, A::MITH, A::MZJR}));
     EXPECT_FALSE(achievements().isProcessing());
@@ -139,7 +139,7 @@ TEST_F(ReportQueue, WithTheServerUnreachableEveryReportFailsAndWaitsForTheNextLo
     }();
     ServerInterface unreachable(net->handler,
                                 {"https://127.0.0.1:" + std::to_string(port), TEST_SALT, TEST_SEPARATOR},
-                                &net->clientProfile);
+                                &profile().serverProfile());
     ASSERT_TRUE(net->logIn("kim"));
     unreachable.setLoggedIn(true);
     unreachable.setKey(net->client.key());
@@ -159,7 +159,8 @@ TEST_F(ReportQueue, WithTheServerUnreachableEveryReportFailsAndWaitsForTheNextLo
 
 TEST_F(ReportQueue, AnIdAlreadyOnItsWayOrWaitingIsNotSentTwice) {
     ASSERT_TRUE(net->logIn("kim"));
-    profile().record().unpublished = {A::OTPF, A::IMAC};
+    profile().addUnpublishedAchievement(A::OTPF);
+    profile().addUnpublishedAchievement(A::IMAC);
     net->server.hold();
     achievements().processUnpublishedAchievements();
     achievements().processUnpublishedAchievements();  // a second login road, say
@@ -192,17 +193,17 @@ TEST_F(ReportQueue, ReportsStayWithTheUserWhoEarnedThem) {
     EXPECT_EQ(seen[0].user, "kim");
     EXPECT_EQ(seen[1].user, "lou");
     EXPECT_EQ(onServer("lou"), std::set<int>{A::WMIT});
-    EXPECT_TRUE(profile().record().unpublished.empty());
+    EXPECT_TRUE(unconfirmed().empty());
     // Kim's store still holds all three as unconfirmed, the one the server
     // took while Lou played included: they go out at Kim's next login.
-    EXPECT_EQ(profile().stored("kim").unpublished, (Ids{A::WMIT, A::MITH, A::QZFN}));
+    EXPECT_EQ(stored("kim").unpublishedAchievements, (Ids{A::WMIT, A::MITH, A::QZFN}));
 
     net->switchUser();
     ASSERT_TRUE(net->logIn("kim"));
     achievements().processUnpublishedAchievements();
     ASSERT_TRUE(idle());
     EXPECT_EQ(onServer("kim"), (std::set<int>{A::WMIT, A::MITH, A::QZFN}));
-    EXPECT_TRUE(profile().record().unpublished.empty());
+    EXPECT_TRUE(unconfirmed().empty());
 }
 
 TEST_F(ReportQueue, AReportNeverAnsweredIsStillUnconfirmedForTheNextRun) {
@@ -210,16 +211,13 @@ TEST_F(ReportQueue, AReportNeverAnsweredIsStillUnconfirmedForTheNextRun) {
     net->server.hold();
     achievements().obtainAchievement(A::WMIT);
     ASSERT_TRUE(arrived(1));
-    EXPECT_EQ(profile().stored("kim").unpublished, Ids{A::WMIT});
+    EXPECT_EQ(stored("kim").unpublishedAchievements, Ids{A::WMIT});
 
-    // The program ends here; the next run starts with a client of its own.
-    const TestProfile::Record kept = profile().stored("kim");
+    // The program ends here; the next run starts with a client of its own
+    // and a new server that never heard of it.
     net->server.release();
-    net = std::make_unique<Net>();
-    achievements().setProfile(&net->profile);
-    achievements().setServer(&net->client);
+    connect();
     ASSERT_TRUE(net->logIn("kim"));
-    profile().record() = kept;
     achievements().processUnpublishedAchievements();
     ASSERT_TRUE(idle());
     EXPECT_EQ(sent(), Ids{A::WMIT});
