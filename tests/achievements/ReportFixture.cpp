@@ -17,10 +17,15 @@ namespace zandrel::testing {
 
 // --- Net ---------------------------------------------------------------------------
 
-Net::Net()
+Net::Net(long connections)
     : server({{"kim", "pw-kim", "Kim", "Lee"}, {"lou", "pw-lou", "Lou", "Ng"}}),
       clock(0),
-      http(rt::HttpClientOptions{ReportPki::get().caFile}),
+      http([connections] {
+          rt::HttpClientOptions options;
+          options.caFile = ReportPki::get().caFile;
+          options.maxConnectionsPerHost = connections;
+          return options;
+      }()),
       handler(http, clock),
       client(handler, ServerInterface::Config{server.baseUrl(), TEST_SALT, TEST_SEPARATOR},
              &PlayerData::instance().serverProfile()) {}
@@ -85,7 +90,6 @@ void ReportTest::SetUp() {
     auto capture = [this](const DisplayableText& text) { toasts.push_back(text); };
     profile().setCatalogue(catalogue());
     profile().setNotify(capture);
-    profile().setAssignmentReport([](int id, double amount) { assignments().processAssignment(id, amount); });
     achievements().setNotify(capture);
     assignments().setNotify(capture);
     assignments().restart([engine = std::make_shared<std::mt19937_64>(2024)] {
@@ -94,8 +98,8 @@ void ReportTest::SetUp() {
     connect();
 }
 
-void ReportTest::connect() {
-    net = std::make_unique<Net>();
+void ReportTest::connect(long connections) {
+    net = std::make_unique<Net>(connections);
     achievements().setServer(&net->client);
     assignments().setServer(&net->client);
 }

@@ -29,7 +29,9 @@ namespace zandrel::testing {
 // clock for the request queue's timer.
 class Net {
 public:
-    Net();
+    // `connections`: how many requests may be on their way at once; with one
+    // they are answered in the order sent.
+    explicit Net(long connections = 4);
     ReportServer server;
     rt::ManualClock clock;
     rt::HttpClient http;
@@ -75,7 +77,9 @@ protected:
     // A new song of the profile.
     static void addSong();
     // Wires the tables to a new loopback server and client.
-    void connect();
+    void connect() { connect(connections()); }
+    void connect(long connections);
+    virtual long connections() const { return 4; }
     // The toasts as translated texts.
     std::vector<std::string> toastTexts() const;
 
