@@ -1,12 +1,190 @@
 #include "achievements/AchievementReference.hpp"
 
+#include <algorithm>
+
+#include "instruments/InstrumentReference.hpp"
+#include "player/PlayerData.hpp"
+#include "screens/Notification.hpp"
+#include "server/RequestHandler.hpp"
+#include "server/ServerInterface.hpp"
+#include "server/ServerReply.hpp"
+#include "sounds/SoundReference.hpp"
+
 namespace zandrel {
+
+namespace {
+
+constexpr int MAX_LEVEL = 10;
+
+constexpr std::size_t MANY_SONGS = 10;
+constexpr std::size_t MANY_INSTRUMENTS = 10;
+constexpr std::size_t MANY_SOUNDS = 50;
+constexpr double FIRST_FAME = 1;
+constexpr double TOP_FAME = 5;
+constexpr int64_t SAVER = 20000;
+constexpr int64_t RICH = 50000;
+
+}  // namespace
 
 AchievementReference& AchievementReference::instance() {
     static AchievementReference reference{Enforcer{}};
     return reference;
 }
 
-void AchievementReference::checkAchievements() {}
+AchievementReference::AchievementReference(Enforcer) {
+    const struct {
+        const char* name;
+        const char* description;
+        int id;
+    } rows[] = {
+        {LOC_MZJR, LOC_MZJRACH, MZJR}, {LOC_MIMY, LOC_MIMYACH, MIMY}, {LOC_MITH, LOC_MITHACH, MITH},
+        {LOC_QZFN, LOC_QZFNACH, QZFN}, {LOC_OTPF, LOC_OTPFACH, OTPF}, {LOC_EAST, LOC_EASTACH, EAST},
+        {LOC_IMAC, LOC_IMACACH, IMAC}, {LOC_IMUS, LOC_IMUSACH, IMUS}, {LOC_SUDJ, LOC_SUDJACH, SUDJ},
+        {LOC_M2TM, LOC_M2TMACH, M2TM}, {LOC_MSNS, LOC_MSNSACH, MSNS}, {LOC_RTLL, LOC_RTLLACH, RTLL},
+        {LOC_WMIT, LOC_WMITACH, WMIT}, {LOC_S4SS, LOC_S4SSACH, S4SS}, {LOC_PRMN, LOC_PRMNACH, PRMN},
+    };
+    for (const auto& row : rows) _achievementList.emplace_back(row.name, row.description, row.id, TROPHY_CLIP, row.id);
+}
+
+const AchievementData* AchievementReference::find(int id) const {
+    for (const auto& row : _achievementList)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+bool AchievementReference::meetsCondition(int id) const {
+    const PlayerData& p = PlayerData::instance();
+    switch (id) {
+        case MZJR: return p.songList().size() >= 1;
+        case MIMY: return p.songList().size() >= MANY_SONGS;
+        case OTPF:
+            for (int type = 0; type < InstrumentReference::TYPE_COUNT; ++type)
+                if (p.getInstrumentLevel(type) > 1) return true;
+            return false;
+        case EAST:
+            for (int type = 0; type < InstrumentReference::TYPE_COUNT; ++type)
+                if (p.getInstrumentLevel(type) < MAX_LEVEL) return false;
+            return true;
+        case IMAC: return p.obtainedInstruments().size() >= MANY_INSTRUMENTS;
+        // The owned list holds catalogue ids only, without repeats.
+        case IMUS: return p.obtainedInstruments().size() >= InstrumentReference::instance().getInstrumentList().size();
+        case SUDJ: return p.obtainedSounds().size() >= MANY_SOUNDS;
+        // Every loop of the catalogue: the franchise songs (negative ids) are
+        // never sold, so owning all the catalogue's rows cannot happen.
+        case M2TM: {
+            const auto& sounds = p.obtainedSounds();
+            return std::count_if(sounds.begin(), sounds.end(), [](int s) { return s >= 0; }) >= SoundReference::LOOP_COUNT;
+        }
+        case MSNS: return p.fame() >= FIRST_FAME;
+        case RTLL: return p.fame() >= TOP_FAME;
+        case S4SS: return p.cash() + p.deposit() >= SAVER;
+        case PRMN: return p.cash() + p.deposit() >= RICH;
+        default: return false;  // earned by events only
+    }
+}
+
+void AchievementReference::checkAchievements() {
+    if (!PlayerData::instance().name()) return;
+    for (const auto& row : _achievementList) {
+        if (PlayerData::instance().isAchievementObtained(row.id)) continue;
+        if (meetsCondition(row.id)) obtainAchievement(row.id);
+    }
+}
+
+void AchievementReference::obtainAchievement(int id) {
+    PlayerData& profile = PlayerData::instance();
+    const AchievementData* row = find(id);
+    if (!row || !profile.name() || profile.isAchievementObtained(id)) return;
+    notify({LOC_ACHUNLOCK, "\n", row->name, "\n", row->description});
+    profile.obtainAchievement(id);
+    if (!profile.isGuest()) requestReport(id);
+}
+
+void AchievementReference::processUnpublishedAchievements() {
+    PlayerData& profile = PlayerData::instance();
+    if (!profile.name() || profile.isGuest()) return;
+    const std::vector<int> ids = profile.unpublishedAchievements();
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) requestReport(*it);
+}
+
+std::vector<int> AchievementReference::queuedIDs() const {
+    std::vector<int> ids;
+    for (const auto& report : _requestQueue) ids.push_back(report.id);
+    return ids;
+}
+
+void AchievementReference::setServer(ServerInterface* server) {
+    _server = server;
+    _requestQueue.clear();
+    _processing = false;
+    ++_generation;
+}
+
+bool AchievementReference::isPending(int id, const std::string& owner) const {
+    if (_processing && _currentID == id && _currentOwner == owner) return true;
+    return std::any_of(_requestQueue.begin(), _requestQueue.end(),
+                       [&](const Report& r) { return r.id == id && r.owner == owner; });
+}
+
+bool AchievementReference::canSend(const Report& report) const {
+    // Reports go out under the loaded profile's name, signed with the session.
+    const PlayerData& profile = PlayerData::instance();
+    return profile.name() == report.owner && !profile.isGuest() && !server().key().empty();
+}
+
+void AchievementReference::requestReport(int id) {
+    PlayerData& profile = PlayerData::instance();
+    Report report{id, *profile.name()};
+    // Unconfirmed until the server accepts it, so that a report that fails or
+    // is never answered is sent again at the next login.
+    profile.addUnpublishedAchievement(id);
+    if (!canSend(report) || isPending(id, report.owner)) return;
+    _requestQueue.push_back(std::move(report));
+    if (!_processing) {
+        _processing = true;
+        submitNext();
+    }
+}
+
+void AchievementReference::submitNext() {
+    while (!_requestQueue.empty()) {
+        Report report = std::move(_requestQueue.front());
+        _requestQueue.pop_front();
+        // One whose session has ended waits in its profile for the next login.
+        if (!canSend(report)) continue;
+        _currentID = report.id;
+        _currentOwner = report.owner;
+        server().submitAchievement(report.id, [this, report, generation = _generation](
+                                                  unsigned status, const std::optional<std::string>& text) {
+            // An answer to a client that has since been replaced belongs to nothing waiting now.
+            if (generation != _generation) return;
+            onAnswer(report, status, text);
+        });
+        return;
+    }
+    _processing = false;
+}
+
+void AchievementReference::onAnswer(const Report& report, unsigned status, const std::optional<std::string>& text) {
+    // Only the profile that earned it is changed; another user's store
+    // already holds the id as unconfirmed.
+    PlayerData& profile = PlayerData::instance();
+    if (profile.name() == report.owner && !profile.isGuest()) {
+        if (ServerReply::accepted(status, text))
+            profile.removeUnpublishedAchievement(report.id);
+        else
+            profile.addUnpublishedAchievement(report.id);
+    }
+    submitNext();
+}
+
+ServerInterface& AchievementReference::server() const { return _server ? *_server : ServerInterface::instance(); }
+
+void AchievementReference::notify(const DisplayableText& text) const {
+    if (_notify)
+        _notify(text);
+    else
+        Notification::addNotification(text);
+}
 
 }  // namespace zandrel

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "assignments/AssignmentManager.hpp"
 #include "lprintf.hpp"
 #include "quorvengine/Localization.hpp"
 #include "runtime/crypto/PasswordHash.hpp"
@@ -125,7 +126,9 @@ PlayerData& PlayerData::instance() {
 }
 
 PlayerData::PlayerData(Enforcer)
-    : _catalogue(ProfileCatalogue::defaults()), _notify([](const DisplayableText& text) { Notification::addNotification(text); }) {
+    : _catalogue(ProfileCatalogue::defaults()),
+      _notify([](const DisplayableText& text) { Notification::addNotification(text); }),
+      _assignmentReport([](int id, double amount) { AssignmentManager::instance().processAssignment(id, amount); }) {
     ItemHandler::instance().setOwner(this);
 }
 

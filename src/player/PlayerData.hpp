@@ -195,7 +195,7 @@ public:
     const ProfileCatalogue& catalogue() const { return _catalogue; }
     // Where the profile's toasts go (the toast queue unless a test listens).
     void setNotify(Notify notify) { _notify = std::move(notify); }
-    // The assignment table's report of a countable event.
+    // Where new songs are reported as countable events (the assignment table unless a test listens).
     void setAssignmentReport(AssignmentReport report) { _assignmentReport = std::move(report); }
 
     // What the server client reads: the user name ("" before init), the

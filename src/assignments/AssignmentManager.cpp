@@ -1,0 +1,160 @@
+#include "assignments/AssignmentManager.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <random>
+
+#include "lprintf.hpp"
+#include "player/PlayerData.hpp"
+#include "quorvengine/Localization.hpp"
+#include "screens/Notification.hpp"
+#include "server/ServerInterface.hpp"
+#include "server/ServerReply.hpp"
+
+namespace zandrel {
+
+namespace {
+
+// A position among n candidates; a source that strays outside [0, 1) still
+// lands on one of them.
+std::size_t position(double r, std::size_t n) {
+    if (!(r > 0)) return 0;
+    const double scaled = r * static_cast<double>(n);
+    return scaled >= static_cast<double>(n) ? n - 1 : static_cast<std::size_t>(scaled);
+}
+
+}  // namespace
+
+AssignmentManager& AssignmentManager::instance() {
+    static AssignmentManager manager{Enforcer{}};
+    return manager;
+}
+
+AssignmentManager::RandomSource AssignmentManager::defaultRandom() {
+    auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());
+    // The top 53 bits as a fraction: exactly uniform in [0, 1), never 1.
+    return [engine] { return static_cast<double>((*engine)() >> 11) * 0x1.0p-53; };
+}
+
+AssignmentManager::AssignmentManager(Enforcer, RandomSource random) : _random(std::move(random)) {
+    _assignmentList = {
+        {1, LOC_10MISSES, EASY},         {2, LOC_3SONGS, EASY, 3},       {3, LOC_GETB, EASY},
+        {4, LOC_CREATE, EASY},           {5, LOC_1000, EASY},            {6, LOC_PERPARK, EASY},
+        {7, LOC_PURINST, EASY},          {8, LOC_5MISSES, MODERATE},     {9, LOC_6SONGS, MODERATE, 6},
+        {10, LOC_GETA, MODERATE},        {11, LOC_CREATE2, MODERATE, 2}, {12, LOC_3000, MODERATE},
+        {13, LOC_PERTHEAT, MODERATE},    {14, LOC_PURINST2, MODERATE, 2}, {15, LOC_0MISSES, DIFFICULT},
+        {16, LOC_9SONGS, DIFFICULT, 9},  {17, LOC_GETS, DIFFICULT},      {18, LOC_CREATE3, DIFFICULT, 3},
+        {19, LOC_8000, DIFFICULT},       {20, LOC_PERARENA, DIFFICULT},  {21, LOC_PURINST3, DIFFICULT, 3},
+    };
+    for (int d : {EASY, MODERATE, DIFFICULT}) pickAssignment(d);
+}
+
+void AssignmentManager::restart(RandomSource random) {
+    _random = std::move(random);
+    assignmentCount = 0;
+    for (auto& row : _assignmentList) row.resetRequirementCount();
+    _currentAssignments = {0, 0, 0};
+    for (int d : {EASY, MODERATE, DIFFICULT}) pickAssignment(d);
+}
+
+std::string AssignmentManager::getDifficultyText(int difficulty) {
+    switch (difficulty) {
+        case EASY: return LOC_EASY;
+        case MODERATE: return LOC_MODERATE;
+        case DIFFICULT: return LOC_DIFFICULT;
+        default: return "";
+    }
+}
+
+int AssignmentManager::getDifficultyRewards(int difficulty) {
+    switch (difficulty) {
+        case EASY: return 100;
+        case MODERATE: return 300;
+        case DIFFICULT: return 500;
+        default: return 0;
+    }
+}
+
+AssignmentData* AssignmentManager::find(int id) {
+    for (auto& row : _assignmentList)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+const AssignmentData* AssignmentManager::getAssignmentDataById(int id) const {
+    return const_cast<AssignmentManager*>(this)->find(id);
+}
+
+const AssignmentData* AssignmentManager::getCurrentAssignmentByDifficulty(int difficulty) const {
+    if (difficulty < EASY || difficulty > DIFFICULT) return nullptr;
+    return getAssignmentDataById(_currentAssignments[static_cast<std::size_t>(difficulty)]);
+}
+
+void AssignmentManager::pickAssignment(int difficulty) {
+    int& current = _currentAssignments[static_cast<std::size_t>(difficulty)];
+    const int noted = current;
+    std::vector<int> candidates;
+    for (const auto& row : _assignmentList)
+        if (row.difficulty == difficulty) candidates.push_back(row.id);
+    if (candidates.empty()) return;
+    std::size_t at = 0;
+    // Never the one just completed; uniform among the others.
+    if (candidates.size() > 1) {
+        do at = position(_random(), candidates.size());
+        while (candidates[at] == noted);
+    }
+    current = candidates[at];
+    find(current)->resetRequirementCount();
+}
+
+void AssignmentManager::processAssignment(int id, double amount) {
+    ServerInterface& client = server();
+    // Completions are reported under the session, so none counts without one.
+    if (!client.loggedIn() || client.key().empty() || assignmentCount >= MAX_COUNT) return;
+    AssignmentData* row = find(id);
+    if (!row || _currentAssignments[static_cast<std::size_t>(row->difficulty)] != id) return;
+    if (!row->fulfilRequirement(amount)) return;
+
+    const int difficulty = row->difficulty;
+    report(id);
+    pickAssignment(difficulty);
+    const int reward = getDifficultyRewards(difficulty);
+    PlayerData& profile = PlayerData::instance();
+    profile.setCash(profile.cash() + reward);
+    const std::string difficultyText = Localization::getTranslation(getDifficultyText(difficulty));
+    notify({lprintf(LOC_COMPLETE, {{"difficulty", difficultyText}}), "!\n", row->description, "\n",
+            lprintf(LOC_EARNED, {{"earning", Localization::numberFormat(reward)}})});
+}
+
+void AssignmentManager::report(int id) {
+    ServerInterface& client = server();
+    client.submitAssignment(id, [this, session = client.key()](unsigned status, const std::optional<std::string>& text) {
+        onAnswer(session, status, text);
+    });
+}
+
+void AssignmentManager::onAnswer(const std::string& session, unsigned status, const std::optional<std::string>& text) {
+    // The count belongs to the session that sent the report; after a change
+    // of user it would overwrite the count of another account.
+    if (server().key() != session) return;
+    const bool wasBelow = assignmentCount < MAX_COUNT;
+    const AssignmentReply reply = ServerReply::readAssignment(status, text);
+    if (reply.outcome == ReplyOutcome::ACCEPTED)
+        assignmentCount = reply.assignmentCount;
+    else if (assignmentCount < INT_MAX)
+        ++assignmentCount;
+    // Told once, when the count reaches the limit.
+    if (wasBelow && assignmentCount >= MAX_COUNT) notify(LOC_MAXASSIGN);
+}
+
+ServerInterface& AssignmentManager::server() const { return _server ? *_server : ServerInterface::instance(); }
+
+void AssignmentManager::notify(const DisplayableText& text) const {
+    if (_notify)
+        _notify(text);
+    else
+        Notification::addNotification(text);
+}
+
+}  // namespace zandrel
