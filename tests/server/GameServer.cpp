@@ -1,5 +1,8 @@
 #include "GameServer.hpp"
 
+#include <chrono>
+#include <thread>
+
 #include <httplib.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -187,6 +190,9 @@ int GameServer::start(const std::string& certFile, const std::string& keyFile, i
         return -1;
     }
     thread_ = std::thread([this] { http_->listen_after_bind(); });
+    // A stop() that comes before the listening loop runs would be ignored and
+    // the join would wait for ever: return only once the loop is running.
+    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return bound;
 }
 
