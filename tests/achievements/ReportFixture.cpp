@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Pumping.hpp"
 #include "quorvengine/Localization.hpp"
 #include "items/ItemReference.hpp"
 #include "runtime/app/Assets.hpp"
@@ -31,13 +32,7 @@ Net::Net(long connections)
              &PlayerData::instance().serverProfile()) {}
 
 bool Net::pumpUntil(const std::function<bool()>& done, int realMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-    while (std::chrono::steady_clock::now() < end) {
-        pump();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return testserver::pumpUntil([this] { pump(); }, done, realMs);
 }
 
 void Net::pumpFor(int realMs) {

@@ -60,16 +60,6 @@ const TestPki& TestPki::get() {
     return pki;
 }
 
-bool pumpUntil(const std::function<void()>& pump, const std::function<bool()>& done, int realMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-    while (std::chrono::steady_clock::now() < end) {
-        pump();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
 int closedPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};

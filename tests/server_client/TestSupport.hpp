@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameServer.hpp"
+#include "Pumping.hpp"
 #include "TestCertificates.hpp"
 #include "runtime/app/Clock.hpp"
 #include "runtime/net/HttpClient.hpp"
@@ -40,8 +41,7 @@ struct TestPki {
     static const TestPki& get();
 };
 
-// Drives `pump` until `done` holds or `realMs` of real time pass.
-bool pumpUntil(const std::function<void()>& pump, const std::function<bool()>& done, int realMs = 10000);
+using testserver::pumpUntil;
 
 // A port on 127.0.0.1 on which nothing listens.
 int closedPort();

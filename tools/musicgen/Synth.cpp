@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Biquad.hpp"
+
 namespace musicgen {
 
 namespace {
@@ -58,48 +60,6 @@ struct OnePole {
     double lp(double x) { return z = x * (1 - a) + z * a; }
 };
 
-// RBJ biquad.
-struct Biquad {
-    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    static Biquad lowpass(double f, double q) {
-        Biquad b;
-        double w = 2 * PI * f / SR, c = std::cos(w), al = std::sin(w) / (2 * q), a0 = 1 + al;
-        b.b0 = (1 - c) / 2 / a0;
-        b.b1 = (1 - c) / a0;
-        b.b2 = b.b0;
-        b.a1 = -2 * c / a0;
-        b.a2 = (1 - al) / a0;
-        return b;
-    }
-    static Biquad highpass(double f, double q) {
-        Biquad b;
-        double w = 2 * PI * f / SR, c = std::cos(w), al = std::sin(w) / (2 * q), a0 = 1 + al;
-        b.b0 = (1 + c) / 2 / a0;
-        b.b1 = -(1 + c) / a0;
-        b.b2 = b.b0;
-        b.a1 = -2 * c / a0;
-        b.a2 = (1 - al) / a0;
-        return b;
-    }
-    static Biquad bandpass(double f, double q) {
-        Biquad b;
-        double w = 2 * PI * f / SR, c = std::cos(w), al = std::sin(w) / (2 * q), a0 = 1 + al;
-        b.b0 = al / a0;
-        b.b1 = 0;
-        b.b2 = -al / a0;
-        b.a1 = -2 * c / a0;
-        b.a2 = (1 - al) / a0;
-        return b;
-    }
-    double run(double x) {
-        double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
 
 // Karplus-Strong string: a noise burst circulating in a damped delay line.
 void pluck(Bus& bus, size_t start, double freq, double durMs, double vel, double bright, double sustainSec,
@@ -266,8 +226,8 @@ void drumPiece(char piece, Bus& bus, size_t start, double vel, Rng& rng, double 
         }
         case 's': {  // snare: tone and bright noise
             double ph = 0;
-            Biquad hp = Biquad::highpass(1200, 0.7);
-            Biquad lp = Biquad::lowpass(9000, 0.7);
+            Biquad hp = Biquad::highpass(1200, 0.7, SR);
+            Biquad lp = Biquad::lowpass(9000, 0.7, SR);
             size_t total = avail(350);
             for (size_t i = 0; i < total; ++i) {
                 double t = static_cast<double>(i) / SR;
@@ -279,7 +239,7 @@ void drumPiece(char piece, Bus& bus, size_t start, double vel, Rng& rng, double 
             break;
         }
         case 'p': {  // clap: three quick bursts and a tail
-            Biquad bp = Biquad::bandpass(1300, 1.2);
+            Biquad bp = Biquad::bandpass(1300, 1.2, SR);
             size_t total = avail(300);
             for (size_t i = 0; i < total; ++i) {
                 double t = static_cast<double>(i) / SR;
@@ -298,8 +258,8 @@ void drumPiece(char piece, Bus& bus, size_t start, double vel, Rng& rng, double 
         case 'r': {  // hats and cymbals
             double decay = piece == 'h' ? 0.035 : piece == 'o' ? 0.28 : piece == 'c' ? 1.1 : 0.7;
             double hpf = piece == 'r' ? 5000 : 7000;
-            Biquad hp = Biquad::highpass(hpf, 0.8);
-            Biquad hp2 = Biquad::highpass(hpf, 0.8);
+            Biquad hp = Biquad::highpass(hpf, 0.8, SR);
+            Biquad hp2 = Biquad::highpass(hpf, 0.8, SR);
             double pan = piece == 'c' ? -0.4 : piece == 'r' ? 0.4 : 0.3;
             double noiseMix = piece == 'c' ? 0.6 : 0.25;
             double level = piece == 'h' ? 0.7 : piece == 'o' ? 0.6 : 0.55;
@@ -334,7 +294,7 @@ void drumPiece(char piece, Bus& bus, size_t start, double vel, Rng& rng, double 
         }
         case 'g': {  // conga: a ringing skin and a slap
             double ph = 0;
-            Biquad bp = Biquad::bandpass(2000, 1.0);
+            Biquad bp = Biquad::bandpass(2000, 1.0, SR);
             size_t total = avail(350);
             for (size_t i = 0; i < total; ++i) {
                 double t = static_cast<double>(i) / SR;
@@ -346,7 +306,7 @@ void drumPiece(char piece, Bus& bus, size_t start, double vel, Rng& rng, double 
             break;
         }
         case 'b': {  // cowbell: two detuned squares through a band-pass
-            Biquad bp = Biquad::bandpass(800, 2.0);
+            Biquad bp = Biquad::bandpass(800, 2.0, SR);
             size_t total = avail(400);
             for (size_t i = 0; i < total; ++i) {
                 double t = static_cast<double>(i) / SR;
@@ -373,7 +333,7 @@ void tambourine(char piece, Bus& bus, size_t start, double vel, Rng& rng, double
         double f2 = f1 * (1.37 + 0.2 * rng.uniform());
         double f3 = f1 * (2.11 + 0.3 * rng.uniform());
         double decay = 0.025 + 0.045 * rng.uniform();
-        Biquad hp = Biquad::highpass(6000, 0.7);
+        Biquad hp = Biquad::highpass(6000, 0.7, SR);
         size_t s0 = start + toFrame(at);
         size_t total = std::min(bus.frames() - std::min(bus.frames(), s0), toFrame(decay * 6000));
         Osc o1(f1), o2(f2), o3(f3);
@@ -432,9 +392,9 @@ void finishVoiceBus(const Voice& voice, Bus& bus) {
     if (voice.model == Model::Electric) {
         // Amp: drive, then a speaker-like low-pass; each side on its own.
         for (int ch = 0; ch < 2; ++ch) {
-            Biquad pre = Biquad::highpass(110, 0.7);
-            Biquad cab = Biquad::lowpass(3800 + 2000 * voice.bright, 0.9);
-            Biquad cab2 = Biquad::lowpass(6500, 0.7);
+            Biquad pre = Biquad::highpass(110, 0.7, SR);
+            Biquad cab = Biquad::lowpass(3800 + 2000 * voice.bright, 0.9, SR);
+            Biquad cab2 = Biquad::lowpass(6500, 0.7, SR);
             double drive = 2.0 + 3.0 * voice.bright;
             for (size_t i = 0; i < bus.frames(); ++i) {
                 double x = pre.run(bus.samples[i * 2 + ch]);
@@ -446,7 +406,7 @@ void finishVoiceBus(const Voice& voice, Bus& bus) {
     }
     if (voice.model == Model::Bass) {
         for (int ch = 0; ch < 2; ++ch) {
-            Biquad lp = Biquad::lowpass(900 + 1500 * voice.bright, 0.7);
+            Biquad lp = Biquad::lowpass(900 + 1500 * voice.bright, 0.7, SR);
             for (size_t i = 0; i < bus.frames(); ++i)
                 bus.samples[i * 2 + ch] = static_cast<float>(lp.run(bus.samples[i * 2 + ch]) * gain);
         }
@@ -455,7 +415,7 @@ void finishVoiceBus(const Voice& voice, Bus& bus) {
     if (voice.model == Model::Acoustic) {
         // A little body: low cut and a soft presence lift.
         for (int ch = 0; ch < 2; ++ch) {
-            Biquad hp = Biquad::highpass(85, 0.7);
+            Biquad hp = Biquad::highpass(85, 0.7, SR);
             for (size_t i = 0; i < bus.frames(); ++i)
                 bus.samples[i * 2 + ch] = static_cast<float>(hp.run(bus.samples[i * 2 + ch]) * gain);
         }
