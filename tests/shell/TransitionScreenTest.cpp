@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.hpp"
+#include "achievements/AchievementReference.hpp"
+#include "player/PlayerData.hpp"
 
 using zandrel::TransitionScreen;
 using State = TransitionScreen::State;
@@ -95,4 +97,18 @@ TEST_F(TransitionScreenTest, ReInitRebuildsTheLoadingTextBetweenSwitches) {
     switcher().loadNextScreen(screen("b"));
     frames(2, 500);
     EXPECT_EQ(log.back(), "b.init(null)");
+}
+
+TEST_F(TransitionScreenTest, EverySwitchEndsWithAnAchievementCheckOnceAProfileIsLoaded) {
+    auto& profile = zandrel::PlayerData::instance();
+    profile.initGuest();
+    profile.resetData();
+    profile.levelUpInstrument(0);  // earns "a level above 1" at the next check
+    ASSERT_FALSE(profile.isAchievementObtained(zandrel::AchievementReference::OTPF));
+    switcher().loadNextScreen(screen("a"));
+    frames(2, 500);
+    frames(2);
+    EXPECT_FALSE(profile.isAchievementObtained(zandrel::AchievementReference::OTPF)) << "only once the circle is open";
+    frame(1000);
+    EXPECT_TRUE(profile.isAchievementObtained(zandrel::AchievementReference::OTPF));
 }
