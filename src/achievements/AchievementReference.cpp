@@ -95,7 +95,7 @@ void AchievementReference::obtainAchievement(int id) {
     PlayerData& profile = PlayerData::instance();
     const AchievementData* row = find(id);
     if (!row || !profile.name() || profile.isAchievementObtained(id)) return;
-    notify({LOC_ACHUNLOCK, "\n", row->name, "\n", row->description});
+    Notification::addNotification({LOC_ACHUNLOCK, "\n", row->name, "\n", row->description});
     profile.obtainAchievement(id);
     if (!profile.isGuest()) requestReport(id);
 }
@@ -180,11 +180,5 @@ void AchievementReference::onAnswer(const Report& report, unsigned status, const
 
 ServerInterface& AchievementReference::server() const { return _server ? *_server : ServerInterface::instance(); }
 
-void AchievementReference::notify(const DisplayableText& text) const {
-    if (_notify)
-        _notify(text);
-    else
-        Notification::addNotification(text);
-}
 
 }  // namespace zandrel

@@ -42,7 +42,6 @@ public:
 
     static constexpr const char* TROPHY_CLIP = "Trophies";
 
-    using Notify = std::function<void(const DisplayableText& text)>;
 
     static AchievementReference& instance();
     // Only instance() can make one: the enforcer type is private.
@@ -71,7 +70,6 @@ public:
     // on the previous client are dropped: their answers would never come,
     // and their ids stay unconfirmed in their profiles.
     void setServer(ServerInterface* server);
-    void setNotify(Notify notify) { _notify = std::move(notify); }
 
 private:
     // One report and the user whose profile earned it.
@@ -88,7 +86,6 @@ private:
     bool isPending(int id, const std::string& owner) const;
     bool canSend(const Report& report) const;
     ServerInterface& server() const;
-    void notify(const DisplayableText& text) const;
 
     static constexpr const char* LOC_ACHUNLOCK = "vtStr021";
     static constexpr const char* LOC_MZJR = "vtStr321";
@@ -131,7 +128,6 @@ private:
     unsigned _generation = 0;
 
     ServerInterface* _server = nullptr;
-    Notify _notify;
 };
 
 }  // namespace zandrel

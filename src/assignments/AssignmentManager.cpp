@@ -123,7 +123,7 @@ void AssignmentManager::processAssignment(int id, double amount) {
     PlayerData& profile = PlayerData::instance();
     profile.setCash(profile.cash() + reward);
     const std::string difficultyText = Localization::getTranslation(getDifficultyText(difficulty));
-    notify({lprintf(LOC_COMPLETE, {{"difficulty", difficultyText}}), "!\n", row->description, "\n",
+    Notification::addNotification({lprintf(LOC_COMPLETE, {{"difficulty", difficultyText}}), "!\n", row->description, "\n",
             lprintf(LOC_EARNED, {{"earning", Localization::numberFormat(reward)}})});
 }
 
@@ -145,16 +145,10 @@ void AssignmentManager::onAnswer(const std::string& session, unsigned status, co
     else if (assignmentCount < INT_MAX)
         ++assignmentCount;
     // Told once, when the count reaches the limit.
-    if (wasBelow && assignmentCount >= MAX_COUNT) notify(LOC_MAXASSIGN);
+    if (wasBelow && assignmentCount >= MAX_COUNT) Notification::addNotification(LOC_MAXASSIGN);
 }
 
 ServerInterface& AssignmentManager::server() const { return _server ? *_server : ServerInterface::instance(); }
 
-void AssignmentManager::notify(const DisplayableText& text) const {
-    if (_notify)
-        _notify(text);
-    else
-        Notification::addNotification(text);
-}
 
 }  // namespace zandrel

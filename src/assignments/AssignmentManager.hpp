@@ -33,7 +33,6 @@ public:
 
     // A uniform random number in [0, 1).
     using RandomSource = std::function<double()>;
-    using Notify = std::function<void(const DisplayableText& text)>;
 
     static AssignmentManager& instance();
     // Only instance() can make one: the enforcer type is private.
@@ -65,7 +64,6 @@ public:
     // What the game wires in: the server client (the game's own when none
     // is set) and the toast queue (Notification by default).
     void setServer(ServerInterface* server) { _server = server; }
-    void setNotify(Notify notify) { _notify = std::move(notify); }
     // Starts afresh as at the start of the program, drawing from `random`
     // from now on: a count of 0, every running count at 0, three new picks.
     void restart(RandomSource random);
@@ -76,7 +74,6 @@ private:
     void report(int id);
     void onAnswer(const std::string& session, unsigned status, const std::optional<std::string>& text);
     ServerInterface& server() const;
-    void notify(const DisplayableText& text) const;
 
     static constexpr const char* LOC_EASY = "vtStr152";
     static constexpr const char* LOC_MODERATE = "vtStr315";
@@ -112,7 +109,6 @@ private:
     RandomSource _random;
 
     ServerInterface* _server = nullptr;
-    Notify _notify;
 };
 
 }  // namespace zandrel

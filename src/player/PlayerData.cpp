@@ -127,7 +127,6 @@ PlayerData& PlayerData::instance() {
 
 PlayerData::PlayerData(Enforcer)
     : _catalogue(ProfileCatalogue::defaults()),
-      _notify([](const DisplayableText& text) { Notification::addNotification(text); }),
       _assignmentReport([](int id, double amount) { AssignmentManager::instance().processAssignment(id, amount); }) {
     ItemHandler::instance().setOwner(this);
 }
@@ -339,7 +338,7 @@ void PlayerData::incrementDay() {
         r.cash = money(r.cash + earned);
         if (days / 7 <= 4) {
             std::string name = textOf(album, "name");
-            notify(DisplayableText{LOC_ALBSALES, " '", name, "' ", LOC_ARRIVED, "\n",
+            Notification::addNotification(DisplayableText{LOC_ALBSALES, " '", name, "' ", LOC_ARRIVED, "\n",
                                    lprintf(LOC_EARNED, {{"earning", std::to_string(earned)}}) + "!"});
         }
     }
@@ -568,8 +567,5 @@ ServerProfile::Summary PlayerData::ServerView::summary() const {
     return Summary{_profile.cash(), _profile.deposit(), _profile.fame(), _profile.averageInstrumentLevel()};
 }
 
-void PlayerData::notify(const DisplayableText& text) const {
-    if (_notify) _notify(text);
-}
 
 }  // namespace zandrel

@@ -37,7 +37,6 @@ public:
         std::optional<std::string> password;
     };
 
-    using Notify = std::function<void(const DisplayableText& text)>;
     using AssignmentReport = std::function<void(int id, double amount)>;
 
     // The guest's store, and the name shown in guest play.
@@ -193,8 +192,6 @@ public:
     // The ids that records may hold (the catalogues).
     void setCatalogue(ProfileCatalogue catalogue) { _catalogue = std::move(catalogue); }
     const ProfileCatalogue& catalogue() const { return _catalogue; }
-    // Where the profile's toasts go (the toast queue unless a test listens).
-    void setNotify(Notify notify) { _notify = std::move(notify); }
     // Where new songs are reported as countable events (the assignment table unless a test listens).
     void setAssignmentReport(AssignmentReport report) { _assignmentReport = std::move(report); }
 
@@ -223,7 +220,6 @@ private:
     void load(const std::string& userName, bool guest);
     bool save();
     bool keepAside(const std::string& stored);
-    void notify(const DisplayableText& text) const;
 
     std::optional<std::string> _name;
     bool _guest = false;
@@ -233,7 +229,6 @@ private:
     bool _saveBlocked = false;
     ProfileRecord _record;
     ProfileCatalogue _catalogue;
-    Notify _notify;
     AssignmentReport _assignmentReport;
     ServerView _serverView{*this};
 };

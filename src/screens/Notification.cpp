@@ -15,6 +15,7 @@ namespace zandrel {
 std::shared_ptr<rt::TextField> Notification::_noticeText;
 std::shared_ptr<rt::Shape> Notification::_noticeBack;
 std::deque<std::string> Notification::_queue;
+Notification::Listener Notification::_listener;
 bool Notification::_processing = false;
 
 namespace {
@@ -51,6 +52,10 @@ void Notification::listenForLanguageChange() {
 }
 
 void Notification::addNotification(const DisplayableText& text) {
+    if (_listener) {
+        _listener(text);
+        return;
+    }
     listenForLanguageChange();
     std::string s = Localization::getTranslation(text);
     if (_processing) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ public:
     // Translates the text at once (a sequence's pieces joined with nothing
     // between them) and shows it, or queues it behind the toast on show.
     static void addNotification(const DisplayableText& text);
+    // Tests listen to the toasts instead of showing them; null shows them again.
+    using Listener = std::function<void(const DisplayableText& text)>;
+    static void setListener(Listener listener) { _listener = std::move(listener); }
     // Takes the toast on show down at once and forgets its field and backing,
     // so that the next toast is made in the font of the language then
     // current and shows at once; waiting toasts follow it.
@@ -53,6 +57,7 @@ private:
     static std::shared_ptr<rt::TextField> _noticeText;
     static std::shared_ptr<rt::Shape> _noticeBack;
     static std::deque<std::string> _queue;
+    static Listener _listener;
     static bool _processing;
 };
 

@@ -194,7 +194,7 @@ TEST_F(Achievements, ToastsGoToTheToastQueueByDefault) {
     GlobalUtil::instance().setStage(&app.stage());
     GlobalUtil::instance().setScaleFactor();
 
-    achievements().setNotify(nullptr);
+    Notification::setListener(nullptr);
     achievements().obtainAchievement(A::WMIT);
     achievements().obtainAchievement(A::MITH);
     const std::string first = "Achievement unlocked!\n" + Localization::getTranslation("vtStr544") + "\n" +

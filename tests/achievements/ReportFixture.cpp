@@ -82,11 +82,8 @@ void ReportTest::SetUp() {
     Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
     Localization::setLanguage(Localization::EN);
 
-    auto capture = [this](const DisplayableText& text) { toasts.push_back(text); };
     profile().setCatalogue(catalogue());
-    profile().setNotify(capture);
-    achievements().setNotify(capture);
-    assignments().setNotify(capture);
+    Notification::setListener([this](const DisplayableText& text) { toasts.push_back(text); });
     assignments().restart([engine = std::make_shared<std::mt19937_64>(2024)] {
         return static_cast<double>((*engine)() >> 11) * 0x1.0p-53;
     });
@@ -101,12 +98,10 @@ void ReportTest::connect(long connections) {
 
 void ReportTest::TearDown() {
     achievements().setServer(nullptr);
-    achievements().setNotify(nullptr);
     assignments().setServer(nullptr);
-    assignments().setNotify(nullptr);
+    Notification::setListener(nullptr);
     net.reset();
     // Back to the game's own wiring.
-    profile().setNotify([](const DisplayableText& text) { Notification::addNotification(text); });
     profile().setAssignmentReport([](int id, double amount) { assignments().processAssignment(id, amount); });
     profile().setCatalogue(ProfileCatalogue::defaults());
     Localization::setStore(nullptr);

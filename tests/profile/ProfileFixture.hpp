@@ -12,6 +12,7 @@
 #include "runtime/app/Settings.hpp"
 #include "runtime/store/CredentialStore.hpp"
 #include "runtime/store/KeyValueStore.hpp"
+#include "screens/Notification.hpp"
 
 namespace zandrel {
 
@@ -50,14 +51,14 @@ public:
         rt::CredentialStore::setInstance(&credentials);
         PlayerData& p = profile();
         p.setCatalogue(ProfileCatalogue::defaults());
-        p.setNotify([this](const DisplayableText& text) { toasts.push_back(text); });
+        Notification::setListener([this](const DisplayableText& text) { toasts.push_back(text); });
         p.setAssignmentReport([this](int id, double amount) { assignments.emplace_back(id, amount); });
         p.init("kim");
     }
 
     void TearDown() override {
         PlayerData& p = profile();
-        p.setNotify(nullptr);
+        Notification::setListener(nullptr);
         p.setAssignmentReport(nullptr);
         rt::CredentialStore::setInstance(nullptr);
         rt::KeyValueStore::resetInstance();
