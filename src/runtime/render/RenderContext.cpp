@@ -34,7 +34,9 @@ void RenderContext::drawBitmap(const BitmapData& data, const Matrix& bitmapToObj
     const uint8_t a = toByte(alpha);
     const Matrix m = matrix * bitmapToObject;
     // Vertex colour modulates the texture: white at the object's opacity.
-    std::vector<RenderVertex> v;
+    // One buffer for every picture of every frame.
+    thread_local std::vector<RenderVertex> v;
+    v.clear();
     auto vertex = [&](double bx, double by) {
         Point p = m.apply(Point{bx, by});
         if (projection) p = projection->project(p);
@@ -42,7 +44,6 @@ void RenderContext::drawBitmap(const BitmapData& data, const Matrix& bitmapToObj
                             static_cast<float>(bx / w), static_cast<float>(by / h)};
     };
     int strips = projection ? kStrips : 1;
-    v.reserve(static_cast<size_t>(strips) * 6);
     for (int i = 0; i < strips; ++i) {
         double x0 = w * i / strips, x1 = w * (i + 1) / strips;
         RenderVertex tl = vertex(x0, 0), tr = vertex(x1, 0), bl = vertex(x0, h), br = vertex(x1, h);
@@ -53,7 +54,8 @@ void RenderContext::drawBitmap(const BitmapData& data, const Matrix& bitmapToObj
 
 void RenderContext::fillRect(const Rect& r, uint32_t rgb, double fillAlpha) const {
     const uint8_t cr = (rgb >> 16) & 255, cg = (rgb >> 8) & 255, cb = rgb & 255, ca = toByte(alpha * fillAlpha);
-    std::vector<RenderVertex> v;
+    thread_local std::vector<RenderVertex> v;
+    v.clear();
     auto vertex = [&](double x, double y) {
         Point p = matrix.apply(Point{x, y});
         if (projection) p = projection->project(p);

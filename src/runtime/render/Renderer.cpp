@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -66,9 +67,11 @@ void unpremultiplyWithBleed(const BitmapData& data, std::vector<uint32_t>& out) 
         }
 }
 
-SDL_Vertex toSdl(const RenderVertex& v) {
-    return SDL_Vertex{{v.x, v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}};
-}
+// Our vertices are laid out as SDL's, so they are handed over as they are.
+static_assert(sizeof(RenderVertex) == sizeof(SDL_Vertex) && offsetof(SDL_Vertex, color) == offsetof(RenderVertex, r) &&
+              offsetof(SDL_Vertex, tex_coord) == offsetof(RenderVertex, u));
+
+const SDL_Vertex* asSdl(const std::vector<RenderVertex>& v) { return reinterpret_cast<const SDL_Vertex*>(v.data()); }
 
 }  // namespace
 
@@ -152,10 +155,7 @@ void Renderer::drawTextured(const BitmapData& data, const std::vector<RenderVert
     // Blending an opaque picture drawn at full opacity changes nothing but costs much.
     bool solid = entry->opaque && std::all_of(vertices.begin(), vertices.end(), [](const RenderVertex& rv) { return rv.a == 255; });
     SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    std::vector<SDL_Vertex> v;
-    v.reserve(vertices.size());
-    for (const auto& rv : vertices) v.push_back(toSdl(rv));
-    SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    SDL_RenderGeometry(renderer_, tex, asSdl(vertices), static_cast<int>(vertices.size()), nullptr, 0);
 }
 
 void Renderer::drawColoured(const std::vector<RenderVertex>& vertices) {
@@ -165,10 +165,7 @@ void Renderer::drawColoured(const std::vector<RenderVertex>& vertices) {
         compositor_->applyPendingClear();
     }
     sdlPending_ = true;
-    std::vector<SDL_Vertex> v;
-    v.reserve(vertices.size());
-    for (const auto& rv : vertices) v.push_back(toSdl(rv));
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    SDL_RenderGeometry(renderer_, nullptr, asSdl(vertices), static_cast<int>(vertices.size()), nullptr, 0);
 }
 
 void Renderer::setClip(const std::optional<IntRect>& clip) {
