@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FilledRect.hpp"
+
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/display/Shape.hpp"
@@ -7,12 +9,7 @@
 using namespace rt;
 
 namespace {
-std::shared_ptr<Shape> box(double x, double y, double w, double h) {
-    auto s = std::make_shared<Shape>();
-    s->beginFill(0xFF0000);
-    s->drawRect(x, y, w, h);
-    return s;
-}
+std::shared_ptr<Shape> box(double x, double y, double w, double h) { return filledRect(x, y, w, h); }
 }  // namespace
 
 TEST(DisplayTree, ChildOrderAndReparenting) {

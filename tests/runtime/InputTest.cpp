@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AppFixture.hpp"
+#include "FilledRect.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/display/Shape.hpp"
@@ -12,12 +13,7 @@ using namespace rt;
 
 namespace {
 
-std::shared_ptr<Shape> box(double x, double y, double w, double h) {
-    auto s = std::make_shared<Shape>();
-    s->beginFill(0x00FF00);
-    s->drawRect(x, y, w, h);
-    return s;
-}
+std::shared_ptr<Shape> box(double x, double y, double w, double h) { return filledRect(x, y, w, h, 0x00FF00); }
 
 std::shared_ptr<Container> button(const std::string& name, double x, double y) {
     auto c = std::make_shared<Container>();

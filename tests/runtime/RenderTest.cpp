@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "AppFixture.hpp"
+#include "FilledRect.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/display/Shape.hpp"
@@ -13,10 +14,7 @@ using namespace rt;
 namespace {
 
 std::shared_ptr<Shape> rect(uint32_t rgb, double x, double y, double w, double h, double a = 1) {
-    auto s = std::make_shared<Shape>();
-    s->beginFill(rgb, a);
-    s->drawRect(x, y, w, h);
-    return s;
+    return filledRect(x, y, w, h, rgb, a);
 }
 
 int red(uint32_t p) { return static_cast<int>((p >> 16) & 255); }
