@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "RhythmFixture.hpp"
@@ -28,6 +29,7 @@ struct Script {
     const char* what;
     std::vector<NoteChartEntry> chart;
     std::vector<Step> steps;
+    friend void PrintTo(const Script& s, std::ostream* os) { *os << s.what; }
 };
 
 class EngineScript : public RhythmFixture, public ::testing::WithParamInterface<Script> {};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct Tally {
     int combo;
     int highest;
     int percentage;
+    friend void PrintTo(const Tally& t, std::ostream* os) { *os << t.what; }
 };
 
 class Tallies : public ::testing::TestWithParam<Tally> {};

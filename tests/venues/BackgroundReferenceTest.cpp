@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct Row {
     int cost;
     std::vector<int> songs;
     std::optional<std::string> selectionBack;
+    friend void PrintTo(const Row& r, std::ostream* os) { *os << "area " << r.area; }
 };
 
 class AreaTable : public ::testing::TestWithParam<Row> {
