@@ -3,14 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "../score/GigProfile.hpp"
 #include "AllocationCounter.hpp"
-#include "RhythmFixture.hpp"
-#include "quorvengine/Localization.hpp"
-#include "runtime/app/Assets.hpp"
-#include "score/ScoreDisplayHandler.hpp"
-#include "score/ScoreReference.hpp"
-#include "score/ScoreTracker.hpp"
+#include "GigFixture.hpp"
 
 using zandrel::NoteChartEntry;
 using zandrel::ScoreReference;
@@ -28,42 +22,24 @@ std::vector<NoteChartEntry> denseChart() {
     return chart;
 }
 
-class SteadyPlay : public RhythmFixture {
+class SteadyPlay : public GigFixture {
 protected:
-    void SetUp() override {
-        RhythmFixture::SetUp();
-        profile = std::make_unique<GigProfile>();
-        zandrel::Localization::setStore(&rt::KeyValueStore::instance());
-        zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
-        zandrel::Localization::setLanguage(zandrel::Localization::EN);
-        popUps = std::make_unique<zandrel::ScoreDisplayHandler>(layer);
-        controller = std::make_unique<zandrel::RhythmController>(
-            [this](int d, int x, int y) {
-                int grade = ScoreReference::getScore(d);
-                popUps->showScore(grade, x, y > 0 ? 0 : y);
-                tracker.addScoreCount(grade);
-            },
-            layer);
-    }
-    void TearDown() override {
-        controller.reset();
-        popUps.reset();
-        zandrel::Localization::setStore(nullptr);
-        RhythmFixture::TearDown();
-        profile.reset();
-    }
-
-    // One run; taps every third note 30 ms late, the rest go by. Returns
-    // the allocations made inside the frame updates.
+    // One run; taps every third note 30 ms late, the rest go by. Returns the
+    // allocations made inside the frame updates.
     size_t run(const std::vector<NoteChartEntry>& chart) {
         start(chart);
         tracker.resetScores();
+        reports.clear();
+        reportTimes.clear();
+        reports.reserve(chart.size());
+        reportTimes.reserve(chart.size());
         size_t allocations = 0;
         size_t next = 0;
         for (int t = -3500; t <= chart.back().st + 3000; t += 16) {
             app->step(16);  // the pressed notes' timer
             {
                 AllocationCounter counter;
+                now = t;
                 frame(t);
                 popUps->update();
                 allocations += counter.count();
@@ -75,10 +51,6 @@ protected:
         }
         return allocations;
     }
-
-    std::unique_ptr<GigProfile> profile;
-    std::unique_ptr<zandrel::ScoreDisplayHandler> popUps;
-    zandrel::ScoreTracker tracker;
 };
 
 TEST_F(SteadyPlay, FramesAllocateNothingOnceThePoolsHaveGrown) {
