@@ -23,6 +23,11 @@ std::map<std::string, detail::ArtDocumentPtr>& documents() {
     return cache;
 }
 
+std::string& searchFolder() {
+    static std::string folder;
+    return folder;
+}
+
 // Files being parsed right now, to catch a clip that contains itself.
 std::set<std::string>& loading() {
     static std::set<std::string> files;
@@ -57,6 +62,10 @@ std::string findArtFile(const std::string& name, const std::string& nearFile) {
         fs::path dir = fs::path(nearFile).parent_path();
         candidates.push_back(dir / (name + kSvg));
         candidates.push_back(dir / (name + kClip));
+    }
+    if (!searchFolder().empty()) {
+        candidates.push_back(fs::path(searchFolder()) / (name + kSvg));
+        candidates.push_back(fs::path(searchFolder()) / (name + kClip));
     }
     candidates.emplace_back(Assets::path("art/" + name + kSvg));
     candidates.emplace_back(Assets::path("art/" + name + kClip));
@@ -109,8 +118,14 @@ std::shared_ptr<Clip> ArtLibrary::loadFile(const std::string& path) {
 
 bool ArtLibrary::exists(const std::string& name) {
     if (!isPlainName(name)) return false;
+    if (!searchFolder().empty()) {
+        fs::path dir(searchFolder());
+        if (isFile(dir / (name + kSvg)) || isFile(dir / (name + kClip))) return true;
+    }
     return isFile(Assets::path("art/" + name + kSvg)) || isFile(Assets::path("art/" + name + kClip));
 }
+
+void ArtLibrary::setSearchFolder(const std::string& folder) { searchFolder() = folder; }
 
 void ArtLibrary::clearCache() { documents().clear(); }
 

@@ -19,6 +19,9 @@ public:
     // the parts a clip file names are looked up beside it first.
     static std::shared_ptr<Clip> loadFile(const std::string& path);
     static bool exists(const std::string& name);
+    // A folder whose art is found before the game's own (tests point it at
+    // small fixture art); empty, the default, for none.
+    static void setSearchFolder(const std::string& folder);
     // Forgets every parsed document (clips already made keep theirs).
     static void clearCache();
 };

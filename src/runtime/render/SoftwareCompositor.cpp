@@ -33,6 +33,15 @@ ZANDREL_ROW_LOOP void overRowScaled(uint32_t* d, const uint32_t* s, int n, uint3
     for (int i = 0; i < n; ++i) d[i] = over(scalePixel(s[i], m), d[i]);
 }
 
+// Scaled pictures: the nearest source pixel of each destination column.
+ZANDREL_ROW_LOOP void overRowPicked(uint32_t* d, const uint32_t* s, const int* columns, int n) {
+    for (int i = 0; i < n; ++i) d[i] = over(s[columns[i]], d[i]);
+}
+
+ZANDREL_ROW_LOOP void overRowPickedScaled(uint32_t* d, const uint32_t* s, const int* columns, int n, uint32_t m) {
+    for (int i = 0; i < n; ++i) d[i] = over(scalePixel(s[columns[i]], m), d[i]);
+}
+
 ZANDREL_ROW_LOOP void overRowColour(uint32_t* d, uint32_t colour, int n) {
     for (int i = 0; i < n; ++i) d[i] = over(colour, d[i]);
 }
@@ -103,9 +112,10 @@ bool SoftwareCompositor::drawPicture(const BitmapData& data, const RenderVertex*
             overRow(drow, srow + columns[0], px.width);
         } else if (unscaled) {
             overRowScaled(drow, srow + columns[0], px.width, m);
+        } else if (m == 255) {
+            overRowPicked(drow, srow, columns.data(), px.width);
         } else {
-            for (int i = 0; i < px.width; ++i)
-                drow[i] = over(scalePixel(srow[columns[static_cast<size_t>(i)]], m), drow[i]);
+            overRowPickedScaled(drow, srow, columns.data(), px.width, m);
         }
     }
     return true;

@@ -1,0 +1,44 @@
+#include "score/ScoreReference.hpp"
+
+#include <cstdlib>
+
+namespace zandrel {
+
+namespace {
+
+struct Grade {
+    int points;
+    int percentage;
+    const char* word;
+    uint32_t colour;
+};
+
+constexpr Grade GRADES[ScoreReference::GRADE_COUNT] = {
+    {200, 100, ScoreReference::LOC_PERFECT, 0x0000FF}, {100, 90, ScoreReference::LOC_GREAT, 0x00CC00},
+    {50, 50, ScoreReference::LOC_GOOD, 0xCCCC00},      {5, 10, ScoreReference::LOC_BAD, 0xFF0000},
+    {0, 0, ScoreReference::LOC_MISS, 0x909090},
+};
+
+const Grade* grade(int g) { return g >= 0 && g < ScoreReference::GRADE_COUNT ? &GRADES[g] : nullptr; }
+
+}  // namespace
+
+int ScoreReference::getScore(int timeDifference) {
+    // Widened first: abs of the smallest int would overflow.
+    long long d = std::llabs(static_cast<long long>(timeDifference));
+    if (d <= perfectDelay) return PERFECT;
+    if (d <= greatDelay) return GREAT;
+    if (d <= goodDelay) return GOOD;
+    if (d <= badDelay) return BAD;
+    return MISS;
+}
+
+int ScoreReference::getEquivalentValue(int g) { return grade(g) ? grade(g)->points : 0; }
+
+int ScoreReference::getPercentage(int g) { return grade(g) ? grade(g)->percentage : 0; }
+
+const char* ScoreReference::getWord(int g) { return grade(g) ? grade(g)->word : ""; }
+
+uint32_t ScoreReference::getColour(int g) { return grade(g) ? grade(g)->colour : 0; }
+
+}  // namespace zandrel
