@@ -22,6 +22,12 @@ public:
     explicit Main(Enforcer) {}
     ~Main() override;
 
+    // Takes the game down while the stage and the App still exist: the
+    // switcher and its screens, the pop-up, the toasts, the sound, then Main
+    // leaves the stage. The process-wide objects then hold nothing of the
+    // stage when they are destroyed at exit.
+    void shutDown();
+
 private:
     void startUp(rt::Stage& stage);
     void watchForBackground();

@@ -58,6 +58,8 @@ public:
     // instance; the next access builds a new one. Called after a change of
     // language. It must be the last use of this reference.
     void remove();
+    // remove() of the pop-up if one was built (the application is shutting down).
+    static void removeIfBuilt();
 
     bool isOpen() const { return _state == State::Open; }
     bool isClosing() const { return _state == State::Closing; }
