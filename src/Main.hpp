@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "quorvengine/utils/ConstructionTag.hpp"
 #include "runtime/display/Container.hpp"
 
 namespace rt {
@@ -14,7 +15,7 @@ namespace zandrel {
 // loads the text table, starts the switcher on the title screen and follows
 // the application into the background and back.
 class Main : public rt::Container {
-    struct Enforcer {};
+    using Enforcer = ConstructionTag<Main>;
 
 public:
     // Builds the game on the stage and requests the title screen.

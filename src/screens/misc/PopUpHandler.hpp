@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "quorvengine/DisplayableText.hpp"
+#include "quorvengine/utils/ConstructionTag.hpp"
 #include "screens/misc/PopUpButton.hpp"
 
 namespace rt {
@@ -22,7 +23,7 @@ class PictureBitmap;
 // caller closes. A show while it is open or closing replaces what it shows
 // and grows it again; there is never more than one.
 class PopUpHandler {
-    struct Enforcer {};
+    using Enforcer = ConstructionTag<PopUpHandler>;
 
 public:
     static constexpr const char* LOC_YES = "vtStr554";
