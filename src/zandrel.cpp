@@ -26,6 +26,7 @@ int main() {
         options.width = settings.windowWidth;
         options.height = settings.windowHeight;
         options.headless = settings.headless;
+        options.title = "Zandrel";
         rt::App app(options);
         // A graphics driver may draw smaller pictures than the game's own limit.
         if (std::string problem = zandrel::GameSettings::checkWindowFits(settings.windowWidth, settings.windowHeight,

@@ -22,7 +22,7 @@ struct AppOptions {
     int width = 960;
     int height = 640;
     bool headless = false;  // software renderer on a surface, no window
-    std::string title = "Zandrel";
+    std::string title;  // of the window
     // The clock frames run on; null means real time. Stepped runs pass a ManualClock.
     std::shared_ptr<Clock> clock;
 };
