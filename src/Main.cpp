@@ -44,6 +44,8 @@ void Main::shutDown() {
     SoundUtil::stopAllSFX(false);
     SoundUtil::stopBGM();
     SoundUtil::cleanUp();
+    // The profile may go before the server interface at exit.
+    ServerInterface::instance().setProfile(nullptr);
     GlobalUtil::instance().setStage(nullptr);
     removeFromParent();
     _stage = nullptr;
