@@ -12,6 +12,7 @@
 
 #include "Main.hpp"
 #include "runtime/app/App.hpp"
+#include "GameSettings.hpp"
 #include "runtime/app/Settings.hpp"
 #include "screens/TransitionScreen.hpp"
 
@@ -19,10 +20,10 @@ namespace {
 
 double coldStartMs() {
     auto begin = std::chrono::steady_clock::now();
-    auto loaded = rt::Settings::load();
-    rt::Settings settings = *loaded.settings;
+    auto loaded = zandrel::GameSettings::load();
+    zandrel::GameSettings settings = *loaded.settings;
     rt::prepareDataDir(settings.dataDir);
-    rt::Settings::setCurrent(settings);
+    zandrel::GameSettings::setCurrent(settings);
     auto clock = std::make_shared<rt::ManualClock>(0);
     rt::AppOptions o;
     o.width = 1920;

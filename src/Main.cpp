@@ -1,12 +1,16 @@
 #include "Main.hpp"
 
+#include "GameSettings.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/Scheduler.hpp"
+#include "quorvengine/utils/SoundUtil.hpp"
 #include "runtime/app/Analytics.hpp"
-#include "runtime/app/Settings.hpp"
 #include "runtime/display/Stage.hpp"
+#include "screens/Notification.hpp"
 #include "screens/TransitionScreen.hpp"
+#include "screens/misc/PopUpHandler.hpp"
 #include "server/ServerInterface.hpp"
 #include "sounds/SoundReference.hpp"
 #include "screens/start/StartScreen.hpp"
@@ -16,12 +20,35 @@ namespace zandrel {
 std::shared_ptr<Main> Main::start(rt::Stage& stage) {
     auto main = std::make_shared<Main>(Enforcer{});
     stage.addChild(main);
-    main->startUp(stage);
+    try {
+        main->startUp(stage);
+    } catch (...) {
+        main->shutDown();
+        throw;
+    }
     return main;
 }
 
 Main::~Main() {
     if (_stage && _lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
+}
+
+void Main::shutDown() {
+    if (!_stage) return;
+    if (_lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
+    _lifeCycleListener = 0;
+    TransitionScreen::instance().reset();
+    Scheduler::instance().reset();
+    PopUpHandler::removeIfBuilt();
+    Notification::remove();
+    SoundUtil::stopAllSFX(false);
+    SoundUtil::stopBGM();
+    SoundUtil::cleanUp();
+    // The profile may go before the server interface at exit.
+    ServerInterface::instance().setProfile(nullptr);
+    GlobalUtil::instance().setStage(nullptr);
+    removeFromParent();
+    _stage = nullptr;
 }
 
 void Main::startUp(rt::Stage& stage) {
@@ -60,7 +87,7 @@ void Main::onBackground() {
 }
 
 void Main::onForeground() {
-    rt::Analytics::startSession(rt::Settings::current().analyticsId);
+    rt::Analytics::startSession(GameSettings::current().analyticsId);
     TransitionScreen::instance().resume();
     watchForBackground();
 }

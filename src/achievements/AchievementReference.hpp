@@ -8,6 +8,7 @@
 
 #include "achievements/AchievementData.hpp"
 #include "quorvengine/DisplayableText.hpp"
+#include "quorvengine/utils/ConstructionTag.hpp"
 
 namespace zandrel {
 
@@ -21,7 +22,7 @@ class ServerInterface;
 // report that fails, or never gets its answer, is sent again at the next
 // online login.
 class AchievementReference {
-    struct Enforcer {};
+    using Enforcer = ConstructionTag<AchievementReference>;
 
 public:
     static constexpr int MZJR = 1;   // one own song

@@ -8,6 +8,7 @@
 
 #include "assignments/AssignmentData.hpp"
 #include "quorvengine/DisplayableText.hpp"
+#include "quorvengine/utils/ConstructionTag.hpp"
 
 namespace zandrel {
 
@@ -22,7 +23,7 @@ class ServerInterface;
 // the server counts fewer than MAX_COUNT completed assignments. Nothing of it
 // is stored: a new run of the program starts afresh.
 class AssignmentManager {
-    struct Enforcer {};
+    using Enforcer = ConstructionTag<AssignmentManager>;
 
 public:
     static constexpr int EASY = 0;

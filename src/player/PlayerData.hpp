@@ -11,6 +11,7 @@
 #include "player/ProfileCatalogue.hpp"
 #include "player/ProfileRecord.hpp"
 #include "quorvengine/DisplayableText.hpp"
+#include "quorvengine/utils/ConstructionTag.hpp"
 #include "server/ServerProfile.hpp"
 
 namespace zandrel {
@@ -20,7 +21,7 @@ namespace zandrel {
 // also keeps the device's records of the users who logged in here and the
 // last user of the login form.
 class PlayerData : public ItemOwner {
-    struct Enforcer {};
+    using Enforcer = ConstructionTag<PlayerData>;
 
 public:
     using Json = ProfileRecord::Json;

@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "GameSettings.hpp"
 #include "runtime/app/App.hpp"
 #include "runtime/app/Clock.hpp"
-#include "runtime/app/Settings.hpp"
 
 namespace zandrel {
 
@@ -27,7 +27,8 @@ RequestHandler& RequestHandler::instance() {
     static AppClock clock;
     static rt::HttpClient client([] {
         rt::HttpClientOptions options;
-        options.caFile = rt::Settings::current().caFile;
+        options.caFile = GameSettings::current().caFile;
+        options.userAgent = GameSettings::USER_AGENT;
         return options;
     }());
     static RequestHandler handler(client, clock);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Crypt.hpp"
-#include "runtime/app/Settings.hpp"
+#include "GameSettings.hpp"
 #include "runtime/crypto/Base64.hpp"
 #include "server/ServerReply.hpp"
 
@@ -14,7 +14,7 @@ using nlohmann::ordered_json;
 
 ServerInterface& ServerInterface::instance() {
     static ServerInterface server(RequestHandler::instance(), [] {
-        const auto& settings = rt::Settings::current();
+        const auto& settings = GameSettings::current();
         return Config{settings.serverUrl, settings.signSalt, settings.signSeparator};
     }());
     // Reached on every call, so that an application started later still pumps the queue.

@@ -74,9 +74,7 @@ void Net::expireRequests() {
 
 void ReportTest::SetUp() {
     _savedSettings = rt::Settings::current();
-    rt::Settings settings = _savedSettings;
-    settings.dataDir = dir.str();
-    rt::Settings::setCurrent(settings);
+    rt::Settings::setCurrent(rt::Settings{dir.str()});
     rt::KeyValueStore::resetInstance();
     Localization::setStore(&rt::KeyValueStore::instance());
     Localization::loadFromFile(rt::Assets::path("text/localization.xml"));

@@ -10,7 +10,7 @@
 
 #include "GameServer.hpp"
 #include "TestCertificates.hpp"
-#include "runtime/app/Settings.hpp"
+#include "GameSettings.hpp"
 
 using namespace zandrel::testserver;
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     }
     if (certFile.empty() != keyFile.empty()) return usage("--cert and --key go together");
 
-    auto loaded = rt::Settings::load();
+    auto loaded = zandrel::GameSettings::load();
     if (!loaded.settings) {
         std::cerr << "zandrel-test-server: " << loaded.error << "\n";
         return 1;

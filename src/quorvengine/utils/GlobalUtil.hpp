@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "quorvengine/utils/ConstructionTag.hpp"
+
 namespace rt {
 class Stage;
 }
@@ -12,7 +14,7 @@ namespace zandrel {
 // Layout positions are design units (of the 960 x 640 design area) times
 // scaleFactor; full-screen art uses bgScaleFactor.
 class GlobalUtil {
-    struct Enforcer {};
+    using Enforcer = ConstructionTag<GlobalUtil>;
 
 public:
     static constexpr int STAGE_WIDTH = 960;

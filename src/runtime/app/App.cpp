@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -18,6 +19,19 @@ namespace rt {
 
 namespace {
 App* currentApp = nullptr;
+volatile std::sig_atomic_t terminationRequested = 0;
+
+extern "C" void onTerminationSignal(int) { terminationRequested = 1; }
+}  // namespace
+
+void App::quitOnTerminationSignals() {
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    // SDL installs its own handlers only where none is set, so these stay.
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 App::App(AppOptions options) : options_(std::move(options)) {
@@ -70,6 +84,8 @@ App& App::current() {
 
 bool App::exists() { return currentApp != nullptr; }
 
+int App::maxBitmapSide() const { return renderer_->maxBitmapSide(); }
+
 int64_t App::timer() const { return clock_->nowMs() - startMs_; }
 
 App::PumpId App::addPump(std::function<void()> pump) {
@@ -106,6 +122,12 @@ void App::enterForeground() {
 
 void App::pollPlatformEvents() {
     SDL_Event ev;
+    if (terminationRequested) {
+        terminationRequested = 0;
+        SDL_zero(ev);
+        ev.type = SDL_QUIT;
+        SDL_PushEvent(&ev);
+    }
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
             case SDL_QUIT: quitting_ = true; break;

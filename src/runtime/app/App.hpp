@@ -22,7 +22,7 @@ struct AppOptions {
     int width = 960;
     int height = 640;
     bool headless = false;  // software renderer on a surface, no window
-    std::string title = "Zandrel";
+    std::string title;  // of the window
     // The clock frames run on; null means real time. Stepped runs pass a ManualClock.
     std::shared_ptr<Clock> clock;
 };
@@ -49,6 +49,8 @@ public:
     int64_t timer() const;
     bool headless() const { return options_.headless; }
     uint64_t frameCount() const { return frames_; }
+    // The largest bitmap side the renderer can draw.
+    int maxBitmapSide() const;
 
     TweenEngine& tweens() { return *tweens_; }
     InputRouter& input() { return *input_; }
@@ -60,6 +62,9 @@ public:
     // Real time: runs frames at the stage's frame rate until quit() or the window closes.
     void run();
     void quit() { quitting_ = true; }
+    // From now on SIGINT and SIGTERM end run() through the quit event a
+    // closed window sends, also when they arrive before an App exists.
+    static void quitOnTerminationSignals();
 
     // Draws the stage and writes the frame as PNG. False (with a message on stderr) on failure.
     bool screenshot(const std::string& path);

@@ -151,6 +151,10 @@ void PopUpHandler::onSecondCallback() {
     if (call) call();
 }
 
+void PopUpHandler::removeIfBuilt() {
+    if (_instance) _instance->remove();
+}
+
 void PopUpHandler::remove() {
     _firstCallback = nullptr;
     _secondCallback = nullptr;
