@@ -1,5 +1,6 @@
 #include "runtime/audio/StreamDecoder.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 namespace rt {
@@ -13,7 +14,11 @@ void StreamDecoder::add(const std::shared_ptr<AudioStream>& stream) {
     if (!stream) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        streams_.push_back(stream);
+        // A stream made ready and then played is added twice: keep it once.
+        bool known = std::any_of(streams_.begin(), streams_.end(), [&](const std::weak_ptr<AudioStream>& s) {
+            return !s.owner_before(stream) && !stream.owner_before(s);
+        });
+        if (!known) streams_.push_back(stream);
         woken_ = true;
         if (!thread_.joinable()) {
             stopping_ = false;
