@@ -43,7 +43,8 @@ public:
     VoiceId play(const std::shared_ptr<const AudioClip>& clip, double startMs, float volume, int64_t plays = 1,
                  EndCallback onEnd = nullptr);
     // The same for a long sound decoded while it plays (see AudioStream), as
-    // many times as the stream lasts; the stream must be able to start there.
+    // many times as the stream lasts; a stream serves one play, and must be
+    // able to start there (0 otherwise).
     VoiceId play(const std::shared_ptr<AudioStream>& stream, double startMs, float volume, EndCallback onEnd = nullptr);
     // Has the decoder thread fill `stream` from its first frame on, before it plays.
     void prepare(const std::shared_ptr<AudioStream>& stream) { decoder_.add(stream); }

@@ -37,27 +37,28 @@ Mixer::VoiceId Mixer::play(std::shared_ptr<AudioStream> stream, int64_t startFra
 }
 
 bool Mixer::stop(VoiceId id) {
-    std::vector<Voice> dropped;  // released after the lock
+    // Released after the lock: freeing a sound (closing a stream's file) never holds up the audio thread.
+    std::vector<Voice> dropped;
+    dropped.reserve(2);
     std::lock_guard<std::mutex> lock(mutex_);
-    bool sounding = false;
-    for (size_t i = 0; i < voices_.size(); ++i) {
-        if (voices_[i].id == id) {
-            dropped.push_back(std::move(voices_[i]));
-            voices_.erase(voices_.begin() + static_cast<long>(i));
-            sounding = true;
-            break;
-        }
-    }
+    auto takeFrom = [&](std::vector<Voice>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [id](const Voice& v) { return v.id == id; });
+        if (it == list.end()) return false;
+        dropped.push_back(std::move(*it));
+        list.erase(it);
+        return true;
+    };
+    bool sounding = takeFrom(voices_);
     // A voice that ended but was not collected yet is stopped too: no completion.
-    std::erase_if(finished_, [id](const Voice& v) { return v.id == id; });
+    takeFrom(finished_);
     return sounding;
 }
 
 void Mixer::stopAll() {
     std::vector<Voice> dropped;
+    dropped.reserve(maxVoices_);
     std::lock_guard<std::mutex> lock(mutex_);
     dropped.swap(voices_);
-    voices_.reserve(maxVoices_);
 }
 
 bool Mixer::isPlaying(VoiceId id) const {
@@ -141,6 +142,7 @@ void Mixer::render(float* out, size_t frames) {
 
 void Mixer::awaitStreams(size_t frames, int timeoutMs) {
     std::vector<std::pair<std::shared_ptr<AudioStream>, int64_t>> streams;
+    streams.reserve(maxVoices_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (const auto& v : voices_)

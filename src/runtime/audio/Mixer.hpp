@@ -11,10 +11,12 @@
 
 namespace rt {
 
-// Our mixer: a fixed number of voices, each a clip played from a start frame
-// at a volume, summed into float stereo. render() runs on the audio thread;
-// everything else on the main thread. A voice id is never reused, so a stale
-// id can only name a play that is over.
+// Our mixer: a fixed number of voices, each a clip (or a stream) played from
+// a start frame at a volume, summed into float stereo. render() runs on the
+// audio thread; everything else on the main thread, which holds the lock they
+// share only for a few steps on the voice list: it never decodes, allocates or
+// frees a sound under it. A voice id is never reused, so a stale id can only
+// name a play that is over.
 class Mixer {
 public:
     using VoiceId = uint64_t;  // 0: no voice
