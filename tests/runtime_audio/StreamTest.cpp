@@ -141,3 +141,26 @@ TEST(AudioStream, TheDecoderThreadFillsLetsGoAndIsJoined) {
         decoder.stop();
     }
 }
+
+// Audio that ends before the length it was given is followed by silence up
+// to that length; the next play starts from the first sample again.
+TEST(AudioStream, AudioShorterThanItsLengthIsPaddedWithSilence) {
+    std::string path = rt::Assets::path("music/SFXDrum5.ogg");
+    auto whole = rt::AudioClip::load(path).clip;
+    ASSERT_TRUE(whole);
+    const int64_t real = static_cast<int64_t>(whole->frames());
+    const int64_t said = real + 5000;
+    auto stream = std::make_shared<AudioStream>(path, said, real - 100, 2);
+    rt::Mixer m;
+    m.play(stream, real - 100, 1.0f);
+    const size_t count = 5300;
+    while (!stream->ready(real - 100, count)) ASSERT_TRUE(stream->decodeAhead());
+    auto out = render(m, count);
+    for (size_t i = 0; i < out.size(); ++i) {
+        int64_t f = real - 100 + static_cast<int64_t>(i / 2);
+        float expected = f < real ? whole->data()[f * 2 + i % 2] / 32768.0f
+                         : f < said ? 0.0f
+                                    : whole->data()[(f - said) * 2 + i % 2] / 32768.0f;
+        ASSERT_EQ(out[i], expected) << "frame " << f;
+    }
+}

@@ -67,19 +67,21 @@ bool AudioStream::decodeAhead() {
         if (!error.empty()) return fail(error);
         filePos_ = 0;
     }
-    if (filePos_ != inFile) {
-        if (!decoder_->seek(inFile)) return fail("cannot seek in " + path_);
-        filePos_ = inFile;
+    long n = 0;
+    if (inFile < audioEnd_) {
+        if (filePos_ != inFile) {
+            if (!decoder_->seek(inFile)) return fail("cannot seek in " + path_);
+            filePos_ = inFile;
+        }
+        n = decoder_->read(piece_.data(), static_cast<size_t>(want));
+        if (n < 0) return fail("damaged sound data in " + path_);
+        filePos_ += n;
+        if (n == 0) audioEnd_ = inFile;  // the audio ends before the header said
     }
-    long n = decoder_->read(piece_.data(), static_cast<size_t>(want));
-    if (n < 0) return fail("damaged sound data in " + path_);
     if (n == 0) {
-        // The file ends before its header said: the rest of this play is silent.
+        // Past the end of the audio: the rest of this play is silent.
         n = static_cast<long>(want);
         std::fill(piece_.begin(), piece_.begin() + n * 2, int16_t{0});
-        filePos_ = -1;
-    } else {
-        filePos_ += n;
     }
     const size_t slot = static_cast<size_t>(decoded_ % static_cast<int64_t>(RING_FRAMES));
     const size_t first = std::min(static_cast<size_t>(n), RING_FRAMES - slot);

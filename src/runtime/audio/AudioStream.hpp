@@ -66,6 +66,7 @@ private:
     std::unique_ptr<OggDecoder> decoder_;  // decoder thread only
     int64_t decoded_ = 0;  // decoder thread only: the next frame it decodes
     int64_t filePos_ = -1;  // decoder thread only: where the decoder reads next in the file
+    int64_t audioEnd_ = INT64_MAX;  // decoder thread only: where the file's audio really ends
     // Frames below written_ (and from read_ on) are in the ring.
     std::atomic<int64_t> written_;
     std::atomic<int64_t> read_;
