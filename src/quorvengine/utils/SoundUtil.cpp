@@ -79,9 +79,10 @@ std::shared_ptr<rt::AudioStream> SoundUtil::stream(const std::string& asset, int
 
 SoundUtil::Channel SoundUtil::startBGM(const std::string& asset, double volume) {
     auto& audio = rt::Audio::instance();
-    if (int64_t frames = streamedFrames(asset)) return audio.play(stream(asset, frames, 0, BGM_LOOPS), 0, static_cast<float>(volume));
+    const auto gain = static_cast<float>(volume);
+    if (int64_t frames = streamedFrames(asset)) return audio.play(stream(asset, frames, 0, BGM_LOOPS), 0, gain);
     auto clip = sound(asset);
-    return clip ? audio.play(clip, 0, static_cast<float>(volume), BGM_LOOPS) : NO_CHANNEL;
+    return clip ? audio.play(clip, 0, gain, BGM_LOOPS) : NO_CHANNEL;
 }
 
 double SoundUtil::lengthOf(const std::string& asset) {

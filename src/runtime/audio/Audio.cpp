@@ -18,9 +18,10 @@ void audioCallback(void* userdata, Uint8* stream, int len) {
     mixer->render(reinterpret_cast<float*>(stream), static_cast<size_t>(len) / (sizeof(float) * 2));
 }
 
-// Lives in the pump's closure: when the App drops its pumps, this says so.
+// The frame nearest to `ms`.
 int64_t frameAt(double ms) { return static_cast<int64_t>(std::llround(ms * AudioClip::RATE / 1000.0)); }
 
+// Lives in the pump's closure: when the App drops its pumps, this says so.
 struct PumpToken {
     bool* registered;
     ~PumpToken() { *registered = false; }
@@ -94,7 +95,8 @@ Audio::VoiceId Audio::play(const std::shared_ptr<const AudioClip>& clip, double 
     return track(mixer_.play(clip, frameAt(startMs), volume, plays), std::move(onEnd));
 }
 
-Audio::VoiceId Audio::play(const std::shared_ptr<AudioStream>& stream, double startMs, float volume, EndCallback onEnd) {
+Audio::VoiceId Audio::play(const std::shared_ptr<AudioStream>& stream, double startMs, float volume,
+                           EndCallback onEnd) {
     if (!stream || !hasOutput()) return 0;
     ensurePump();
     int64_t startFrame = frameAt(startMs);

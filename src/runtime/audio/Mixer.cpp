@@ -11,27 +11,25 @@ Mixer::Mixer(int maxVoices) : maxVoices_(static_cast<size_t>(std::max(1, maxVoic
 
 Mixer::VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, int64_t startFrame, float volume, int64_t plays) {
     if (!clip) return 0;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (voices_.size() >= maxVoices_) return 0;
     Voice v;
-    v.id = nextId_++;
     v.clip = std::move(clip);
-    v.pos = startFrame;
     v.playsLeft = std::max<int64_t>(1, plays);
-    v.volume = std::clamp(volume, 0.0f, 1.0f);
-    voices_.push_back(std::move(v));
-    return voices_.back().id;
+    return start(std::move(v), startFrame, volume);
 }
 
 Mixer::VoiceId Mixer::play(std::shared_ptr<AudioStream> stream, int64_t startFrame, float volume) {
     if (!stream) return 0;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (voices_.size() >= maxVoices_) return 0;
     Voice v;
-    v.id = nextId_++;
     v.stream = std::move(stream);
+    return start(std::move(v), startFrame, volume);
+}
+
+Mixer::VoiceId Mixer::start(Voice v, int64_t startFrame, float volume) {
     v.pos = startFrame;
     v.volume = std::clamp(volume, 0.0f, 1.0f);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (voices_.size() >= maxVoices_) return 0;  // v, and its sound, go after the lock
+    v.id = nextId_++;
     voices_.push_back(std::move(v));
     return voices_.back().id;
 }

@@ -66,6 +66,7 @@ private:
     size_t maxVoices_;
     VoiceId nextId_ = 1;
     std::vector<Voice> finished_;
+    VoiceId start(Voice v, int64_t startFrame, float volume);
     // Mixes one voice into `out`; true when it has ended.
     static bool mixClip(Voice& v, float* out, size_t frames);
     static bool mixStream(Voice& v, float* out, size_t frames);
