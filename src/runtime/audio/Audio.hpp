@@ -19,7 +19,8 @@ namespace rt {
 //
 // End callbacks never run on the audio thread: voices that end are queued
 // and deliverCompletions() runs their callbacks on the main thread. It is a
-// pump of the running App, registered on first use.
+// pump of the running App, registered on first use. Streams are decoded on a
+// thread of their own (StreamDecoder), which shutdown() joins.
 class Audio {
 public:
     using VoiceId = Mixer::VoiceId;
