@@ -135,13 +135,17 @@ TEST_F(SoundUtilTest, StopByChannelAndStaleChannels) {
     EXPECT_EQ(voices(), 0);
 }
 
+// For a sound decoded whole and for one decoded while it plays.
 TEST_F(SoundUtilTest, CallbacksComeOnlyWhenDelivered) {
-    int calls = 0;
-    SoundUtil::playSFX("SFXDrum5", 3800, 1, [&] { ++calls; });
-    renderMs(400);  // the effect has ended on the audio side
-    EXPECT_EQ(calls, 0);
-    rt::Audio::instance().deliverCompletions();
-    EXPECT_EQ(calls, 1);
+    for (const char* asset : {"SFXDrum5", "TallimoSong4"}) {
+        int calls = 0;
+        SoundUtil::playSFX(asset, static_cast<int>(SoundUtil::lengthOf(asset)) - 200, 1, [&] { ++calls; });
+        renderMs(400);  // the effect has ended on the audio side
+        EXPECT_EQ(calls, 0) << asset;
+        rt::Audio::instance().deliverCompletions();
+        EXPECT_EQ(calls, 1) << asset;
+        EXPECT_EQ(voices(), 0) << asset;
+    }
 }
 
 TEST_F(SoundUtilTest, CleanUpForgetsWithoutCuttingWhatStillSounds) {
