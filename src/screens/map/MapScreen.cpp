@@ -85,10 +85,10 @@ double MapScreen::hudScale() {
 
 void MapScreen::validateMapDisplay(rt::DisplayObject& map, const rt::Rect& content, double w, double h) {
     if (content.width <= 0 || content.height <= 0) return;
-    if (content.height * map.scaleY < h)
-        map.scaleX = map.scaleY = h / content.height;
-    else if (content.width * map.scaleX < w)
-        map.scaleX = map.scaleY = w / content.width;
+    // Too short or too narrow: the smallest scale that covers both ways, so
+    // that fitting the height never leaves the width short.
+    if (content.height * map.scaleY < h || content.width * map.scaleX < w)
+        map.scaleX = map.scaleY = std::max(h / content.height, w / content.width);
     else if (map.scaleX > 1)
         map.scaleX = map.scaleY = 1;
     const double s = map.scaleX;
