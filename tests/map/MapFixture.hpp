@@ -33,6 +33,7 @@ protected:
         p.init("kim");
         p.isTutorialFirstTime(zandrel::MapScreen::TUTORIAL_KEY);
         zandrel::ServerInterface::instance().setLoggedIn(false);
+        zandrel::ServerInterface::instance().setProfile(&p.serverProfile());
         zandrel::TransitionScreen::instance().init(screen);
     }
 
@@ -44,6 +45,7 @@ protected:
         zandrel::TransitionScreen::instance().reset();
         zandrel::Scheduler::instance().reset();
         zandrel::ServerInterface::instance().setLoggedIn(false);
+        zandrel::ServerInterface::instance().setProfile(nullptr);
         rt::KeyValueStore::resetInstance();
         rt::Settings::setCurrent(saved);
         ModalFixture::TearDown();
