@@ -107,7 +107,7 @@ void ConnectionDeadlines::forget(int fd) {
     connections_.erase(it);
 }
 
-void ConnectionDeadlines::restart(int remotePort) {
+void ConnectionDeadlines::renew(int remotePort) {
     std::lock_guard lock(mutex_);
     auto port = byPort_.find(remotePort);
     if (port == byPort_.end()) return;
@@ -116,10 +116,6 @@ void ConnectionDeadlines::restart(int remotePort) {
     it->second.deadline = SteadyClock::now() + request_;
     changed_.notify_all();
 }
-
-void ConnectionDeadlines::requestRead(int remotePort) { restart(remotePort); }
-
-void ConnectionDeadlines::answered(int remotePort) { restart(remotePort); }
 
 void ConnectionDeadlines::cutAll() {
     std::lock_guard lock(mutex_);

@@ -31,11 +31,10 @@ public:
     // outlive them.
     void watch(SSL_CTX* ctx);
 
-    // The connection from 127.0.0.1:`remotePort` has read its request: its
-    // answer must be written within the request time.
-    void requestRead(int remotePort);
-    // It has written its answer: the next request must arrive within the request time.
-    void answered(int remotePort);
+    // The connection from 127.0.0.1:`remotePort` has ended a step: read a
+    // request (its answer must go out within the request time) or written an
+    // answer (the next request must arrive within it).
+    void renew(int remotePort);
     // Shuts down every connection, for a quick stop.
     void cutAll();
 
@@ -51,7 +50,6 @@ private:
     void started(SSL* ssl);
     void handshakeDone(int fd);
     void forget(int fd);
-    void restart(int remotePort);
     void run();
 
     const Ms handshake_, request_;

@@ -208,7 +208,7 @@ int GameServer::start(const std::string& certFile, const std::string& keyFile, i
     http_->set_keep_alive_timeout(1);
     // After the answer has gone out, the next request's time starts.
     http_->set_logger([this](const httplib::Request& req, const httplib::Response&) {
-        deadlines_->answered(req.remote_port);
+        deadlines_->renew(req.remote_port);
     });
     // Without this the library would put the exception's text in a header.
     http_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
@@ -272,7 +272,7 @@ void GameServer::serve(const httplib::Request& req, httplib::Response& res, cons
         res.status = 400;
         return;
     }
-    deadlines_->requestRead(req.remote_port);
+    deadlines_->renew(req.remote_port);
     auto form = FormBody::decode(body);
     res.set_content(form ? (this->*handler)(*form) : refuse("Malformed request."), "application/json");
 }

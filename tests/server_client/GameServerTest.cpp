@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdint>
 #include <thread>
+#include <utility>
 
 #include "Crypt.hpp"
 #include "TestSupport.hpp"
@@ -192,7 +193,8 @@ public:
             ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     }
 
-    // True once the server has ended the connection (looked for up to `waitMs`).
+    // True once the server has ended the connection (looked for up to
+    // `waitMs`); what it sent before is kept for received().
     bool closedByServer(int waitMs = 0) {
         if (closed_) return true;
         pollfd p{fd_, POLLIN, 0};
@@ -203,6 +205,7 @@ public:
             // Post-handshake messages such as session tickets are no end.
             const int error = n > 0 ? SSL_ERROR_NONE : SSL_get_error(ssl_, n);
             closed_ = error != SSL_ERROR_NONE && error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE;
+            if (n > 0) received_.append(buffer, static_cast<std::size_t>(n));
             ERR_clear_error();
         } else {
             const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -211,10 +214,14 @@ public:
         return closed_;
     }
 
+    // What the server has sent since the last call.
+    std::string received() { return std::exchange(received_, std::string()); }
+
 private:
     int fd_ = -1;
     bool connected_ = false;
     bool closed_ = false;
+    std::string received_;
     SSL_CTX* ctx_ = nullptr;
     SSL* ssl_ = nullptr;
 };
@@ -260,20 +267,59 @@ int trickleUntilCut(Served& s, std::vector<std::unique_ptr<RawConnection>>& conn
 }
 
 TEST(GameServerConnections, TricklingRequestsAreCutAtTheirDeadline) {
-    Served s(quickDeadlines());
-    std::vector<std::unique_ptr<RawConnection>> tricklers;
-    for (int i = 0; i < 20; ++i) {
-        tricklers.push_back(std::make_unique<RawConnection>(s.port));
-        ASSERT_TRUE(tricklers.back()->connected());
-        ASSERT_TRUE(tricklers.back()->startTls()) << "handshake " << i;
+    // Requests that never end, one byte every 100 ms: each read is quick,
+    // the request as a whole is not.
+    const std::string head = "POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    const std::string bodyHead =
+        "POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 100000\r\n\r\nmethod=retrieve_policy&pad=";
+    struct Case {
+        const char* name;
+        std::function<std::string(int)> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"in its head", [&](int i) { return std::string(1, i < int(head.size()) ? head[i] : 'a'); }},
+        {"in its body", [&](int i) { return i == 0 ? bodyHead : std::string(1, 'x'); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Served s(quickDeadlines());
+        std::vector<std::unique_ptr<RawConnection>> tricklers;
+        for (int i = 0; i < 20; ++i) {
+            tricklers.push_back(std::make_unique<RawConnection>(s.port));
+            ASSERT_TRUE(tricklers.back()->connected());
+            ASSERT_TRUE(tricklers.back()->startTls()) << "handshake " << i;
+        }
+        int cutAfter = trickleUntilCut(s, tricklers, c.bytes, 5000);
+        EXPECT_GE(cutAfter, 0) << "every trickling request is cut";
+        EXPECT_LT(cutAfter, 3000);
     }
-    // A request head that never ends, one byte every 100 ms: each read is
-    // quick, the request as a whole is not.
-    const std::string head = "POST /controller/vt_game_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
-    int cutAfter = trickleUntilCut(s, tricklers, [&](int i) { return std::string(1, i < int(head.size()) ? head[i] : 'a'); },
-                                   5000);
-    EXPECT_GE(cutAfter, 0) << "every trickling request is cut";
-    EXPECT_LT(cutAfter, 3000);
+}
+
+TEST(GameServerConnections, AConnectionLastsAsLongAsItsRequestsKeepTime) {
+    GameServerOptions o = Served::base();
+    o.handshakeTimeoutMs = 300;
+    o.requestTimeoutMs = 600;
+    Served s(o);
+    RawConnection c(s.port);
+    ASSERT_TRUE(c.connected());
+    ASSERT_TRUE(c.startTls());
+    const std::string body = "method=retrieve_policy";
+    const std::string request = "POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body;
+    // Five requests 400 ms apart on one connection: far past both limits in
+    // all, each well within its own.
+    const auto start = Clock::now();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        c.send(request);
+        std::string answer;
+        while (answer.find("\"policy\"") == std::string::npos && !c.closedByServer(2000)) answer += c.received();
+        ASSERT_NE(answer.find("\"policy\""), std::string::npos) << "answered on the same connection";
+    }
+    EXPECT_GT(msSince(start), 2000);
 }
 
 TEST(GameServerConnections, ConnectionsThatNeverFinishTheHandshakeAreCut) {
