@@ -408,6 +408,31 @@ TEST(GameServerText, GameRequestsWithTextThatIsNotUtf8AreRefused) {
     }
 }
 
+TEST(GameServerText, AFailureInsideTheServerShowsNoInternalText) {
+    GameServerOptions o = Served::base();
+    o.onRegistered = [](const std::string&, const std::string&) {
+        throw std::runtime_error("internal detail 7f3a");
+    };
+    Served s(o);
+    RawConnection c(s.port);
+    ASSERT_TRUE(c.connected());
+    ASSERT_TRUE(c.startTls());
+    std::string body;
+    for (const auto& [k, v] : registration("", "")) body += (body.empty() ? "" : "&") + k + "=" + v;
+    for (auto& ch : body)
+        if (ch == ' ') ch = '+';
+    c.send("POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    std::string answer;
+    while (!c.closedByServer(2000)) answer += c.received();
+    answer += c.received();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 500", 0), 0u) << answer;
+    EXPECT_EQ(answer.find("7f3a"), std::string::npos) << answer;
+    EXPECT_NE(answer.find(R"({"success":0,"msg":"The server could not handle this request."})"), std::string::npos)
+        << answer;
+}
+
 // --- Ids past 32 bits -----------------------------------------------------------
 
 TEST(GameServerIds, SongIdsAreNeverCutTo32Bits) {
