@@ -75,9 +75,11 @@ void serve(GameServer& server, std::string_view body) {
         expectAnswer(server.handleGame(*form));
         return;
     }
-    const std::string signature = zandrel::Crypt::encrypt(server.sessionCode("fuzz"), request->payload, SALT, SEPARATOR);
-    const std::string text = "{\"method\":" + json(request->method).dump() + ",\"params\":{\"data\":" +
-                             request->payload + ",\"enc_data\":" + json(signature).dump() + "}}";
+    const std::string signature =
+        zandrel::Crypt::encrypt(server.sessionCode("fuzz"), request->payload, SALT, SEPARATOR);
+    const std::string text = "{\"method\":" + json(request->method).dump() +
+                             ",\"params\":{\"data\":" + request->payload + ",\"enc_data\":" + json(signature).dump() +
+                             "}}";
     expectAnswer(server.handleGame({{"username", "fuzz"}, {"request", text}}));
 }
 

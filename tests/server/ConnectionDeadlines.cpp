@@ -148,4 +148,3 @@ void ConnectionDeadlines::run() {
 }
 
 }  // namespace zandrel::testserver
-

@@ -39,17 +39,17 @@ TEST(FormBody, TellsWellFormedUtf8) {
     const std::vector<Case> cases = {
         {"plain", true},
         {"B\xc3\xa0i h\xe1\xba\xa1t \xf0\x9f\x8e\xb8", true},
-        {"\xf4\x8f\xbf\xbf", true},    // U+10FFFF
-        {"\xef\xbf\xbd", true},        // U+FFFD
+        {"\xf4\x8f\xbf\xbf", true},  // U+10FFFF
+        {"\xef\xbf\xbd", true},      // U+FFFD
         {"\xff", false},
-        {"\x80", false},               // a continuation with no lead
-        {"\xc3", false},               // cut short
+        {"\x80", false},  // a continuation with no lead
+        {"\xc3", false},  // cut short
         {"\xe2\x82", false},
-        {"\xc0\xaf", false},           // overlong "/"
-        {"\xe0\x80\xaf", false},       // overlong
-        {"\xed\xa0\x80", false},       // a surrogate
-        {"\xf4\x90\x80\x80", false},   // past U+10FFFF
-        {"\xc3\x28", false},           // a lead followed by no continuation
+        {"\xc0\xaf", false},          // overlong "/"
+        {"\xe0\x80\xaf", false},      // overlong
+        {"\xed\xa0\x80", false},      // a surrogate
+        {"\xf4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xc3\x28", false},          // a lead followed by no continuation
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.text));

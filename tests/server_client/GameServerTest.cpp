@@ -55,8 +55,7 @@ public:
     }
 
     // Posts `form` and waits at most `realMs` for the answer; status 0 when none came.
-    rt::HttpResponse post(const char* path, std::vector<std::pair<std::string, std::string>> form,
-                          int realMs = 10000) {
+    rt::HttpResponse post(const char* path, std::vector<std::pair<std::string, std::string>> form, int realMs = 10000) {
         rt::HttpResponse response;
         bool done = false;
         http.post({"https://127.0.0.1:" + std::to_string(port) + path, std::move(form)},
@@ -82,14 +81,15 @@ public:
     // A game method signed as the game signs it, with `payload` as the data's text.
     json call(const std::string& user, const std::string& method, const std::string& payload) {
         const std::string signature = Crypt::encrypt(server.sessionCode(user), payload, TEST_SALT, TEST_SEPARATOR);
-        const std::string request = "{\"method\":\"" + method + "\",\"params\":{\"data\":" + payload +
-                                    ",\"enc_data\":\"" + signature + "\"}}";
+        const std::string request =
+            "{\"method\":\"" + method + "\",\"params\":{\"data\":" + payload + ",\"enc_data\":\"" + signature + "\"}}";
         return reply(GAME, {{"username", user}, {"request", request}});
     }
 
     json publish(const std::string& user, const std::string& localId, const std::string& name = "Song") {
-        return call(user, "publish_song",
-                    "{\"data_str\":\"W10=\",\"song_name\":" + json(name).dump() + ",\"local_song_id\":" + localId + "}");
+        return call(
+            user, "publish_song",
+            "{\"data_str\":\"W10=\",\"song_name\":" + json(name).dump() + ",\"local_song_id\":" + localId + "}");
     }
 
     GameServer server;
@@ -305,9 +305,10 @@ TEST(GameServerConnections, AConnectionLastsAsLongAsItsRequestsKeepTime) {
     ASSERT_TRUE(c.connected());
     ASSERT_TRUE(c.startTls());
     const std::string body = "method=retrieve_policy";
-    const std::string request = "POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string request =
+        "POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body;
     // Five requests 400 ms apart on one connection: far past both limits in
     // all, each well within its own.
     const auto start = Clock::now();
@@ -333,8 +334,7 @@ TEST(GameServerConnections, ConnectionsThatNeverFinishTheHandshakeAreCut) {
     const std::string recordHead("\x16\x03\x01\x02\x00", 5);
     const std::vector<Case> cases = {
         {"idle, never starting TLS", 100, [](int) { return std::string(); }},
-        {"trickling the hello", 20,
-         [&](int i) { return i == 0 ? recordHead : std::string(1, '\0'); }},
+        {"trickling the hello", 20, [&](int i) { return i == 0 ? recordHead : std::string(1, '\0'); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,12 +353,19 @@ TEST(GameServerConnections, ConnectionsThatNeverFinishTheHandshakeAreCut) {
 // --- Text that is not UTF-8 ------------------------------------------------------
 
 std::vector<std::pair<std::string, std::string>> registration(const std::string& field, const std::string& value) {
-    std::vector<std::pair<std::string, std::string>> form = {
-        {"method", "register"},         {"first_name", "Mai"},      {"last_name", "Lund"},
-        {"email", "mai@example.org"},   {"parent_email", "p@example.org"}, {"parent_name", "Per Lund"},
-        {"gender", "f"},                {"month", "4"},             {"day", "12"},
-        {"year", "2001"},               {"parent_first_name", "Per"}, {"parent_last_name", "Lund"},
-        {"tnc", "1"}};
+    std::vector<std::pair<std::string, std::string>> form = {{"method", "register"},
+                                                             {"first_name", "Mai"},
+                                                             {"last_name", "Lund"},
+                                                             {"email", "mai@example.org"},
+                                                             {"parent_email", "p@example.org"},
+                                                             {"parent_name", "Per Lund"},
+                                                             {"gender", "f"},
+                                                             {"month", "4"},
+                                                             {"day", "12"},
+                                                             {"year", "2001"},
+                                                             {"parent_first_name", "Per"},
+                                                             {"parent_last_name", "Lund"},
+                                                             {"tnc", "1"}};
     for (auto& [k, v] : form)
         if (k == field) v = value;
     return form;
@@ -372,9 +379,9 @@ TEST(GameServerText, RegistrationWithTextThatIsNotUtf8IsRefusedBeforeAnAccountIs
     };
     const std::vector<Case> cases = {
         {"first_name", "Ma\xff", "First Name"},
-        {"last_name", "L\xc3", "Last_Name"},                  // cut short
-        {"email", "mai\xc0\xae@example.org", "Email Address"},  // overlong
-        {"parent_name", "Per \xed\xa0\x80", "Parent Name"},     // a surrogate
+        {"last_name", "L\xc3", "Last_Name"},                           // cut short
+        {"email", "mai\xc0\xae@example.org", "Email Address"},         // overlong
+        {"parent_name", "Per \xed\xa0\x80", "Parent Name"},            // a surrogate
         {"parent_last_name", "\xf4\x90\x80\x80", "Parent Last Name"},  // past U+10FFFF
     };
     for (const auto& c : cases) {
@@ -410,9 +417,7 @@ TEST(GameServerText, GameRequestsWithTextThatIsNotUtf8AreRefused) {
 
 TEST(GameServerText, AFailureInsideTheServerShowsNoInternalText) {
     GameServerOptions o = Served::base();
-    o.onRegistered = [](const std::string&, const std::string&) {
-        throw std::runtime_error("internal detail 7f3a");
-    };
+    o.onRegistered = [](const std::string&, const std::string&) { throw std::runtime_error("internal detail 7f3a"); };
     Served s(o);
     RawConnection c(s.port);
     ASSERT_TRUE(c.connected());
@@ -421,9 +426,10 @@ TEST(GameServerText, AFailureInsideTheServerShowsNoInternalText) {
     for (const auto& [k, v] : registration("", "")) body += (body.empty() ? "" : "&") + k + "=" + v;
     for (auto& ch : body)
         if (ch == ' ') ch = '+';
-    c.send("POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    c.send(
+        "POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     std::string answer;
     while (!c.closedByServer(2000)) answer += c.received();
     answer += c.received();
@@ -443,10 +449,14 @@ TEST(GameServerIds, SongIdsAreNeverCutTo32Bits) {
     const int64_t id = published["data"]["zandrel_song_id"].get<int64_t>();
     const std::string alias = std::to_string(id + (int64_t{1} << 32));
 
-    EXPECT_EQ(s.call("tester", "fetch_song_data", "{\"zandrel_song_id\":" + std::to_string(id) + "}").value("success", -1), 1);
-    for (const auto& [method, extra] : std::vector<std::pair<std::string, std::string>>{
-             {"fetch_song_data", ""}, {"rate_song", ",\"rating\":5"}, {"save_statistics", ",\"scores\":900"},
-             {"fetch_song_leaderboard", ""}}) {
+    EXPECT_EQ(
+        s.call("tester", "fetch_song_data", "{\"zandrel_song_id\":" + std::to_string(id) + "}").value("success", -1),
+        1);
+    for (const auto& [method, extra] :
+         std::vector<std::pair<std::string, std::string>>{{"fetch_song_data", ""},
+                                                          {"rate_song", ",\"rating\":5"},
+                                                          {"save_statistics", ",\"scores\":900"},
+                                                          {"fetch_song_leaderboard", ""}}) {
         SCOPED_TRACE(method);
         EXPECT_EQ(s.call("tester", method, "{\"zandrel_song_id\":" + alias + extra + "}").value("success", -1), 0);
     }
