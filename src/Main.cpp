@@ -20,9 +20,7 @@ std::shared_ptr<Main> Main::start(rt::Stage& stage) {
     return main;
 }
 
-Main::~Main() {
-    if (_stage && _lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
-}
+Main::~Main() = default;
 
 void Main::startUp(rt::Stage& stage) {
     _stage = &stage;
@@ -42,12 +40,10 @@ void Main::startUp(rt::Stage& stage) {
 }
 
 void Main::watchForBackground() {
-    if (_lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
     _lifeCycleListener = _stage->addEventListener(rt::EventType::Deactivate, [this](rt::Event&) { onBackground(); });
 }
 
 void Main::watchForForeground() {
-    if (_lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
     _lifeCycleListener = _stage->addEventListener(rt::EventType::Activate, [this](rt::Event&) { onForeground(); });
 }
 

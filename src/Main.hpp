@@ -30,7 +30,7 @@ private:
     void onForeground();
 
     rt::Stage* _stage = nullptr;
-    rt::ListenerId _lifeCycleListener = 0;
+    rt::Connection _lifeCycleListener;
 };
 
 }  // namespace zandrel

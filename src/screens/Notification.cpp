@@ -7,7 +7,6 @@
 #include "runtime/display/Stage.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
-#include "screens/misc/StageListener.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
 namespace zandrel {
@@ -45,10 +44,7 @@ double Notification::stayMs(const std::string& text) {
 }
 
 void Notification::listenForLanguageChange() {
-    static bool listening = false;
-    if (listening) return;
-    listening = true;
-    LanguageSelector::addLanguageChangeHook([] { Notification::remove(); });
+    static rt::Connection languageHook = LanguageSelector::addLanguageChangeHook([] { Notification::remove(); });
 }
 
 void Notification::addNotification(const DisplayableText& text) {
@@ -90,7 +86,7 @@ void Notification::display(const std::string& text) {
     _noticeBack->x = W;
     _noticeBack->y = m;
 
-    rt::Stage& stage = StageListener::stage();
+    rt::Stage& stage = GlobalUtil::gameStage();
     stage.addChild(_noticeBack);
     stage.addChild(_noticeText);
 

@@ -20,7 +20,7 @@ TransitionScreen& TransitionScreen::instance() {
 void TransitionScreen::init(const std::shared_ptr<rt::Container>& parent) {
     _parent = parent;
     // The loading text follows a change of language at once.
-    if (!_languageHook) _languageHook = LanguageSelector::addLanguageChangeHook([this] { reInit(); });
+    if (!_languageHook.connected()) _languageHook = LanguageSelector::addLanguageChangeHook([this] { reInit(); });
     const GlobalUtil& g = GlobalUtil::instance();
     double w = g.fullScreenWidth, h = g.fullScreenHeight;
 
@@ -97,8 +97,7 @@ void TransitionScreen::onFrame() {
     rt::App& app = rt::App::current();
     rt::Tween::to(_loadingText, 1.0, {{rt::Prop::Alpha, 0}});
     rt::Tween::to(_transition, 1.0, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}}, {.onComplete = [this] { onCircleOpen(); }});
-    app.stage().removeEventListener(_frameListener);
-    _frameListener = 0;
+    _frameListener.disconnect();
     setInput(true);
     _state = State::Opening;
     app.collectGarbageHint();
@@ -135,8 +134,7 @@ void TransitionScreen::resume() {
 }
 
 void TransitionScreen::reset() {
-    if (_frameListener && rt::App::exists()) rt::App::current().stage().removeEventListener(_frameListener);
-    _frameListener = 0;
+    _frameListener.disconnect();
     if (_transition) rt::Tween::killAllOf(_transition.get());
     if (_loadingText) rt::Tween::killAllOf(_loadingText.get());
     _previousScreen.reset();
@@ -148,8 +146,7 @@ void TransitionScreen::reset() {
     _data = nullptr;
     _state = State::Idle;
     _switchEndListener = nullptr;
-    if (_languageHook) LanguageSelector::removeLanguageChangeHook(_languageHook);
-    _languageHook = 0;
+    _languageHook.disconnect();
 }
 
 }  // namespace zandrel

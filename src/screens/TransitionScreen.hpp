@@ -63,10 +63,10 @@ private:
         ScreenData data;
     };
     std::optional<Request> _pending;
-    rt::ListenerId _frameListener = 0;
+    rt::Connection _frameListener;
     bool _readyReported = false;
     std::function<void(const IScreenPtr&)> _switchEndListener;
-    uint64_t _languageHook = 0;
+    rt::Connection _languageHook;
 };
 
 }  // namespace zandrel

@@ -28,14 +28,10 @@ constexpr double BUTTON_Y = 0.3;      // of the height, below the centre
 }  // namespace
 
 PopUpHandler& PopUpHandler::instance() {
-    static bool listening = false;
-    if (!listening) {
-        listening = true;
-        // The next pop-up after a change of language is built in the new language's font.
-        LanguageSelector::addLanguageChangeHook([] {
-            if (_instance) _instance->remove();
-        });
-    }
+    // The next pop-up after a change of language is built in the new language's font.
+    static rt::Connection languageHook = LanguageSelector::addLanguageChangeHook([] {
+        if (_instance) _instance->remove();
+    });
     if (!_instance) _instance = std::make_unique<PopUpHandler>(Enforcer{});
     return *_instance;
 }

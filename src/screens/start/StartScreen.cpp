@@ -52,7 +52,7 @@ void StartScreen::init(std::function<void()> ready, const ScreenData&) {
 
     if (LANG_SELECTOR) {
         _selector = std::make_shared<LanguageSelector>();
-        _selector->onChange([this] { buildTapText(); });
+        _languageChange = _selector->onChange([this] { buildTapText(); });
         _main->addChild(_selector);
     }
 
@@ -126,8 +126,8 @@ void StartScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
 
 void StartScreen::remove() {
     rt::Tween::killAllOf(this);
-    if (_main && _tapListener) _main->removeEventListener(_tapListener);
-    _tapListener = 0;
+    _tapListener.disconnect();
+    _languageChange.disconnect();
     if (_selector) _selector->remove();
     for (const std::shared_ptr<rt::DisplayObject>& piece :
          std::initializer_list<std::shared_ptr<rt::DisplayObject>>{_background, _logo, _band, _manager, _tapText}) {

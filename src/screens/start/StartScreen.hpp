@@ -80,7 +80,8 @@ private:
     std::shared_ptr<TextDisplay> _tapText;
     std::shared_ptr<LanguageSelector> _selector;
     rt::Container* _parent = nullptr;
-    rt::ListenerId _tapListener = 0;
+    rt::Connection _tapListener;
+    rt::Connection _languageChange;
     // Resting places, in pixels.
     double _bandY = 0;
     double _managerX = 0;
