@@ -8,6 +8,7 @@
 #include "runtime/display/Shape.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/misc/TextDisplay.hpp"
+#include "runtime/tween/Tween.hpp"
 
 namespace zandrel {
 
@@ -77,7 +78,7 @@ rt::Connection LanguageSelector::onChange(std::function<void()> listener) {
 void LanguageSelector::remove() {
     _pointerListeners.clear();
     _listeners.clear();
-    removeFromParent();
+    rt::Tween::teardown(*this);
     removeChildren();
     _text.reset();
     _list.clear();

@@ -126,14 +126,8 @@ void Notification::remove() {
     // it stops, or a toast taken down would still lead to the next one and
     // two toasts would show at once.
     rt::Tween::killDelayedCallsOf(leavingOwner());
-    if (_noticeText) {
-        rt::Tween::killTweensOf(_noticeText.get());
-        _noticeText->removeFromParent();
-    }
-    if (_noticeBack) {
-        rt::Tween::killTweensOf(_noticeBack.get());
-        _noticeBack->removeFromParent();
-    }
+    if (_noticeText) rt::Tween::teardown(*_noticeText);
+    if (_noticeBack) rt::Tween::teardown(*_noticeBack);
     _noticeText.reset();
     _noticeBack.reset();
     _processing = false;

@@ -150,12 +150,11 @@ void PopUpHandler::onSecondCallback() {
 void PopUpHandler::remove() {
     _firstCallback = nullptr;
     _secondCallback = nullptr;
-    rt::Tween::killTweensOf(_main.get());
     // Removed while open, it takes its own dimming with it; another window's stays.
     if (_state == State::Open) Overlay::hide(_main.get());
     for (const auto& b : {_yesButton, _noButton, _okButton}) b->remove();
     _displayText->removeFromParent();
-    _main->removeFromParent();
+    rt::Tween::teardown(*_main);
     _state = State::Closed;
     std::unique_ptr<PopUpHandler> self = std::move(_instance);  // destroyed on return
 }

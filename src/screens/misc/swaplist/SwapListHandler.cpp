@@ -4,6 +4,7 @@
 
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/display/Stage.hpp"
+#include "runtime/tween/Tween.hpp"
 
 namespace zandrel {
 
@@ -96,7 +97,7 @@ void SwapListHandler::onStageRelease(rt::Event& e) {
 
 void SwapListHandler::remove() {
     _stageListener.clear();
-    removeFromParent();
+    rt::Tween::teardown(*this);
     for (auto it = _listMenus.rbegin(); it != _listMenus.rend(); ++it) (*it)->remove();
     _listMenus.clear();
     if (_listItem) _listItem->remove();

@@ -183,9 +183,7 @@ void SwipeMenuHandler::remove() {
     _dragListener.clear();
     _listeningForPress = false;
     _dragging = false;
-    removeFromParent();
-    rt::Tween::killTweensOf(_currentItem.get());
-    rt::Tween::killTweensOf(_nextItem.get());
+    rt::Tween::teardown(*this);
     _currentItem->remove();
     _nextItem->remove();
     _scroller.cleanUp();
