@@ -1,11 +1,15 @@
 #include "Main.hpp"
 
+#include "achievements/AchievementReference.hpp"
+#include "assignments/AssignmentManager.hpp"
+#include "items/ItemHandler.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/app/Analytics.hpp"
 #include "runtime/app/Settings.hpp"
 #include "runtime/display/Stage.hpp"
+#include "screens/Notification.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "server/ServerInterface.hpp"
 #include "sounds/SoundReference.hpp"
@@ -22,7 +26,21 @@ std::shared_ptr<Main> Main::start(rt::Stage& stage) {
 
 Main::~Main() = default;
 
+void Main::wireHooks() {
+    ToastHook toast = [](const DisplayableText& text) { Notification::addNotification(text); };
+    PlayerData& profile = PlayerData::instance();
+    profile.setToastHook(toast);
+    profile.setAssignmentReport([](int id, double amount) { AssignmentManager::instance().processAssignment(id, amount); });
+    AchievementReference::instance().setToastHook(toast);
+    AssignmentManager::instance().setToastHook(toast);
+    ItemHandler::instance().setToastHook(toast);
+    TransitionScreen::instance().setSwitchDoneHook([] {
+        if (PlayerData::instance().name()) AchievementReference::instance().checkAchievements();
+    });
+}
+
 void Main::startUp(rt::Stage& stage) {
+    wireHooks();
     _stage = &stage;
     GlobalUtil& g = GlobalUtil::instance();
     g.setStage(&stage);

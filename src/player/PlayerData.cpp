@@ -4,13 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "assignments/AssignmentManager.hpp"
 #include "lprintf.hpp"
 #include "quorvengine/Localization.hpp"
 #include "runtime/crypto/PasswordHash.hpp"
 #include "runtime/store/CredentialStore.hpp"
 #include "runtime/store/KeyValueStore.hpp"
-#include "screens/Notification.hpp"
 
 namespace zandrel {
 
@@ -126,8 +124,7 @@ PlayerData& PlayerData::instance() {
 }
 
 PlayerData::PlayerData(Enforcer)
-    : _catalogue(ProfileCatalogue::defaults()),
-      _assignmentReport([](int id, double amount) { AssignmentManager::instance().processAssignment(id, amount); }) {
+    : _catalogue(ProfileCatalogue::defaults()) {
     ItemHandler::instance().setOwner(this);
 }
 
@@ -338,7 +335,7 @@ void PlayerData::incrementDay() {
         r.cash = money(r.cash + earned);
         if (days / 7 <= 4) {
             std::string name = textOf(album, "name");
-            Notification::addNotification(DisplayableText{LOC_ALBSALES, " '", name, "' ", LOC_ARRIVED, "\n",
+            if (_toast) _toast(DisplayableText{LOC_ALBSALES, " '", name, "' ", LOC_ARRIVED, "\n",
                                    lprintf(LOC_EARNED, {{"earning", std::to_string(earned)}}) + "!"});
         }
     }

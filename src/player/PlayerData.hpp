@@ -194,6 +194,8 @@ public:
     const ProfileCatalogue& catalogue() const { return _catalogue; }
     // Where new songs are reported as countable events (the assignment table unless a test listens).
     void setAssignmentReport(AssignmentReport report) { _assignmentReport = std::move(report); }
+    // Where the album-sales toast goes.
+    void setToastHook(ToastHook toast) { _toast = std::move(toast); }
 
     // What the server client reads: the user name ("" before init), the
     // server form, a stored song, the summary.
@@ -230,6 +232,7 @@ private:
     ProfileRecord _record;
     ProfileCatalogue _catalogue;
     AssignmentReport _assignmentReport;
+    ToastHook _toast;
     ServerView _serverView{*this};
 };
 

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "achievements/AchievementReference.hpp"
-#include "player/PlayerData.hpp"
 #include "quorvengine/LanguageSelector.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/app/App.hpp"
@@ -108,7 +106,7 @@ void TransitionScreen::onCircleOpen() {
     _parent->setMask(nullptr);
     _loadingText->removeFromParent();
     _state = State::Idle;
-    if (PlayerData::instance().name()) AchievementReference::instance().checkAchievements();
+    if (_switchDoneHook) _switchDoneHook();
     if (_switchEndListener) _switchEndListener(_previousScreen);
     if (_pending) {
         Request next = std::move(*_pending);
@@ -145,6 +143,7 @@ void TransitionScreen::reset() {
     _loadingText.reset();
     _data = nullptr;
     _state = State::Idle;
+    _switchDoneHook = nullptr;
     _switchEndListener = nullptr;
     _languageHook.disconnect();
 }
