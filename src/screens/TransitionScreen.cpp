@@ -133,8 +133,8 @@ void TransitionScreen::resume() {
 
 void TransitionScreen::reset() {
     _frameListener.disconnect();
-    if (_transition) rt::Tween::killAllOf(_transition.get());
-    if (_loadingText) rt::Tween::killAllOf(_loadingText.get());
+    if (_transition) rt::Tween::teardown(*_transition);
+    if (_loadingText) rt::Tween::teardown(*_loadingText);
     _previousScreen.reset();
     _currentScreen.reset();
     _pending.reset();

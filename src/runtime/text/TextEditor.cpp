@@ -210,17 +210,15 @@ void TextEditor::onKeyDown(Event& e) {
                 }
                 break;
             case KEY_LEFT:
+            case KEY_RIGHT: {
+                const bool right = e.keyCode == KEY_RIGHT;
+                // A plain arrow over a selection goes to that side of it.
                 if (!e.shiftKey && selectionBegin() != selectionEnd())
-                    moveCaret(selectionBegin(), false);
+                    moveCaret(right ? selectionEnd() : selectionBegin(), false);
                 else
-                    moveCaret(previousCursorStop(caret_), e.shiftKey);
+                    moveCaret(right ? nextCursorStop(caret_) : previousCursorStop(caret_), e.shiftKey);
                 break;
-            case KEY_RIGHT:
-                if (!e.shiftKey && selectionBegin() != selectionEnd())
-                    moveCaret(selectionEnd(), false);
-                else
-                    moveCaret(nextCursorStop(caret_), e.shiftKey);
-                break;
+            }
             case KEY_HOME: moveCaret(0, e.shiftKey); break;
             case KEY_END: moveCaret(length(), e.shiftKey); break;
             case KEY_ENTER: {

@@ -129,21 +129,17 @@ void PopUpHandler::hide() {
                    }});
 }
 
-void PopUpHandler::onFirstCallback() {
+void PopUpHandler::onFirstCallback() { answer(_firstCallback); }
+
+void PopUpHandler::onSecondCallback() { answer(_secondCallback); }
+
+void PopUpHandler::answer(Callback& chosen) {
     hide();
-    Callback call = std::move(_firstCallback);
+    Callback call = std::move(chosen);
     _firstCallback = nullptr;
     _secondCallback = nullptr;
     // It may open the next pop-up, or remove this one: nothing of this
     // handler is touched after it.
-    if (call) call();
-}
-
-void PopUpHandler::onSecondCallback() {
-    hide();
-    Callback call = std::move(_secondCallback);
-    _firstCallback = nullptr;
-    _secondCallback = nullptr;
     if (call) call();
 }
 

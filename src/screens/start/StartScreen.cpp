@@ -9,23 +9,19 @@
 namespace zandrel {
 
 std::shared_ptr<rt::Container> StartScreen::piece(const char* name) const {
-    return std::static_pointer_cast<rt::Container>(_main->childByName(name));
+    return _main ? std::static_pointer_cast<rt::Container>(_main->childByName(name)) : nullptr;
 }
 
 void StartScreen::init(std::function<void()> ready, const ScreenData&) {
     const GlobalUtil& g = GlobalUtil::instance();
     _main = std::make_shared<rt::Container>();
     ScreenLayout::place(*_main, LAYOUT);
-    _background = piece(NAME_BACKGROUND);
-    _band = piece(NAME_BAND);
-    _manager = piece(NAME_MANAGER);
-    _logo = piece(NAME_LOGO);
-
     // The band and the manager wait off the screen until their entrance.
-    _bandY = _band->y;
-    _band->y = g.fullScreenHeight + _band->height() / 2;
-    _managerX = _manager->x;
-    _manager->x = g.fullScreenWidth + _manager->width() / 2;
+    const auto band = this->band(), manager = this->manager();
+    _bandY = band->y;
+    band->y = g.fullScreenHeight + band->height() / 2;
+    _managerX = manager->x;
+    manager->x = g.fullScreenWidth + manager->width() / 2;
     buildTapText();
 
     if (LANG_SELECTOR) {
@@ -71,17 +67,18 @@ void StartScreen::show(rt::Container& parent) {
     parent.addChild(_main);
     _state = State::Entering;
     SoundUtil::playBGM(BGM_HUB);
+    const auto logo = this->logo(), band = this->band(), manager = this->manager();
 
-    _logo->scaleX = _logo->scaleY = 0;
-    _logo->alpha = 0;
-    rt::Tween::to(_logo, 1.0, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}, {rt::Prop::Alpha, 1}},
+    logo->scaleX = logo->scaleY = 0;
+    logo->alpha = 0;
+    rt::Tween::to(logo, 1.0, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}, {rt::Prop::Alpha, 1}},
                   {.delay = 1.0, .ease = rt::Ease::BackOut});
 
-    _band->alpha = 0;
-    rt::Tween::to(_band, 0.8, {{rt::Prop::Y, _bandY}, {rt::Prop::Alpha, 1}}, {.delay = 1.8, .ease = rt::Ease::CubicOut});
+    band->alpha = 0;
+    rt::Tween::to(band, 0.8, {{rt::Prop::Y, _bandY}, {rt::Prop::Alpha, 1}}, {.delay = 1.8, .ease = rt::Ease::CubicOut});
 
-    _manager->alpha = 0;
-    rt::Tween::to(_manager, 0.5, {{rt::Prop::X, _managerX}, {rt::Prop::Alpha, 1}},
+    manager->alpha = 0;
+    rt::Tween::to(manager, 0.5, {{rt::Prop::X, _managerX}, {rt::Prop::Alpha, 1}},
                   {.delay = 2.2, .ease = rt::Ease::CubicInOut});
 
     _tapText->alpha = 0;
@@ -111,10 +108,6 @@ void StartScreen::remove() {
     _tapListener.disconnect();
     _languageChange.disconnect();
     _main.reset();
-    _background.reset();
-    _logo.reset();
-    _band.reset();
-    _manager.reset();
     _tapText.reset();
     _selector.reset();
     _parent = nullptr;

@@ -67,10 +67,10 @@ public:
 
     State state() const { return _state; }
     // The pieces, for inspection; null before init and after remove.
-    const std::shared_ptr<rt::Container>& background() const { return _background; }
-    const std::shared_ptr<rt::Container>& logo() const { return _logo; }
-    const std::shared_ptr<rt::Container>& band() const { return _band; }
-    const std::shared_ptr<rt::Container>& manager() const { return _manager; }
+    std::shared_ptr<rt::Container> background() const { return piece(NAME_BACKGROUND); }
+    std::shared_ptr<rt::Container> logo() const { return piece(NAME_LOGO); }
+    std::shared_ptr<rt::Container> band() const { return piece(NAME_BAND); }
+    std::shared_ptr<rt::Container> manager() const { return piece(NAME_MANAGER); }
     const std::shared_ptr<TextDisplay>& tapText() const { return _tapText; }
     const std::shared_ptr<LanguageSelector>& selector() const { return _selector; }
 
@@ -82,10 +82,6 @@ private:
 
     State _state = State::New;
     std::shared_ptr<rt::Container> _main;
-    std::shared_ptr<rt::Container> _background;
-    std::shared_ptr<rt::Container> _logo;
-    std::shared_ptr<rt::Container> _band;
-    std::shared_ptr<rt::Container> _manager;
     std::shared_ptr<TextDisplay> _tapText;
     std::shared_ptr<LanguageSelector> _selector;
     rt::Container* _parent = nullptr;
