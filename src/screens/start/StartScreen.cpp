@@ -63,7 +63,6 @@ void StartScreen::placeTapText() {
 }
 
 void StartScreen::show(rt::Container& parent) {
-    _parent = &parent;
     parent.addChild(_main);
     _state = State::Entering;
     SoundUtil::playBGM(BGM_HUB);
@@ -105,12 +104,10 @@ void StartScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
 void StartScreen::remove() {
     if (_selector) _selector->remove();
     if (_main) rt::Tween::teardown(*_main);
-    _tapListener.disconnect();
-    _languageChange.disconnect();
+    // The connections end with what they listen to.
     _main.reset();
     _tapText.reset();
     _selector.reset();
-    _parent = nullptr;
     _state = State::Removed;
 }
 

@@ -84,7 +84,6 @@ private:
     std::shared_ptr<rt::Container> _main;
     std::shared_ptr<TextDisplay> _tapText;
     std::shared_ptr<LanguageSelector> _selector;
-    rt::Container* _parent = nullptr;
     rt::Connection _tapListener;
     rt::Connection _languageChange;
     // Resting places, in pixels.
