@@ -2,6 +2,7 @@
 
 #include "quorvengine/Localization.hpp"
 #include "runtime/text/TextField.hpp"
+#include "runtime/tween/Tween.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
@@ -47,7 +48,7 @@ void AssignmentTab::updateText(const std::string& id) {
 }
 
 void AssignmentTab::remove() {
-    removeFromParent();
+    rt::Tween::teardown(*this);
     removeChildren();
     _background->show(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "assignments/AssignmentManager.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
+#include "runtime/tween/Tween.hpp"
 #include "screens/map/AssignmentTab.hpp"
 #include "screens/map/MapScreen.hpp"
 
@@ -31,7 +32,7 @@ AssignmentUI::AssignmentUI() {
 void AssignmentUI::remove() {
     for (const auto& tab : _tabs) tab->remove();
     _tabs.clear();
-    removeFromParent();
+    rt::Tween::teardown(*this);
 }
 
 }  // namespace zandrel

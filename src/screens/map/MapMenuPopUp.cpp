@@ -262,14 +262,11 @@ void MapMenuPopUp::close() {
 }
 
 void MapMenuPopUp::remove() {
-    if (_panel) {
-        rt::Tween::killAllOf(_panel.get());
-        _panel->removeFromParent();
-    }
     if (_upload) _upload->remove();
     if (_download) _download->remove();
     if (_switch) _switch->remove();
     if (_close) _close->remove();
+    if (_panel) rt::Tween::teardown(*_panel);
     _closeCallback = nullptr;
     _parent = nullptr;
 }

@@ -16,6 +16,7 @@
 #include "runtime/app/Analytics.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenRequests.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/game/BackgroundReference.hpp"
 #include "screens/map/AssignmentUI.hpp"
@@ -108,7 +109,7 @@ MapScreen::MapScreen() = default;
 MapScreen::~MapScreen() = default;
 
 void MapScreen::init(std::function<void()> ready, const ScreenData& data) {
-    _showDay = data.is_boolean() && data.get<bool>();
+    _showDay = ScreenRequests::flag(data, "MapScreen");
     const GlobalUtil& g = GlobalUtil::instance();
     _root = std::make_shared<rt::Container>();
     _map = std::make_shared<rt::Container>();
@@ -271,8 +272,8 @@ void MapScreen::createHUD() {
 void MapScreen::show(rt::Container& parent) {
     _parent = &parent;
     parent.addChild(_root);
-    _zoomListener = _map->addEventListener(rt::EventType::Zoom, [this](rt::Event& e) { onZoom(e); });
-    _pressListener = _map->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) { onPress(e); });
+    _zoom = _map->addEventListener(rt::EventType::Zoom, [this](rt::Event& e) { onZoom(e); });
+    _press = _map->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) { onPress(e); });
 
     const GlobalUtil& g = GlobalUtil::instance();
     const auto& button = _tutorial->tutorialButton();
@@ -357,10 +358,10 @@ void MapScreen::onPlace(ClickableObject& object) {
 
 void MapScreen::onPress(rt::Event& e) {
     if (!_parent || !_panning) return;
-    _map->removeEventListener(_pressListener);
-    _pressListener = 0;
-    _moveListener = _parent->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) { onMove(ev); });
-    _releaseListener = _parent->addEventListener(rt::EventType::PointerUp, [this](rt::Event& ev) { onRelease(ev); });
+    // Further presses wait for this one's release.
+    _press.disconnect();
+    _move = _parent->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) { onMove(ev); });
+    _release = _parent->addEventListener(rt::EventType::PointerUp, [this](rt::Event& ev) { onRelease(ev); });
     _travel = 0;
     _panning->press(e.stageX, e.stageY);
 }
@@ -371,10 +372,9 @@ void MapScreen::onMove(rt::Event& e) {
 }
 
 void MapScreen::onRelease(rt::Event&) {
-    _pressListener = _map->addEventListener(rt::EventType::PointerDown, [this](rt::Event& ev) { onPress(ev); });
-    _parent->removeEventListener(_moveListener);
-    _parent->removeEventListener(_releaseListener);
-    _moveListener = _releaseListener = 0;
+    _press = _map->addEventListener(rt::EventType::PointerDown, [this](rt::Event& ev) { onPress(ev); });
+    _move.disconnect();
+    _release.disconnect();
     _panning->release();
     if (_enabled) _map->pointerChildren = true;
 }
@@ -435,35 +435,23 @@ void MapScreen::pause() {
 void MapScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
 
 void MapScreen::remove() {
-    if (_map) {
-        if (_pressListener) _map->removeEventListener(_pressListener);
-        if (_zoomListener) _map->removeEventListener(_zoomListener);
-    }
-    if (_parent) {
-        if (_moveListener) _parent->removeEventListener(_moveListener);
-        if (_releaseListener) _parent->removeEventListener(_releaseListener);
-    }
-    _pressListener = _zoomListener = _moveListener = _releaseListener = 0;
-    for (const auto& text : _banner) {
-        rt::Tween::killAllOf(text.get());
-        text->removeFromParent();
-    }
-    _banner.clear();
-    if (_root) {
-        rt::Tween::killAllOf(_root.get());
-        _root->removeFromParent();
-    }
+    // The listeners on the parent would outlive the map; the others end with it.
+    _move.disconnect();
+    _release.disconnect();
     for (const auto& place : _places) place->remove();
-    _places.clear();
-    _locks.clear();
     if (_menuButton) _menuButton->remove();
     if (_panning) _panning->cleanUp();
-    _panning.reset();
     if (_tutorial) _tutorial->remove();
     if (_menu) _menu->remove();
     if (_mute) _mute->remove();
     if (_stars) _stars->remove();
     if (_assignments) _assignments->remove();
+    // The banner's animations and delayed calls belong to the root's subtree.
+    if (_root) rt::Tween::teardown(*_root);
+    _places.clear();
+    _locks.clear();
+    _banner.clear();
+    _panning.reset();
     _tutorial.reset();
     _menu.reset();
     _mute.reset();

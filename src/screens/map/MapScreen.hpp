@@ -8,6 +8,7 @@
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/display/EventDispatcher.hpp"
+#include "runtime/event/Connection.hpp"
 #include "runtime/geom/Rect.hpp"
 #include "screens/IScreen.hpp"
 
@@ -68,22 +69,22 @@ public:
 
     // In drawing order: a later place lies above an earlier one.
     static constexpr std::array<Place, 16> PLACES = {{
-        {"MapColiseum", -164.9, -356.45, 4, Target::Venue, 6, false, "mapPlaceColiseum"},
-        {"MapProduction", -603.4, -369.4, 0, Target::Production, -1, false, "mapPlaceProduction"},
-        {"MapTrainingCenter", -367.95, -262.65, 0, Target::Training, -1, false, "mapPlaceTraining"},
-        {"MapStudio", -487.35, -208.5, 0, Target::Studio, 9, false, "mapPlaceStudio"},
-        {"MapArena", 292.3, -191.4, 5, Target::Venue, 7, true, "mapPlaceArena"},
-        {"MapParkStage", -167.9, -59.1, 1, Target::Venue, 3, false, "mapPlacePark"},
-        {"MapNetwork", -733.15, -119.8, 0, Target::Network, 8, false, "mapPlaceNetwork"},
-        {"MapTheatre", -577.7, 42.25, 3, Target::Venue, 5, false, "mapPlaceTheatre"},
-        {"MapDiner", 109.4, 32.75, 0, Target::Venue, 0, false, "mapPlaceDiner"},
-        {"MapHQ", -28.6, 70.55, 0, Target::HQ, -1, false, "mapPlaceHQ"},
-        {"MapBank", 215.9, 185.6, 0, Target::Bank, -1, false, "mapPlaceBank"},
-        {"MapSweetShop", -174.4, 180.95, 0, Target::CandyStore, -1, false, "mapPlaceSweetShop"},
-        {"MapBistro", -10.65, 271.9, 1, Target::Venue, 2, false, "mapPlaceBistro"},
-        {"MapMall", -476.9, 308.3, 2, Target::Venue, 4, false, "mapPlaceMall"},
-        {"MapMusicStore", -192, 386.3, 0, Target::MusicStore, -1, false, "mapPlaceMusicStore"},
-        {"MapCafe", 162.85, 383.15, 0, Target::Venue, 1, false, "mapPlaceCafe"},
+        {"MapColiseum", -164.9, -356.45, 4, Target::Venue, 6, false, "vtStr595"},
+        {"MapProduction", -603.4, -369.4, 0, Target::Production, -1, false, "vtStr596"},
+        {"MapTrainingCenter", -367.95, -262.65, 0, Target::Training, -1, false, "vtStr597"},
+        {"MapStudio", -487.35, -208.5, 0, Target::Studio, 9, false, "vtStr598"},
+        {"MapArena", 292.3, -191.4, 5, Target::Venue, 7, true, "vtStr599"},
+        {"MapParkStage", -167.9, -59.1, 1, Target::Venue, 3, false, "vtStr600"},
+        {"MapNetwork", -733.15, -119.8, 0, Target::Network, 8, false, "vtStr601"},
+        {"MapTheatre", -577.7, 42.25, 3, Target::Venue, 5, false, "vtStr602"},
+        {"MapDiner", 109.4, 32.75, 0, Target::Venue, 0, false, "vtStr603"},
+        {"MapHQ", -28.6, 70.55, 0, Target::HQ, -1, false, "vtStr604"},
+        {"MapBank", 215.9, 185.6, 0, Target::Bank, -1, false, "vtStr605"},
+        {"MapSweetShop", -174.4, 180.95, 0, Target::CandyStore, -1, false, "vtStr606"},
+        {"MapBistro", -10.65, 271.9, 1, Target::Venue, 2, false, "vtStr607"},
+        {"MapMall", -476.9, 308.3, 2, Target::Venue, 4, false, "vtStr608"},
+        {"MapMusicStore", -192, 386.3, 0, Target::MusicStore, -1, false, "vtStr609"},
+        {"MapCafe", 162.85, 383.15, 0, Target::Venue, 1, false, "vtStr610"},
     }};
     static constexpr size_t HQ_PLACE = 9;
     static constexpr size_t FIRST_JOB_PLACES = 10;  // the second build job's share
@@ -165,10 +166,10 @@ private:
     std::shared_ptr<MapMenuPopUp> _menu;
     std::vector<std::shared_ptr<TextDisplay>> _banner;
     rt::Container* _parent = nullptr;
-    rt::ListenerId _pressListener = 0;
-    rt::ListenerId _zoomListener = 0;
-    rt::ListenerId _moveListener = 0;
-    rt::ListenerId _releaseListener = 0;
+    rt::Connection _press;
+    rt::Connection _zoom;
+    rt::Connection _move;
+    rt::Connection _release;
 };
 
 }  // namespace zandrel

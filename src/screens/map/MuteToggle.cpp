@@ -4,6 +4,7 @@
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
+#include "runtime/tween/Tween.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 
 namespace zandrel {
@@ -14,7 +15,7 @@ MuteToggle::MuteToggle() {
     _picture = std::make_shared<PictureBitmap>();
     addChild(_picture);
     update();
-    addEventListener(rt::EventType::Click, [this](rt::Event&) { onClick(); });
+    _click = addEventListener(rt::EventType::Click, [this](rt::Event&) { onClick(); });
 }
 
 void MuteToggle::onClick() {
@@ -32,8 +33,8 @@ void MuteToggle::update() {
 }
 
 void MuteToggle::remove() {
-    removeAllEventListeners();
-    removeFromParent();
+    _click.disconnect();
+    rt::Tween::teardown(*this);
     _picture->show(nullptr);
     _frames.clear();
 }

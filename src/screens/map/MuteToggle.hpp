@@ -5,6 +5,7 @@
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
+#include "runtime/event/Connection.hpp"
 
 namespace zandrel {
 
@@ -29,6 +30,7 @@ private:
     std::vector<BitmapSequenceItemPtr> _frames;
     std::shared_ptr<PictureBitmap> _picture;
     bool _showsOff = false;
+    rt::Connection _click;
 };
 
 }  // namespace zandrel
