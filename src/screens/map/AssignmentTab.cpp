@@ -28,8 +28,11 @@ AssignmentTab::AssignmentTab(const std::string& titleId, BitmapSequenceItemPtr b
     addChild(_title);
 
     const double bodyTop = top + m + titleBounds.height + m;
+    _height = h;
+    _bodySize = BODY_SIZE * h;
+    _bodyRoom = top + h - m - bodyTop;
     auto field = [&](uint32_t colour, double shift) {
-        auto f = TextDisplay::getTLFTextField(BODY_SIZE * h, colour, rt::AutoSize::Left, true, w - 2 * m, 0,
+        auto f = TextDisplay::getTLFTextField(_bodySize, colour, rt::AutoSize::Left, true, w - 2 * m, 0,
                                               rt::TextAlign::Left);
         f->x = left + m + shift;
         f->y = bodyTop + shift;
@@ -43,8 +46,15 @@ AssignmentTab::AssignmentTab(const std::string& titleId, BitmapSequenceItemPtr b
 
 void AssignmentTab::updateText(const std::string& id) {
     const std::string text = Localization::getTranslation(id);
-    _body->setText(text);
-    _shadow->setText(text);
+    // A long text in a long-worded language gets smaller type rather than
+    // running out of the tab.
+    for (double size = _bodySize; size >= MIN_BODY_SIZE * _height; size *= 0.9) {
+        for (const auto& field : {_body, _shadow}) {
+            field->setFontSize(size);
+            field->setText(text);
+        }
+        if (_body->textHeight() <= _bodyRoom) break;
+    }
 }
 
 void AssignmentTab::remove() {

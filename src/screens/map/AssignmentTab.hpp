@@ -24,6 +24,7 @@ public:
     static constexpr double MARGIN = 0.05;      // of the background's height
     static constexpr double TITLE_SIZE = 0.2;   // of the background's height
     static constexpr double BODY_SIZE = 0.23;   // of the background's height
+    static constexpr double MIN_BODY_SIZE = 0.12;  // the smallest a long text is set in
 
     AssignmentTab(const std::string& titleId, BitmapSequenceItemPtr background);
 
@@ -39,6 +40,9 @@ private:
     std::shared_ptr<TextDisplay> _title;
     std::shared_ptr<rt::TextField> _body;
     std::shared_ptr<rt::TextField> _shadow;
+    double _height = 0;
+    double _bodySize = 0;
+    double _bodyRoom = 0;  // the height under the title
 };
 
 }  // namespace zandrel
