@@ -153,13 +153,16 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
     EXPECT_TRUE(std::dynamic_pointer_cast<StartScreen>(h.currentScreen()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MapHubSizes, ::testing::Values(Size{960, 640}, Size{1024, 768}),
-                         [](const ::testing::TestParamInfo<Size>& param) {
-                             return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
-                         });
+std::string sizeName(const ::testing::TestParamInfo<Size>& param) {
+    return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
+}
+
+// The design size, 4:3 and 16:9.
+INSTANTIATE_TEST_SUITE_P(Sizes, MapHubSizes, ::testing::Values(Size{960, 640}, Size{1024, 768}, Size{1280, 720}),
+                         sizeName);
 
 // The loopback game server with one account, and the game pointed at it through its settings.
-class MapHubOnline : public ::testing::Test {
+class MapHubOnline : public ::testing::TestWithParam<Size> {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
@@ -222,8 +225,8 @@ protected:
     std::unique_ptr<testserver::GameServer> server;
 };
 
-TEST_F(MapHubOnline, APlayerUploadsDownloadsAndSwitchesUser) {
-    Harness h({960, 640, "", "map-online"});
+TEST_P(MapHubOnline, APlayerUploadsDownloadsAndSwitchesUser) {
+    Harness h({GetParam().width, GetParam().height, "", "map-online"});
     ASSERT_TRUE(h.waitForSwitch());
     logIn(h);
     PlayerData::instance().setCash(2500);
@@ -274,8 +277,8 @@ TEST_F(MapHubOnline, APlayerUploadsDownloadsAndSwitchesUser) {
     EXPECT_EQ(server->representation("mira").front(), 2500);
 }
 
-TEST_F(MapHubOnline, WithTheServerGoneTheMenuSaysSoAndNothingChanges) {
-    Harness h({960, 640, "", "map-offline"});
+TEST_P(MapHubOnline, WithTheServerGoneTheMenuSaysSoAndNothingChanges) {
+    Harness h({GetParam().width, GetParam().height, "", "map-offline"});
     ASSERT_TRUE(h.waitForSwitch());
     logIn(h);
     auto map = startMap(h, false);
@@ -292,6 +295,8 @@ TEST_F(MapHubOnline, WithTheServerGoneTheMenuSaysSoAndNothingChanges) {
     EXPECT_EQ(PlayerData::instance().exportToString(false), before);
     EXPECT_TRUE(map->menu()->switchButton()->isActive());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MapHubOnline, ::testing::Values(Size{960, 640}, Size{1024, 768}), sizeName);
 
 class MapHubLanguages : public ::testing::TestWithParam<const char*> {};
 
