@@ -105,4 +105,26 @@ void BM_SixMembers30FramesAtScale0_6(benchmark::State& state) {
 }
 BENCHMARK(BM_SixMembers30FramesAtScale0_6)->Unit(benchmark::kMillisecond);
 
+// The game's own band at 1920 × 1080: the six member clips holding the
+// instrument model of the level given (1, the models a new player has, or 10,
+// the grandest), every frame at bgScaleFactor (2) times the venue member
+// scale of 0.5, from a cold start.
+void BM_GameBandAtVenueScale(benchmark::State& state) {
+    static const char* const MEMBERS[] = {"GameKesh", "GameQuessa", "GameOrrik", "GameTev", "GameIldra", "GameYenna"};
+    const int model = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        rt::ArtLibrary::clearCache();
+        size_t pictures = 0, expected = 0;
+        for (const char* name : MEMBERS) {
+            auto clip = rt::ArtLibrary::load(name);
+            clip->namedClip("instrument")->gotoAndStop(model);
+            expected += static_cast<size_t>(clip->totalFrames());
+            pictures += zandrel::BitmapSequenceConverter::convertMovieClipToBitmapSequence(*clip, 1.0, 1.0).size();
+        }
+        if (pictures != expected) state.SkipWithError("a frame gave no picture");
+        state.counters["pictures"] = static_cast<double>(pictures);
+    }
+}
+BENCHMARK(BM_GameBandAtVenueScale)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "player/PlayerData.hpp"
 #include "runtime/app/Settings.hpp"
 #include "runtime/store/KeyValueStore.hpp"
+#include "screens/Notification.hpp"
 
 namespace {
 
@@ -25,6 +26,8 @@ PlayerData& heavy() {
         settings.dataDir = dir;
         rt::Settings::setCurrent(settings);
         rt::KeyValueStore::resetInstance();
+        // There is no stage here to show the toasts of a long game on.
+        zandrel::Notification::setListener([](const zandrel::DisplayableText&) {});
         PlayerData& p = PlayerData::instance();
         p.init("bench");
         zandrel::buildHeavyProfile(p);

@@ -14,7 +14,8 @@ function(zandrel_test name)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/TestEnvironment.cpp)
   target_compile_definitions(${name} PRIVATE ZANDREL_TEST_DATA_DIR="${CMAKE_BINARY_DIR}/test-data/${name}")
   zandrel_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # TestEnvironment.cpp tells the runtime its data directory.
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zandrel_rt GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30

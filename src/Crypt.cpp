@@ -1,6 +1,6 @@
 #include "Crypt.hpp"
 
-#include "runtime/app/Settings.hpp"
+#include "GameSettings.hpp"
 #include "runtime/crypto/Digest.hpp"
 
 namespace zandrel {
@@ -23,7 +23,7 @@ std::string Crypt::encrypt(const std::string& key, const std::string& payload, c
 }
 
 std::string Crypt::encrypt(const std::string& key, const std::string& payload) {
-    const auto& settings = rt::Settings::current();
+    const auto& settings = GameSettings::current();
     return encrypt(key, payload, settings.signSalt, settings.signSeparator);
 }
 

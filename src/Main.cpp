@@ -1,12 +1,19 @@
 #include "Main.hpp"
 
+#include "GameSettings.hpp"
+#include "achievements/AchievementReference.hpp"
+#include "assignments/AssignmentManager.hpp"
+#include "items/ItemHandler.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/Scheduler.hpp"
+#include "quorvengine/utils/SoundUtil.hpp"
 #include "runtime/app/Analytics.hpp"
-#include "runtime/app/Settings.hpp"
 #include "runtime/display/Stage.hpp"
+#include "screens/Notification.hpp"
 #include "screens/TransitionScreen.hpp"
+#include "screens/misc/PopUpHandler.hpp"
 #include "server/ServerInterface.hpp"
 #include "sounds/SoundReference.hpp"
 #include "screens/start/StartScreen.hpp"
@@ -16,15 +23,49 @@ namespace zandrel {
 std::shared_ptr<Main> Main::start(rt::Stage& stage) {
     auto main = std::make_shared<Main>(Enforcer{});
     stage.addChild(main);
-    main->startUp(stage);
+    try {
+        main->startUp(stage);
+    } catch (...) {
+        main->shutDown();
+        throw;
+    }
     return main;
 }
 
-Main::~Main() {
-    if (_stage && _lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
+Main::~Main() = default;
+
+void Main::wireHooks() {
+    ToastHook toast = [](const DisplayableText& text) { Notification::addNotification(text); };
+    PlayerData& profile = PlayerData::instance();
+    profile.setToastHook(toast);
+    profile.setAssignmentReport([](int id, double amount) { AssignmentManager::instance().processAssignment(id, amount); });
+    AchievementReference::instance().setToastHook(toast);
+    AssignmentManager::instance().setToastHook(toast);
+    ItemHandler::instance().setToastHook(toast);
+    TransitionScreen::instance().setSwitchDoneHook([] {
+        if (PlayerData::instance().name()) AchievementReference::instance().checkAchievements();
+    });
+}
+
+void Main::shutDown() {
+    if (!_stage) return;
+    _lifeCycleListener.disconnect();
+    TransitionScreen::instance().reset();
+    Scheduler::instance().reset();
+    PopUpHandler::removeIfBuilt();
+    Notification::remove();
+    SoundUtil::stopAllSFX(false);
+    SoundUtil::stopBGM();
+    SoundUtil::cleanUp();
+    // The profile may go before the server interface at exit.
+    ServerInterface::instance().setProfile(nullptr);
+    GlobalUtil::instance().setStage(nullptr);
+    removeFromParent();
+    _stage = nullptr;
 }
 
 void Main::startUp(rt::Stage& stage) {
+    wireHooks();
     _stage = &stage;
     GlobalUtil& g = GlobalUtil::instance();
     g.setStage(&stage);
@@ -42,12 +83,10 @@ void Main::startUp(rt::Stage& stage) {
 }
 
 void Main::watchForBackground() {
-    if (_lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
     _lifeCycleListener = _stage->addEventListener(rt::EventType::Deactivate, [this](rt::Event&) { onBackground(); });
 }
 
 void Main::watchForForeground() {
-    if (_lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
     _lifeCycleListener = _stage->addEventListener(rt::EventType::Activate, [this](rt::Event&) { onForeground(); });
 }
 
@@ -60,7 +99,7 @@ void Main::onBackground() {
 }
 
 void Main::onForeground() {
-    rt::Analytics::startSession(rt::Settings::current().analyticsId);
+    rt::Analytics::startSession(GameSettings::current().analyticsId);
     TransitionScreen::instance().resume();
     watchForBackground();
 }

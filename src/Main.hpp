@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "quorvengine/utils/ConstructionTag.hpp"
 #include "runtime/display/Container.hpp"
 
 namespace rt {
@@ -14,13 +15,23 @@ namespace zandrel {
 // loads the text table, starts the switcher on the title screen and follows
 // the application into the background and back.
 class Main : public rt::Container {
-    struct Enforcer {};
+    using Enforcer = ConstructionTag<Main>;
 
 public:
     // Builds the game on the stage and requests the title screen.
     static std::shared_ptr<Main> start(rt::Stage& stage);
+    // Sends the game data's toasts to the toast queue, the profile's progress
+    // to the assignments, and ends every switch with the achievement check.
+    // start() does this; tests of the game's wiring call it themselves.
+    static void wireHooks();
     explicit Main(Enforcer) {}
     ~Main() override;
+
+    // Takes the game down while the stage and the App still exist: the
+    // switcher and its screens, the pop-up, the toasts, the sound, then Main
+    // leaves the stage. The process-wide objects then hold nothing of the
+    // stage when they are destroyed at exit.
+    void shutDown();
 
 private:
     void startUp(rt::Stage& stage);
@@ -30,7 +41,7 @@ private:
     void onForeground();
 
     rt::Stage* _stage = nullptr;
-    rt::ListenerId _lifeCycleListener = 0;
+    rt::Connection _lifeCycleListener;
 };
 
 }  // namespace zandrel

@@ -2,30 +2,47 @@
 #include <cstdio>
 #include <exception>
 
+#include "GameSettings.hpp"
 #include "Main.hpp"
 #include "runtime/app/App.hpp"
 #include "runtime/app/Settings.hpp"
 
 int main() {
-    auto loaded = rt::Settings::load();
+    // First, so that a signal during the start also ends the game in order.
+    rt::App::quitOnTerminationSignals();
+    auto loaded = zandrel::GameSettings::load();
     if (!loaded.settings) {
         std::fprintf(stderr, "zandrel: %s\n", loaded.error.c_str());
         return 2;
     }
-    const rt::Settings& settings = *loaded.settings;
+    const zandrel::GameSettings& settings = *loaded.settings;
     if (std::string problem = rt::prepareDataDir(settings.dataDir); !problem.empty()) {
         std::fprintf(stderr, "zandrel: %s\n", problem.c_str());
         return 2;
     }
-    rt::Settings::setCurrent(settings);
+    zandrel::GameSettings::setCurrent(settings);
     try {
         rt::AppOptions options;
         options.width = settings.windowWidth;
         options.height = settings.windowHeight;
         options.headless = settings.headless;
+        options.title = "Zandrel";
         rt::App app(options);
+        // A graphics driver may draw smaller pictures than the game's own limit.
+        if (std::string problem = zandrel::GameSettings::checkWindowFits(settings.windowWidth, settings.windowHeight,
+                                                                         app.maxBitmapSide());
+            !problem.empty()) {
+            std::fprintf(stderr, "zandrel: %s\n", problem.c_str());
+            return 2;
+        }
         auto game = zandrel::Main::start(app.stage());
-        app.run();
+        try {
+            app.run();
+        } catch (...) {
+            game->shutDown();
+            throw;
+        }
+        game->shutDown();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zandrel: %s\n", e.what());
         return 1;

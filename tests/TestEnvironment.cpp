@@ -3,6 +3,8 @@
 // the environment are kept.
 #include <cstdlib>
 
+#include "runtime/app/Settings.hpp"
+
 namespace {
 
 const bool environmentSet = [] {
@@ -10,6 +12,8 @@ const bool environmentSet = [] {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ZANDREL_DATA_DIR", ZANDREL_TEST_DATA_DIR, 0);
+    // The runtime is told its data directory by the program that runs on it.
+    rt::Settings::setCurrent(rt::Settings{std::getenv("ZANDREL_DATA_DIR")});
     return true;
 }();
 

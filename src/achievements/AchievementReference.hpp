@@ -8,6 +8,7 @@
 
 #include "achievements/AchievementData.hpp"
 #include "quorvengine/DisplayableText.hpp"
+#include "quorvengine/utils/ConstructionTag.hpp"
 
 namespace zandrel {
 
@@ -21,7 +22,7 @@ class ServerInterface;
 // report that fails, or never gets its answer, is sent again at the next
 // online login.
 class AchievementReference {
-    struct Enforcer {};
+    using Enforcer = ConstructionTag<AchievementReference>;
 
 public:
     static constexpr int MZJR = 1;   // one own song
@@ -70,6 +71,8 @@ public:
     // on the previous client are dropped: their answers would never come,
     // and their ids stay unconfirmed in their profiles.
     void setServer(ServerInterface* server);
+    // Where the unlock toasts go.
+    void setToastHook(ToastHook toast) { _toast = std::move(toast); }
 
 private:
     // One report and the user whose profile earned it.
@@ -128,6 +131,7 @@ private:
     unsigned _generation = 0;
 
     ServerInterface* _server = nullptr;
+    ToastHook _toast;
 };
 
 }  // namespace zandrel

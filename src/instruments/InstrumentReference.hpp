@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "instruments/InstrumentData.hpp"
+#include "quorvengine/utils/ConstructionTag.hpp"
 
 namespace zandrel {
 
 // The instrument types the band plays and the catalogue of the 60 instrument
 // models, ten per type, built on first use and never changed.
 class InstrumentReference {
-    struct Enforcer {};
+    using Enforcer = ConstructionTag<InstrumentReference>;
 
 public:
     static constexpr int ACOUSTIC_GUITAR = 0;

@@ -3,12 +3,13 @@
 #include <vector>
 
 #include "items/ItemData.hpp"
+#include "quorvengine/utils/ConstructionTag.hpp"
 
 namespace zandrel {
 
 // The catalogue of the 16 consumable items, in id order.
 class ItemReference {
-    struct Enforcer {};
+    using Enforcer = ConstructionTag<ItemReference>;
 
 public:
     // Item categories; each is also the index of the profile's equipped slot.

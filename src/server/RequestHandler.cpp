@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "GameSettings.hpp"
 #include "runtime/app/App.hpp"
 #include "runtime/app/Clock.hpp"
-#include "runtime/app/Settings.hpp"
 
 namespace zandrel {
 
@@ -27,16 +27,14 @@ RequestHandler& RequestHandler::instance() {
     static AppClock clock;
     static rt::HttpClient client([] {
         rt::HttpClientOptions options;
-        options.caFile = rt::Settings::current().caFile;
+        options.caFile = GameSettings::current().caFile;
+        options.userAgent = GameSettings::USER_AGENT;
         return options;
     }());
     static RequestHandler handler(client, clock);
     // Pumped once a frame by the application that runs now.
-    static rt::App* pumpedBy = nullptr;
-    if (rt::App::exists() && pumpedBy != &rt::App::current()) {
-        pumpedBy = &rt::App::current();
-        pumpedBy->addPump([] { handler.pump(); });
-    }
+    static rt::Connection pumping;
+    if (rt::App::exists() && !pumping.connected()) pumping = rt::App::current().addPump([] { handler.pump(); });
     return handler;
 }
 

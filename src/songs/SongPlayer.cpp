@@ -12,8 +12,9 @@ SongPlayer::SongPlayer(const nlohmann::json& array, int length, std::function<vo
     : _onEnd(std::move(onEnd)) {
     if (franchise.is_object() && franchise.contains("songClass") && franchise["songClass"].is_string()) {
         _track = franchise["songClass"].get<std::string>();
-        // The track is decoded beside the frames while the count-in runs, so
-        // that its start does not wait; its length comes from the file's header.
+        // The track's first second is decoded beside the frames while the
+        // count-in runs, so that its start is heard at once; its length comes
+        // from the file's header.
         SoundUtil::initSFX(_track);
         double ms = SoundUtil::lengthOf(_track);
         totalLength = static_cast<int>(std::trunc(std::max(0.0, ms))) + 1000;
@@ -35,7 +36,10 @@ SongPlayer::SongPlayer(const nlohmann::json& array, int length, std::function<vo
 }
 
 bool SongPlayer::init(int fromMs) {
-    if (!_track.empty()) return true;
+    if (!_track.empty()) {
+        SoundUtil::initSFX(_track, fromMs);  // a resume, likewise, from where it is
+        return true;
+    }
     _index = 0;
     while (_index < _loops.size() && _loops[_index].st + _loops[_index].length < fromMs) ++_index;
     return _index < _loops.size();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "quorvengine/utils/ConstructionTag.hpp"
 #include "sounds/SoundData.hpp"
 
 namespace zandrel {
@@ -12,7 +13,7 @@ namespace zandrel {
 // reads every sound's playing length and note chart from the assets; a file
 // that is missing or unreadable raises SoundCatalogueError naming it.
 class SoundReference {
-    struct Enforcer {};
+    using Enforcer = ConstructionTag<SoundReference>;
 
 public:
     // The instrumentID of every franchise song (and, as an id, the first of them).

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Main.hpp"
 #include "Pumping.hpp"
 #include "quorvengine/Localization.hpp"
 #include "items/ItemReference.hpp"
@@ -74,15 +75,14 @@ void Net::expireRequests() {
 
 void ReportTest::SetUp() {
     _savedSettings = rt::Settings::current();
-    rt::Settings settings = _savedSettings;
-    settings.dataDir = dir.str();
-    rt::Settings::setCurrent(settings);
+    rt::Settings::setCurrent(rt::Settings{dir.str()});
     rt::KeyValueStore::resetInstance();
     Localization::setStore(&rt::KeyValueStore::instance());
     Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
     Localization::setLanguage(Localization::EN);
 
     profile().setCatalogue(catalogue());
+    Main::wireHooks();
     Notification::setListener([this](const DisplayableText& text) { toasts.push_back(text); });
     assignments().restart([engine = std::make_shared<std::mt19937_64>(2024)] {
         return static_cast<double>((*engine)() >> 11) * 0x1.0p-53;
@@ -101,8 +101,7 @@ void ReportTest::TearDown() {
     assignments().setServer(nullptr);
     Notification::setListener(nullptr);
     net.reset();
-    // Back to the game's own wiring.
-    profile().setAssignmentReport([](int id, double amount) { assignments().processAssignment(id, amount); });
+    Main::wireHooks();  // back to the game's own wiring
     profile().setCatalogue(ProfileCatalogue::defaults());
     Localization::setStore(nullptr);
     Localization::reset();

@@ -9,6 +9,7 @@
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/Scheduler.hpp"
+#include "GameSettings.hpp"
 #include "runtime/app/Settings.hpp"
 #include "runtime/input/InputRouter.hpp"
 #include "runtime/store/KeyValueStore.hpp"
@@ -31,9 +32,9 @@ std::string typeName(const IScreen& screen) {
 }  // namespace
 
 Harness::Harness(Options options) : options_(std::move(options)) {
-    auto loaded = rt::Settings::load();
+    auto loaded = zandrel::GameSettings::load();
     if (!loaded.settings) throw std::runtime_error(loaded.error);
-    rt::Settings settings = *loaded.settings;
+    zandrel::GameSettings settings = *loaded.settings;
     // A data directory of its own for every run.
     dataDir_ = settings.dataDir + "/e2e-" + options_.name + "-" + std::to_string(options_.width) + "x" +
                std::to_string(options_.height);
@@ -43,7 +44,7 @@ Harness::Harness(Options options) : options_(std::move(options)) {
     settings.windowWidth = options_.width;
     settings.windowHeight = options_.height;
     if (std::string problem = rt::prepareDataDir(dataDir_); !problem.empty()) throw std::runtime_error(problem);
-    rt::Settings::setCurrent(settings);
+    zandrel::GameSettings::setCurrent(settings);
     rt::KeyValueStore::resetInstance();
     if (!options_.language.empty()) rt::KeyValueStore::instance().set(Localization::USER_LANG, "current", options_.language);
 
@@ -103,6 +104,14 @@ void Harness::tap(rt::Point p) {
     step();
     release(p);
     step();
+}
+
+bool Harness::tapNamed(const std::string& name) {
+    auto object = app_->stage().descendantByName(name);
+    if (!object) return false;
+    const rt::Rect r = object->getBounds(nullptr);
+    tap({r.x + r.width / 2, r.y + r.height / 2});
+    return true;
 }
 
 void Harness::drag(rt::Point from, rt::Point to, int steps) {

@@ -3,16 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include "BuildDefaults.hpp"
+#include "GameSettings.hpp"
 #include "TempDir.hpp"
-#include "runtime/BuildDefaults.hpp"
+#include "TestCertificates.hpp"
 #include "runtime/app/Settings.hpp"
 
 namespace {
 
 using Env = std::map<std::string, std::string>;
 
-rt::Settings::Result loadFrom(const Env& env) {
-    return rt::Settings::load([&](const char* name) -> const char* {
+zandrel::GameSettings::Result loadFrom(const Env& env) {
+    return zandrel::GameSettings::load([&](const char* name) -> const char* {
         auto it = env.find(name);
         return it == env.end() ? nullptr : it->second.c_str();
     });
@@ -36,7 +38,7 @@ TEST_P(SettingsGood, Loads) {
     const GoodCase& c = GetParam();
     auto result = loadFrom(c.env);
     ASSERT_TRUE(result.settings) << result.error;
-    const rt::Settings& s = *result.settings;
+    const zandrel::GameSettings& s = *result.settings;
     EXPECT_EQ(s.serverUrl, c.serverUrl);
     EXPECT_EQ(s.dataDir, c.dataDir);
     EXPECT_EQ(s.windowWidth, c.width);
@@ -44,7 +46,7 @@ TEST_P(SettingsGood, Loads) {
     EXPECT_EQ(s.headless, c.headless);
 }
 
-const std::string DEFAULT_URL = rt::build::kServerUrl;
+const std::string DEFAULT_URL = zandrel::build::kServerUrl;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SettingsGood,
@@ -64,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                  DEFAULT_URL, "/h/.local/share/zandrel", 1920, 1080, true},
         GoodCase{"windowBounds", {{"HOME", "/h"}, {"ZANDREL_WINDOW", "320x16384"}, {"ZANDREL_HEADLESS", "0"}},
                  DEFAULT_URL, "/h/.local/share/zandrel", 320, 16384, false},
+        GoodCase{"windowLargestArt", {{"HOME", "/h"}, {"ZANDREL_WINDOW", "16384x10922"}}, DEFAULT_URL,
+                 "/h/.local/share/zandrel", 16384, 10922, false},
+        GoodCase{"dataDirNormalised", {{"HOME", "/h"}, {"ZANDREL_DATA_DIR", "/tmp/a/../z/"}}, DEFAULT_URL, "/tmp/z",
+                 960, 640, false},
         GoodCase{"urlTrailingSlashDropped", {{"HOME", "/h"}, {"ZANDREL_SERVER_URL", "https://game.example.org/"}},
                  "https://game.example.org", "/h/.local/share/zandrel", 960, 640, false},
         GoodCase{"urlPortAndPath", {{"HOME", "/h"}, {"ZANDREL_SERVER_URL", "HTTPS://Play.example.org:8443/zg/"}},
@@ -105,6 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"windowTooSmall", {{"ZANDREL_WINDOW", "200x640"}}, "ZANDREL_WINDOW"},
                     BadCase{"windowTooLarge", {{"ZANDREL_WINDOW", "960x20000"}}, "ZANDREL_WINDOW"},
                     BadCase{"windowHuge", {{"ZANDREL_WINDOW", "99999999999x640"}}, "ZANDREL_WINDOW"},
+                    // Full-screen pictures 16500x11000, past the largest bitmap.
+                    BadCase{"windowArtTooLarge", {{"ZANDREL_WINDOW", "11000x11000"}}, "ZANDREL_WINDOW"},
+                    BadCase{"windowArtTooTall", {{"ZANDREL_WINDOW", "16384x10923"}}, "ZANDREL_WINDOW"},
+                    BadCase{"windowArtTooLargePortrait", {{"ZANDREL_WINDOW", "10923x16384"}}, "ZANDREL_WINDOW"},
                     BadCase{"urlPlainHttp", {{"ZANDREL_SERVER_URL", "http://game.example.org"}}, "ZANDREL_SERVER_URL"},
                     BadCase{"urlOtherScheme", {{"ZANDREL_SERVER_URL", "ftp://game.example.org"}}, "ZANDREL_SERVER_URL"},
                     BadCase{"urlNoScheme", {{"ZANDREL_SERVER_URL", "game.example.org"}}, "ZANDREL_SERVER_URL"},
@@ -123,13 +133,49 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"caFileDirectory", {{"ZANDREL_CA_FILE", "/"}}, "ZANDREL_CA_FILE"}),
     [](const auto& p) { return p.param.label; });
 
-TEST(Settings, CaFileThatExistsIsKept) {
+TEST(Settings, CaFileMustHoldACertificate) {
+    using zandrel::testserver::TestCertificates;
     TempDir dir;
-    std::string ca = dir.file("ca.pem");
-    std::ofstream(ca) << "-----BEGIN CERTIFICATE-----\n";
-    auto result = loadFrom({{"HOME", "/h"}, {"ZANDREL_CA_FILE", ca}});
+    const std::string cert = TestCertificates::makeCa("settings test").certPem;
+    const std::string key = TestCertificates::makeCa("settings test").keyPem;
+    struct Case {
+        const char* label;
+        std::string text;
+        bool kept;
+    } cases[] = {
+        {"certificate", cert, true},
+        {"certificateAfterComments", "# our private server\n" + cert, true},
+        {"beginLineOnly", "-----BEGIN CERTIFICATE-----\n", false},
+        {"truncated", cert.substr(0, cert.size() / 2), false},
+        {"keyOnly", key, false},
+        {"text", "not a certificate\n", false},
+    };
+    for (const auto& c : cases) {
+        std::string ca = dir.file(std::string(c.label) + ".pem");
+        std::ofstream(ca) << c.text;
+        auto result = loadFrom({{"HOME", "/h"}, {"ZANDREL_CA_FILE", ca}});
+        EXPECT_EQ(result.settings.has_value(), c.kept) << c.label << ": " << result.error;
+        if (result.settings) {
+            EXPECT_EQ(result.settings->caFile, ca);
+        } else {
+            EXPECT_NE(result.error.find("ZANDREL_CA_FILE"), std::string::npos) << result.error;
+            EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
+        }
+    }
+}
+
+TEST(Settings, RelativeDataDirIsMadeAbsolute) {
+    auto result = loadFrom({{"HOME", "/h"}, {"ZANDREL_DATA_DIR", "saves/./kim"}});
     ASSERT_TRUE(result.settings) << result.error;
-    EXPECT_EQ(result.settings->caFile, ca);
+    EXPECT_EQ(result.settings->dataDir, (std::filesystem::current_path() / "saves/kim").string());
+}
+
+TEST(Settings, WindowMustFitTheDisplaysLargestPicture) {
+    EXPECT_EQ(zandrel::GameSettings::checkWindowFits(1920, 1080, 4096), "");
+    // One pixel taller and the pictures grow wider than the window, past the limit.
+    EXPECT_NE(zandrel::GameSettings::checkWindowFits(4096, 2731, 4096), "");
+    EXPECT_NE(zandrel::GameSettings::checkWindowFits(2731, 4096, 4096), "");
+    EXPECT_EQ(zandrel::GameSettings::checkWindowFits(4096, 2730, 4096), "");
 }
 
 TEST(Settings, OtherValuesPassThrough) {
@@ -143,8 +189,8 @@ TEST(Settings, OtherValuesPassThrough) {
     EXPECT_EQ(result.settings->analyticsId, "kiosk-7");
     auto defaults = loadFrom({{"HOME", "/h"}});
     ASSERT_TRUE(defaults.settings);
-    EXPECT_EQ(defaults.settings->signSalt, rt::build::kSignSalt);
-    EXPECT_EQ(defaults.settings->analyticsId, rt::build::kAnalyticsId);
+    EXPECT_EQ(defaults.settings->signSalt, zandrel::build::kSignSalt);
+    EXPECT_EQ(defaults.settings->analyticsId, zandrel::build::kAnalyticsId);
 }
 
 TEST(PrepareDataDir, CreatesNestedDirectories) {

@@ -109,6 +109,27 @@ TEST(HttpClient, ForgottenTransferRunsOnWithoutItsCallback) {
     EXPECT_EQ(canned.requestsRead(), 1) << "the request is still sent, not cancelled";
 }
 
+// The client knows no game: the program names itself, or nothing is sent.
+TEST(HttpClient, SendsTheUserAgentItIsGiven) {
+    CannedTlsServer canned(TestPki::get().server);
+    canned.setReply("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+    for (const std::string agent : {"Example/2.1", ""}) {
+        rt::HttpClientOptions options;
+        options.caFile = TestPki::get().caFile;
+        options.userAgent = agent;
+        rt::HttpClient http(options);
+        int calls = 0;
+        http.post(policyRequest(canned.port()), [&](auto, const auto&) { ++calls; });
+        ASSERT_TRUE(pumpUntil([&] { http.pump(); }, [&] { return calls == 1; }));
+        const std::string head = canned.lastHead() + "\r\n";
+        if (agent.empty()) {
+            EXPECT_EQ(head.find("User-Agent"), std::string::npos) << head;
+        } else {
+            EXPECT_NE(head.find("\r\nUser-Agent: " + agent + "\r\n"), std::string::npos) << head;
+        }
+    }
+}
+
 TEST(HttpClient, PumpNeverWaitsForAServerThatHoldsItsAnswer) {
     CannedTlsServer canned(TestPki::get().server);
     canned.setHold(true);

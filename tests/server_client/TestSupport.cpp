@@ -167,6 +167,11 @@ std::string CannedTlsServer::lastBody() {
     return lastBody_;
 }
 
+std::string CannedTlsServer::lastHead() {
+    std::lock_guard lock(mutex_);
+    return lastHead_;
+}
+
 void CannedTlsServer::acceptLoop() {
     while (!stopping_) {
         pollfd p{listenFd_, POLLIN, 0};
@@ -201,7 +206,10 @@ void CannedTlsServer::serve(int fd) {
         std::string answer;
         {
             std::unique_lock lock(mutex_);
-            if (headerEnd != std::string::npos) lastBody_ = request.substr(headerEnd + 4);
+            if (headerEnd != std::string::npos) {
+                lastHead_ = request.substr(0, headerEnd);
+                lastBody_ = request.substr(headerEnd + 4);
+            }
             ++requests_;
             if (hold_) {
                 changed_.wait(lock, [this] { return stopping_ || released_.has_value(); });

@@ -64,6 +64,8 @@ public:
     void release(std::string bytes);
     // The body of the last request read (the form variables).
     std::string lastBody();
+    // The request line and headers of the last request read.
+    std::string lastHead();
     int requestsRead() const { return requests_; }
 
 private:
@@ -81,6 +83,7 @@ private:
     bool hold_ = false;
     std::optional<std::string> released_;
     std::string lastBody_;
+    std::string lastHead_;
     std::thread acceptThread_;
     std::vector<std::thread> connections_;
 };

@@ -4,21 +4,21 @@
 
 #include "TestSupport.hpp"
 #include "runtime/app/App.hpp"
-#include "runtime/app/Settings.hpp"
+#include "GameSettings.hpp"
 
 namespace zandrel::testing {
 namespace {
 
 TEST(GameClient, UsesTheSettingsAndIsPumpedByTheApplication) {
     Loopback net;
-    auto loaded = rt::Settings::load();
+    auto loaded = zandrel::GameSettings::load();
     ASSERT_TRUE(loaded.settings) << loaded.error;
-    rt::Settings settings = *loaded.settings;
+    zandrel::GameSettings settings = *loaded.settings;
     settings.serverUrl = net.baseUrl();
     settings.caFile = TestPki::get().caFile;
     settings.signSalt = TEST_SALT;
     settings.signSeparator = TEST_SEPARATOR;
-    rt::Settings::setCurrent(settings);
+    zandrel::GameSettings::setCurrent(settings);
 
     auto clock = std::make_shared<rt::ManualClock>(0);
     rt::AppOptions options;

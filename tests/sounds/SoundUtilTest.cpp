@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -49,6 +50,20 @@ TEST_F(SoundUtilTest, TheSameTrackPlaysOnAndAnotherReplacesIt) {
     EXPECT_EQ(voices(), 1) << "the first track stopped";
     SoundUtil::stopBGM();
     EXPECT_EQ(voices(), 0);
+}
+
+// The hub music, decoded while it plays, runs from its last sample into its
+// first again: the whole decoding, sample for sample, at the seam.
+TEST_F(SoundUtilTest, TheHubMusicLoopsWithoutAGap) {
+    auto clip = rt::AudioClip::load(rt::Assets::path("music/BGMHub.ogg")).clip;
+    ASSERT_TRUE(clip);
+    const size_t n = clip->frames();
+    SoundUtil::playBGM("BGMHub");
+    for (size_t done = 0; done < n - 1000; done += 44100) renderMs(std::min<size_t>(44100, n - 1000 - done) / 44.1);
+    auto out = renderMs(2000 / 44.1);
+    ASSERT_EQ(out.size(), 4000u);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_FLOAT_EQ(out[i], clip->data()[((n - 1000) * 2 + i) % (n * 2)] / 32768.0f) << "sample " << i;
 }
 
 TEST_F(SoundUtilTest, SwitchedOffMusicIsRememberedAndReturnsAtFullVolume) {
@@ -120,13 +135,17 @@ TEST_F(SoundUtilTest, StopByChannelAndStaleChannels) {
     EXPECT_EQ(voices(), 0);
 }
 
+// For a sound decoded whole and for one decoded while it plays.
 TEST_F(SoundUtilTest, CallbacksComeOnlyWhenDelivered) {
-    int calls = 0;
-    SoundUtil::playSFX("SFXDrum5", 3800, 1, [&] { ++calls; });
-    renderMs(400);  // the effect has ended on the audio side
-    EXPECT_EQ(calls, 0);
-    rt::Audio::instance().deliverCompletions();
-    EXPECT_EQ(calls, 1);
+    for (const char* asset : {"SFXDrum5", "TallimoSong4"}) {
+        int calls = 0;
+        SoundUtil::playSFX(asset, static_cast<int>(SoundUtil::lengthOf(asset)) - 200, 1, [&] { ++calls; });
+        renderMs(400);  // the effect has ended on the audio side
+        EXPECT_EQ(calls, 0) << asset;
+        rt::Audio::instance().deliverCompletions();
+        EXPECT_EQ(calls, 1) << asset;
+        EXPECT_EQ(voices(), 0) << asset;
+    }
 }
 
 TEST_F(SoundUtilTest, CleanUpForgetsWithoutCuttingWhatStillSounds) {

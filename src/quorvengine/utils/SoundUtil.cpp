@@ -1,5 +1,7 @@
 #include "quorvengine/utils/SoundUtil.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -10,6 +12,8 @@ namespace zandrel {
 std::map<std::string, std::shared_ptr<const rt::AudioClip>> SoundUtil::_soundList;
 std::set<std::string> SoundUtil::_failedSounds;
 std::map<std::string, std::shared_future<rt::AudioClip::LoadResult>> SoundUtil::_loading;
+std::map<std::string, int64_t> SoundUtil::_lengths;
+std::map<std::string, std::shared_ptr<rt::AudioStream>> SoundUtil::_ready;
 std::string SoundUtil::_currentBGM;
 SoundUtil::Channel SoundUtil::_currentBGMChannel = NO_CHANNEL;
 SoundUtil::Channel SoundUtil::_sfxChannel = NO_CHANNEL;
@@ -25,6 +29,8 @@ std::string soundPath(const std::string& asset) {
     std::string path = rt::Assets::path(relative);
     return path.empty() ? relative : path;
 }
+
+int64_t frameAt(double ms) { return static_cast<int64_t>(std::llround(ms * rt::AudioClip::RATE / 1000.0)); }
 
 }  // namespace
 
@@ -48,6 +54,37 @@ std::shared_ptr<const rt::AudioClip> SoundUtil::sound(const std::string& asset) 
     return loaded.clip;
 }
 
+int64_t SoundUtil::streamedFrames(const std::string& asset) {
+    auto known = _lengths.find(asset);
+    if (known != _lengths.end()) return known->second;
+    // The header tells the length without decoding; a file that cannot be
+    // read is left to the whole decoding, which says why.
+    double ms = rt::oggPlayingLength(soundPath(asset)).ms;
+    int64_t frames = ms >= STREAM_FROM_MS ? frameAt(ms) : 0;
+    _lengths[asset] = frames;
+    return frames;
+}
+
+std::shared_ptr<rt::AudioStream> SoundUtil::stream(const std::string& asset, int64_t frames, double startMs,
+                                                   int64_t plays) {
+    const int64_t startFrame = frameAt(startMs);
+    auto ready = _ready.find(asset);
+    if (ready != _ready.end()) {
+        auto made = std::move(ready->second);
+        _ready.erase(ready);  // a stream serves one play
+        if (plays == 1 && made->canStartAt(startFrame)) return made;
+    }
+    return std::make_shared<rt::AudioStream>(soundPath(asset), frames, std::max<int64_t>(0, startFrame), plays);
+}
+
+SoundUtil::Channel SoundUtil::startBGM(const std::string& asset, double volume) {
+    auto& audio = rt::Audio::instance();
+    const auto gain = static_cast<float>(volume);
+    if (int64_t frames = streamedFrames(asset)) return audio.play(stream(asset, frames, 0, BGM_LOOPS), 0, gain);
+    auto clip = sound(asset);
+    return clip ? audio.play(clip, 0, gain, BGM_LOOPS) : NO_CHANNEL;
+}
+
 double SoundUtil::lengthOf(const std::string& asset) {
     auto it = _soundList.find(asset);
     if (it != _soundList.end()) return it->second->durationMs();
@@ -55,8 +92,7 @@ double SoundUtil::lengthOf(const std::string& asset) {
 }
 
 void SoundUtil::playBGM(const std::string& asset, double volume) {
-    auto clip = sound(asset);
-    if (!clip) return;
+    if (!streamedFrames(asset) && !sound(asset)) return;
     if (_muteBGM) {
         // Remembered only: bgmOn starts it.
         if (asset != _currentBGM && _currentBGMChannel != NO_CHANNEL) rt::Audio::instance().stop(_currentBGMChannel);
@@ -67,7 +103,7 @@ void SoundUtil::playBGM(const std::string& asset, double volume) {
     if (asset == _currentBGM && _currentBGMChannel != NO_CHANNEL) return;  // plays on from where it is
     if (_currentBGMChannel != NO_CHANNEL) rt::Audio::instance().stop(_currentBGMChannel);
     _currentBGM = asset;
-    _currentBGMChannel = rt::Audio::instance().play(clip, 0, static_cast<float>(volume), BGM_LOOPS);
+    _currentBGMChannel = startBGM(asset, volume);
 }
 
 void SoundUtil::stopBGM() {
@@ -87,19 +123,21 @@ void SoundUtil::bgmOn() {
     if (_currentBGM.empty()) return;
     // Restarting must not leave the old channel sounding under the new one.
     if (_currentBGMChannel != NO_CHANNEL) rt::Audio::instance().stop(_currentBGMChannel);
-    _currentBGMChannel = NO_CHANNEL;
-    auto clip = sound(_currentBGM);
-    if (clip) _currentBGMChannel = rt::Audio::instance().play(clip, 0, 1.0f, BGM_LOOPS);
+    _currentBGMChannel = startBGM(_currentBGM, 1);
 }
 
 SoundUtil::Channel SoundUtil::playSFX(const std::string& asset, int startMs, double volume,
                                       std::function<void()> callback) {
-    auto clip = sound(asset);
-    if (!clip) return NO_CHANNEL;
+    const int64_t frames = streamedFrames(asset);
+    auto clip = frames ? nullptr : sound(asset);
+    if (!frames && !clip) return NO_CHANNEL;
     _transform = volume;
     // The end of every effect is watched, so that finished channels leave the records.
-    Channel channel = rt::Audio::instance().play(clip, startMs, static_cast<float>(_transform), 1,
-                                                 [](Channel ended) { effectEnded(ended); });
+    auto onEnd = [](Channel ended) { effectEnded(ended); };
+    auto& audio = rt::Audio::instance();
+    const auto gain = static_cast<float>(_transform);
+    Channel channel = frames ? audio.play(stream(asset, frames, startMs, 1), startMs, gain, onEnd)
+                             : audio.play(clip, startMs, gain, 1, onEnd);
     if (channel == NO_CHANNEL) return NO_CHANNEL;
     if (callback) _callbackReference[channel] = std::move(callback);
     _channelReference[asset].insert(channel);
@@ -107,9 +145,19 @@ SoundUtil::Channel SoundUtil::playSFX(const std::string& asset, int startMs, dou
     return channel;
 }
 
-void SoundUtil::initSFX(const std::string& asset) {
+void SoundUtil::initSFX(const std::string& asset, int startMs) {
+    if (int64_t frames = streamedFrames(asset)) {
+        const int64_t startFrame = std::max<int64_t>(0, frameAt(startMs));
+        auto ready = _ready.find(asset);
+        if (ready != _ready.end() && ready->second->canStartAt(startFrame)) return;
+        if (!rt::Audio::instance().hasOutput()) return;
+        auto made = std::make_shared<rt::AudioStream>(soundPath(asset), frames, startFrame, 1);
+        rt::Audio::instance().prepare(made);
+        _ready[asset] = std::move(made);
+        return;
+    }
     if (_soundList.count(asset) || _loading.count(asset)) return;
-    // Decoding a whole song takes a good part of a second: do it beside the frames.
+    // Even a loop takes some milliseconds to decode: do it beside the frames.
     std::string path = soundPath(asset);
     _loading[asset] = std::async(std::launch::async, [path] { return rt::AudioClip::load(path); }).share();
 }
@@ -156,6 +204,8 @@ void SoundUtil::stopSFXbyChannel(Channel channel, bool callCallback) {
 void SoundUtil::cleanUp() {
     _soundList.clear();
     _loading.clear();  // a load still running is waited for here
+    _lengths.clear();
+    _ready.clear();
     _failedSounds.clear();
     _currentBGM.clear();
     _currentBGMChannel = NO_CHANNEL;

@@ -15,12 +15,15 @@ namespace zandrel {
 // All sound of the game: one looping background track at a time and one-shot
 // effects that can start part-way in, at a volume, with a callback when they
 // end. A sound asset is named by its name ("BGMHub", "SFXDrum1"); its file is
-// music/<name>.ogg among the assets. Each sound is loaded on first use and kept.
+// music/<name>.ogg among the assets. Each short sound is decoded on first use
+// and kept; a long one (the music, the songs) is decoded while it plays.
 class SoundUtil {
 public:
     using Channel = rt::Audio::VoiceId;
     static constexpr Channel NO_CHANNEL = 0;
     static constexpr int64_t BGM_LOOPS = 999999;
+    // Sounds at least this long are decoded while they play.
+    static constexpr double STREAM_FROM_MS = 30000;
 
     SoundUtil() = delete;
 
@@ -38,8 +41,9 @@ public:
     static Channel playSFX(const std::string& asset, int startMs = 0, double volume = 1,
                            std::function<void()> callback = nullptr);
     // Starts loading the sound now, off the main thread, so that its first
-    // play does not wait (a play before the load is done waits for it).
-    static void initSFX(const std::string& asset);
+    // play does not wait (a play before the load is done waits for it). A long
+    // sound is decoded ahead from `startMs`, for a play from there (or a little later).
+    static void initSFX(const std::string& asset, int startMs = 0);
     // Settles the pending callbacks (runs them when asked) and stops every effect.
     static void stopAllSFX(bool callCallbacks = true);
     static void stopSFXbyChannel(Channel channel, bool callCallback = true);
@@ -53,6 +57,15 @@ public:
 
 private:
     static std::shared_ptr<const rt::AudioClip> sound(const std::string& asset);
+    // The playing length in frames of a sound decoded while it plays; 0 when
+    // it is short (or cannot be read).
+    static int64_t streamedFrames(const std::string& asset);
+    // A stream of the sound for a play from `startMs`: the one made ready for
+    // it by initSFX, else a new one.
+    static std::shared_ptr<rt::AudioStream> stream(const std::string& asset, int64_t frames, double startMs,
+                                                   int64_t plays);
+    // Starts the background track from its beginning; NO_CHANNEL when it cannot sound.
+    static Channel startBGM(const std::string& asset, double volume);
     static void effectEnded(Channel channel);
     // Drops the channel from the records; its pending callback, if any.
     static std::function<void()> forgetChannel(Channel channel);
@@ -60,6 +73,8 @@ private:
     static std::map<std::string, std::shared_ptr<const rt::AudioClip>> _soundList;
     static std::set<std::string> _failedSounds;
     static std::map<std::string, std::shared_future<rt::AudioClip::LoadResult>> _loading;
+    static std::map<std::string, int64_t> _lengths;  // frames, by asset; 0: decoded whole
+    static std::map<std::string, std::shared_ptr<rt::AudioStream>> _ready;  // made ready by initSFX
     static std::string _currentBGM;  // empty: none
     static Channel _currentBGMChannel;
     static Channel _sfxChannel;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -18,6 +19,19 @@ namespace rt {
 
 namespace {
 App* currentApp = nullptr;
+volatile std::sig_atomic_t terminationRequested = 0;
+
+extern "C" void onTerminationSignal(int) { terminationRequested = 1; }
+}  // namespace
+
+void App::quitOnTerminationSignals() {
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    // SDL installs its own handlers only where none is set, so these stay.
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 App::App(AppOptions options) : options_(std::move(options)) {
@@ -70,17 +84,11 @@ App& App::current() {
 
 bool App::exists() { return currentApp != nullptr; }
 
+int App::maxBitmapSide() const { return renderer_->maxBitmapSide(); }
+
 int64_t App::timer() const { return clock_->nowMs() - startMs_; }
 
-App::PumpId App::addPump(std::function<void()> pump) {
-    PumpId id = nextPumpId_++;
-    pumps_.push_back({id, std::move(pump)});
-    return id;
-}
-
-void App::removePump(PumpId id) {
-    std::erase_if(pumps_, [id](const Pump& p) { return p.id == id; });
-}
+Connection App::addPump(std::function<void()> pump) { return pumps_.add(std::move(pump)); }
 
 void App::addTimer(Timer* timer) {
     if (std::find(timers_.begin(), timers_.end(), timer) == timers_.end()) timers_.push_back(timer);
@@ -106,6 +114,12 @@ void App::enterForeground() {
 
 void App::pollPlatformEvents() {
     SDL_Event ev;
+    if (terminationRequested) {
+        terminationRequested = 0;
+        SDL_zero(ev);
+        ev.type = SDL_QUIT;
+        SDL_PushEvent(&ev);
+    }
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
             case SDL_QUIT: quitting_ = true; break;
@@ -170,7 +184,7 @@ void App::runFrame() {
     tweens_->advance(now);
     for (Timer* t : std::vector<Timer*>(timers_))
         if (std::find(timers_.begin(), timers_.end(), t) != timers_.end()) t->poll(now);
-    for (const Pump& p : std::vector<Pump>(pumps_)) p.run();
+    pumps_.call(0);
     // Headless frames are drawn only when a picture is asked for.
     if (!options_.headless) {
         draw();

@@ -8,6 +8,7 @@
 
 #include "runtime/app/Clock.hpp"
 #include "runtime/display/Stage.hpp"
+#include "runtime/event/CallbackList.hpp"
 
 struct SDL_Window;
 
@@ -22,7 +23,7 @@ struct AppOptions {
     int width = 960;
     int height = 640;
     bool headless = false;  // software renderer on a surface, no window
-    std::string title = "Zandrel";
+    std::string title;  // of the window
     // The clock frames run on; null means real time. Stepped runs pass a ManualClock.
     std::shared_ptr<Clock> clock;
 };
@@ -49,6 +50,8 @@ public:
     int64_t timer() const;
     bool headless() const { return options_.headless; }
     uint64_t frameCount() const { return frames_; }
+    // The largest bitmap side the renderer can draw.
+    int maxBitmapSide() const;
 
     TweenEngine& tweens() { return *tweens_; }
     InputRouter& input() { return *input_; }
@@ -60,6 +63,9 @@ public:
     // Real time: runs frames at the stage's frame rate until quit() or the window closes.
     void run();
     void quit() { quitting_ = true; }
+    // From now on SIGINT and SIGTERM end run() through the quit event a
+    // closed window sends, also when they arrive before an App exists.
+    static void quitOnTerminationSignals();
 
     // Draws the stage and writes the frame as PNG. False (with a message on stderr) on failure.
     bool screenshot(const std::string& path);
@@ -69,9 +75,7 @@ public:
     std::shared_ptr<class BitmapData> grabFrame();
 
     // Work that runs once a frame after the tweens (network, sound completions).
-    using PumpId = uint64_t;
-    PumpId addPump(std::function<void()> pump);
-    void removePump(PumpId id);
+    [[nodiscard]] Connection addPump(std::function<void()> pump);
 
     // A hint that this is a good moment to release memory; nothing to do here.
     void collectGarbageHint() {}
@@ -96,12 +100,7 @@ private:
     std::unique_ptr<TweenEngine> tweens_;
     std::unique_ptr<InputRouter> input_;
     std::vector<Timer*> timers_;
-    struct Pump {
-        PumpId id;
-        std::function<void()> run;
-    };
-    std::vector<Pump> pumps_;
-    PumpId nextPumpId_ = 1;
+    CallbackList<> pumps_;
     uint64_t frames_ = 0;
     bool quitting_ = false;
     bool inBackground_ = false;

@@ -11,7 +11,7 @@ namespace rt {
 namespace {
 // Rasters kept per object; an animation beyond this is redrawn frame by frame.
 constexpr size_t kBudgetBytes = 16u << 20;
-constexpr int kMaxSide = 16384;
+constexpr int kMaxSide = BitmapData::MAX_SIDE;
 }  // namespace
 
 void VectorCache::clear() const {

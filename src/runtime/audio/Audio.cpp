@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +18,8 @@ void audioCallback(void* userdata, Uint8* stream, int len) {
     mixer->render(reinterpret_cast<float*>(stream), static_cast<size_t>(len) / (sizeof(float) * 2));
 }
 
-// Lives in the pump's closure: when the App drops its pumps, this says so.
-struct PumpToken {
-    bool* registered;
-    ~PumpToken() { *registered = false; }
-};
+// The frame nearest to `ms`.
+int64_t frameAt(double ms) { return static_cast<int64_t>(std::llround(ms * AudioClip::RATE / 1000.0)); }
 
 }  // namespace
 
@@ -78,21 +76,40 @@ bool Audio::openDevice() {
 }
 
 void Audio::ensurePump() {
-    if (pumpRegistered_ || !App::exists()) return;
-    auto token = std::make_shared<PumpToken>(PumpToken{&pumpRegistered_});
-    App::current().addPump([token] { Audio::instance().deliverCompletions(); });
-    pumpRegistered_ = true;
+    if (pump_.connected() || !App::exists()) return;
+    pump_ = App::current().addPump([] { Audio::instance().deliverCompletions(); });
 }
 
 Audio::VoiceId Audio::play(const std::shared_ptr<const AudioClip>& clip, double startMs, float volume, int64_t plays,
                            EndCallback onEnd) {
     if (!clip || !hasOutput()) return 0;
     ensurePump();  // ended voices are collected (and their clips released) every frame
-    int64_t startFrame = static_cast<int64_t>(std::llround(startMs * AudioClip::RATE / 1000.0));
-    VoiceId id = mixer_.play(clip, startFrame, volume, plays);
-    if (id == 0) return 0;
-    if (onEnd) onEnd_[id] = std::move(onEnd);
+    return track(mixer_.play(clip, frameAt(startMs), volume, plays), std::move(onEnd));
+}
+
+Audio::VoiceId Audio::play(const std::shared_ptr<AudioStream>& stream, double startMs, float volume,
+                           EndCallback onEnd) {
+    if (!stream || !hasOutput()) return 0;
+    ensurePump();
+    int64_t startFrame = frameAt(startMs);
+    if (!stream->canStartAt(startFrame)) return 0;
+    decoder_.add(stream);
+    return track(mixer_.play(stream, startFrame, volume), std::move(onEnd));
+}
+
+Audio::VoiceId Audio::track(VoiceId id, EndCallback onEnd) {
+    if (id != 0 && onEnd) onEnd_[id] = std::move(onEnd);
     return id;
+}
+
+void Audio::render(float* out, size_t frames) {
+    // In device-sized pieces: the decoder works ahead of each, as it would of the device.
+    for (size_t done = 0; done < frames;) {
+        size_t n = std::min<size_t>(BUFFER_FRAMES, frames - done);
+        mixer_.awaitStreams(n, 5000);
+        mixer_.render(out + done * 2, n);
+        done += n;
+    }
 }
 
 bool Audio::stop(VoiceId id) {
@@ -116,11 +133,13 @@ void Audio::deliverCompletions() {
 }
 
 void Audio::shutdown() {
-    if (!deviceOpen_ || SDL_WasInit(SDL_INIT_AUDIO) == 0) return;
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    deviceOpen_ = false;
-    device_ = 0;
+    if (deviceOpen_ && SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        deviceOpen_ = false;
+        device_ = 0;
+    }
+    decoder_.stop();
 }
 
 }  // namespace rt

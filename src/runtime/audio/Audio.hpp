@@ -8,6 +8,8 @@
 
 #include "runtime/audio/AudioClip.hpp"
 #include "runtime/audio/Mixer.hpp"
+#include "runtime/audio/StreamDecoder.hpp"
+#include "runtime/event/Connection.hpp"
 
 namespace rt {
 
@@ -18,7 +20,8 @@ namespace rt {
 //
 // End callbacks never run on the audio thread: voices that end are queued
 // and deliverCompletions() runs their callbacks on the main thread. It is a
-// pump of the running App, registered on first use.
+// pump of the running App, registered on first use. Streams are decoded on a
+// thread of their own (StreamDecoder), which shutdown() joins.
 class Audio {
 public:
     using VoiceId = Mixer::VoiceId;
@@ -41,6 +44,12 @@ public:
     // no free voice.
     VoiceId play(const std::shared_ptr<const AudioClip>& clip, double startMs, float volume, int64_t plays = 1,
                  EndCallback onEnd = nullptr);
+    // The same for a long sound decoded while it plays (see AudioStream), as
+    // many times as the stream lasts; a stream serves one play, and must be
+    // able to start there (0 otherwise).
+    VoiceId play(const std::shared_ptr<AudioStream>& stream, double startMs, float volume, EndCallback onEnd = nullptr);
+    // Has the decoder thread fill `stream` from its first frame on, before it plays.
+    void prepare(const std::shared_ptr<AudioStream>& stream) { decoder_.add(stream); }
     // Stops the voice and forgets its end callback; true when it was sounding.
     bool stop(VoiceId id);
     void stopAll();
@@ -50,10 +59,11 @@ public:
     void deliverCompletions();
 
     Mixer& mixer() { return mixer_; }
-    // Renders by hand (manual output): `frames` frames into `out`.
-    void render(float* out, size_t frames) { mixer_.render(out, frames); }
+    // Renders by hand (manual output): `frames` frames into `out`, as a device
+    // would hear it with the decoder thread always in time.
+    void render(float* out, size_t frames);
 
-    // Closes the device (at exit).
+    // Closes the device and joins the decoder thread (at exit).
     void shutdown();
 
 private:
@@ -61,15 +71,18 @@ private:
     bool openDevice();
     void ensurePump();
 
+    VoiceId track(VoiceId id, EndCallback onEnd);
+
     Mixer mixer_;
+    StreamDecoder decoder_;
     bool manual_ = false;
     bool triedDevice_ = false;
     bool deviceOpen_ = false;
     uint32_t device_ = 0;
     std::map<VoiceId, EndCallback> onEnd_;
-    // Set while a pump of the current App exists; the pump's token clears it
-    // when the App goes away.
-    bool pumpRegistered_ = false;
+    // Connected while the current App pumps this; it reads as disconnected
+    // once that App has gone.
+    Connection pump_;
 };
 
 }  // namespace rt

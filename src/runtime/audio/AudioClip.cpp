@@ -1,10 +1,10 @@
 #include "runtime/audio/AudioClip.hpp"
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#include "runtime/audio/OggDecoder.hpp"
 
 namespace rt {
 
@@ -12,50 +12,22 @@ AudioClip::LoadResult AudioClip::load(const std::string& path) {
     // The decoder would play what is left of a file cut short; refuse it instead.
     OggLength length = oggPlayingLength(path);
     if (length.ms < 0) return {nullptr, length.error};
-    OggVorbis_File vf;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {nullptr, "cannot open sound file " + path};
-    if (ov_open_callbacks(f, &vf, nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
-        std::fclose(f);
-        return {nullptr, "not an Ogg Vorbis file: " + path};
-    }
-    vorbis_info* info = ov_info(&vf, -1);
-    if (!info || info->rate != RATE || info->channels < 1 || info->channels > 2) {
-        std::string why = info ? std::to_string(info->rate) + " Hz, " + std::to_string(info->channels) + " channels"
-                               : "no stream information";
-        ov_clear(&vf);
-        return {nullptr, "unsupported sound format (" + why + ") in " + path};
-    }
-    const int channels = info->channels;
+    OggDecoder decoder;
+    std::string error = decoder.open(path);
+    if (!error.empty()) return {nullptr, error};
     std::vector<int16_t> samples;
-    ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (total > 0) samples.reserve(static_cast<size_t>(total) * CHANNELS);
-    std::vector<char> buf(16384);
-    int section = 0;
+    constexpr size_t PIECE = 4096;
+    int64_t total = decoder.totalFrames();
+    // Room for the last piece too, so that the samples are never moved.
+    if (total > 0) samples.reserve((static_cast<size_t>(total) + PIECE) * CHANNELS);
     for (;;) {
-        long n = ov_read(&vf, buf.data(), static_cast<int>(buf.size()), 0, 2, 1, &section);
-        if (n == 0) break;
-        if (n < 0) {
-            if (n == OV_HOLE) continue;  // a gap in the stream: keep going
-            ov_clear(&vf);
-            return {nullptr, "damaged sound data in " + path};
-        }
-        size_t count = static_cast<size_t>(n) / 2;
         const size_t base = samples.size();
-        if (channels == 2) {
-            samples.resize(base + count);
-            std::memcpy(samples.data() + base, buf.data(), count * 2);
-        } else {
-            samples.resize(base + count * 2);
-            for (size_t i = 0; i < count; ++i) {
-                int16_t s;
-                std::memcpy(&s, buf.data() + i * 2, 2);
-                samples[base + i * 2] = s;
-                samples[base + i * 2 + 1] = s;
-            }
-        }
+        samples.resize(base + PIECE * CHANNELS);
+        long n = decoder.read(samples.data() + base, PIECE);
+        if (n < 0) return {nullptr, "damaged sound data in " + path};
+        samples.resize(base + static_cast<size_t>(n) * CHANNELS);
+        if (n == 0) break;
     }
-    ov_clear(&vf);
     return {std::make_shared<const AudioClip>(std::move(samples)), ""};
 }
 

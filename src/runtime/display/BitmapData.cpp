@@ -31,7 +31,7 @@ uint32_t unpremultiply(uint32_t p) {
 }  // namespace
 
 BitmapData::BitmapData(int width, int height, uint32_t argb) : width_(width), height_(height), id_(nextBitmapId++) {
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+    if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE)
         throw std::invalid_argument("BitmapData: invalid size " + std::to_string(width) + "x" + std::to_string(height));
     // Transparent, the usual case, is a plain clear (memset) rather than a fill loop.
     uint32_t p = premultiply(argb);

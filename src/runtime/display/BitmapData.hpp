@@ -18,6 +18,9 @@ struct IntRect {
 // again after markChanged().
 class BitmapData {
 public:
+    // The largest side a bitmap may have.
+    static constexpr int MAX_SIDE = 16384;
+
     // All pixels set to `argb` (straight, not premultiplied; 0 is fully transparent).
     BitmapData(int width, int height, uint32_t argb = 0);
     ~BitmapData();

@@ -21,19 +21,15 @@ struct X509Free {
 };
 using X509Ptr = std::unique_ptr<X509, X509Free>;
 
-// The certificates of a PEM bundle; empty (with a message) when the file
-// cannot be read or holds none.
+// The certificates of a PEM bundle, read as the client trusts them; empty
+// when the file cannot be read or holds none.
 std::vector<X509Ptr> readBundle(const std::string& path) {
     std::vector<X509Ptr> certs;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        std::fprintf(stderr, "zandrel: cannot read the CA file %s\n", path.c_str());
-        return certs;
-    }
+    if (!file) return certs;
     while (X509* cert = PEM_read_X509(file, nullptr, nullptr, nullptr)) certs.emplace_back(cert);
     std::fclose(file);
     ERR_clear_error();  // the end of the file reads as an error
-    if (certs.empty()) std::fprintf(stderr, "zandrel: the CA file %s holds no certificate\n", path.c_str());
     return certs;
 }
 
@@ -131,9 +127,15 @@ HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options))
         curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     }
     impl_->headers = curl_slist_append(nullptr, "Expect:");  // no 100-continue round trip
-    if (!options_.caFile.empty()) impl_->extraCerts = readBundle(options_.caFile);
+    if (!options_.caFile.empty()) {
+        impl_->extraCerts = readBundle(options_.caFile);
+        if (impl_->extraCerts.empty())
+            std::fprintf(stderr, "HttpClient: the CA file %s holds no certificate\n", options_.caFile.c_str());
+    }
     impl_->caDirOnly = hasHashedCaDir();
 }
+
+std::size_t HttpClient::certificatesIn(const std::string& pemFile) { return readBundle(pemFile).size(); }
 
 HttpClient::~HttpClient() {
     for (auto& [id, t] : impl_->transfers) {
@@ -211,7 +213,7 @@ HttpClient::TransferId HttpClient::post(const HttpRequest& request, Callback onD
     opt(curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.c_str()));
     opt(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size())));
     opt(curl_easy_setopt(e, CURLOPT_HTTPHEADER, impl_->headers));
-    opt(curl_easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str()));
+    if (!options_.userAgent.empty()) opt(curl_easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str()));
     opt(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::write));
     opt(curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get()));
     opt(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxReplyBytes)));

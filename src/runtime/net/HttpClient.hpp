@@ -36,7 +36,8 @@ struct HttpClientOptions {
     // the transfers waiting behind it. Callers that want a shorter limit keep
     // their own.
     long transferTimeoutMs = 65000;
-    std::string userAgent = "Zandrel";
+    // Sent with every request; empty sends none.
+    std::string userAgent;
     // Connections opened to one server at a time; further transfers wait for
     // one of them and reuse it, which spares TLS handshakes.
     long maxConnectionsPerHost = 4;
@@ -77,6 +78,10 @@ public:
     // One text in the form encoding: "+" for spaces, percent escapes of its
     // UTF-8 bytes but for letters, digits and "-._*".
     static std::string formEncodeText(const std::string& text);
+
+    // The certificates the client would trust from a PEM bundle (0 when it
+    // cannot be read or holds none).
+    static std::size_t certificatesIn(const std::string& pemFile);
 
     const HttpClientOptions& options() const { return options_; }
 

@@ -22,7 +22,7 @@ void RasterCache::draw(RenderContext& ctx, const DisplayObject& object, const Re
     if (stale) {
         int w = std::max(1, static_cast<int>(std::ceil(bounds.width * sx)) + 2);
         int h = std::max(1, static_cast<int>(std::ceil(bounds.height * sy)) + 2);
-        if (w > 16384 || h > 16384) return;
+        if (w > BitmapData::MAX_SIDE || h > BitmapData::MAX_SIDE) return;
         bitmap_ = std::make_shared<BitmapData>(w, h);
         ox_ = bounds.x - 1 / sx;
         oy_ = bounds.y - 1 / sy;

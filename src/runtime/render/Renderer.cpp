@@ -110,6 +110,17 @@ const char* Renderer::name() const {
     return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
 }
 
+int Renderer::maxBitmapSide() const {
+    SDL_RendererInfo info;
+    int side = BitmapData::MAX_SIDE;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        // 0 means no limit (the software renderer).
+        if (info.max_texture_width > 0) side = std::min(side, info.max_texture_width);
+        if (info.max_texture_height > 0) side = std::min(side, info.max_texture_height);
+    }
+    return side;
+}
+
 void Renderer::forgetTexture(uint64_t bitmapId) {
     if (!current_) return;
     auto it = current_->textures_.find(bitmapId);

@@ -50,6 +50,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const char* name() const;
+    // The largest bitmap side it can draw: the texture limit, at most BitmapData's.
+    int maxBitmapSide() const;
 
 private:
     struct Frame;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "quorvengine/DisplayableText.hpp"
+#include "quorvengine/utils/ConstructionTag.hpp"
 #include "screens/misc/PopUpButton.hpp"
 
 namespace rt {
@@ -22,7 +23,7 @@ class PictureBitmap;
 // caller closes. A show while it is open or closing replaces what it shows
 // and grows it again; there is never more than one.
 class PopUpHandler {
-    struct Enforcer {};
+    using Enforcer = ConstructionTag<PopUpHandler>;
 
 public:
     static constexpr const char* LOC_YES = "vtStr554";
@@ -58,6 +59,8 @@ public:
     // instance; the next access builds a new one. Called after a change of
     // language. It must be the last use of this reference.
     void remove();
+    // remove() of the pop-up if one was built (the application is shutting down).
+    static void removeIfBuilt();
 
     bool isOpen() const { return _state == State::Open; }
     bool isClosing() const { return _state == State::Closing; }
@@ -76,6 +79,7 @@ private:
     void showPopUp(rt::Container& parent, const DisplayableText& text);
     void onFirstCallback();
     void onSecondCallback();
+    void answer(Callback& chosen);
 
     Callback _firstCallback;
     Callback _secondCallback;
