@@ -300,7 +300,7 @@ void Tutorial::onPanelButton(ClickableObject& button) {
 
 void Tutorial::turn(int step) {
     int next = _page + step;
-    if (next < 0 || next >= _pageCount) return;
+    if (!isOpen() || next < 0 || next >= _pageCount) return;
     _left->deactivate();
     _right->deactivate();
     // Out on the side the next page does not come from.
