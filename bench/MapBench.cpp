@@ -81,13 +81,19 @@ struct MapBench {
 
 void BM_BuildMapScreen(benchmark::State& state) {
     MapBench bench;
+    // The first build also reads the art files; later ones find them parsed.
+    double firstMs = -1;
     for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
         auto map = bench.build();
+        if (firstMs < 0)
+            firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
         benchmark::DoNotOptimize(map->places().size());
         state.PauseTiming();
         map->remove();
         state.ResumeTiming();
     }
+    state.counters["first_ms"] = firstMs;
 }
 BENCHMARK(BM_BuildMapScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
