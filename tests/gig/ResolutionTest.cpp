@@ -100,7 +100,6 @@ protected:
         zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
         zandrel::Localization::setLanguage(zandrel::Localization::EN);
         profile = std::make_unique<GigProfile>();
-        zandrel::ItemHandler::instance().setOwner(&zandrel::PlayerData::instance());
         parent = std::make_shared<rt::Container>();
         stage().addChild(parent);
         BackgroundReference::currentArea = BackgroundReference::DINER;
@@ -109,7 +108,6 @@ protected:
         panel.reset();
         parent->removeFromParent();
         stepFrames(60);  // the dimmer fades out
-        zandrel::ItemHandler::instance().setOwner(nullptr);
         profile.reset();
         AppFixture::TearDown();
     }

@@ -11,6 +11,7 @@
 #include "screens/misc/Button.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpButton.hpp"
+#include "screens/game/ResultPanel.hpp"
 #include "screens/misc/RankingDisplay.hpp"
 
 namespace rt {
@@ -25,7 +26,7 @@ class TextDisplay;
 // The panel that closes a run: the counts and the score counted up, the
 // rank's badge and remark and, in a gig, the pay and the fame change.
 // Outside gigs it pays nothing and offers Retry.
-class ResolutionDisplay {
+class ResolutionDisplay : public ResultPanel {
 public:
     static constexpr const char* LOC_PERFECT = "vtStr358";
     static constexpr const char* LOC_GREAT = "vtStr228";
@@ -85,14 +86,14 @@ public:
 
     // Built hidden; the gig flag decides whether it pays or offers Retry.
     ResolutionDisplay(RetryCallback retry, ExitCallback exit, bool gig);
-    ~ResolutionDisplay();
+    ~ResolutionDisplay() override;
     ResolutionDisplay(const ResolutionDisplay&) = delete;
     ResolutionDisplay& operator=(const ResolutionDisplay&) = delete;
 
     // Opens over `parent` for the run `tracker` holds; in a gig it pays and changes fame.
-    void show(rt::Container& parent, const ScoreTracker& tracker);
+    void show(rt::Container& parent, const ScoreTracker& tracker) override;
     void hide();
-    void remove();
+    void remove() override;
 
     bool isOpen() const { return _open; }
     const std::shared_ptr<rt::Container>& main() const { return _main; }
