@@ -82,6 +82,8 @@ protected:
     void TearDown() override {
         GameScreenLinks& links = GameScreenLinks::instance();
         links.map = links.songList = links.mixer = links.networkSelection = nullptr;
+        // The next size builds its own message box.
+        zandrel::PopUpHandler::removeIfBuilt();
         h.reset();
     }
     zandrel::IScreenPtr record(const std::string& kind) {
