@@ -7,6 +7,7 @@
 // 10-second pause part-way through must not move it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -36,7 +37,7 @@ constexpr double FRAME_MS = 1000.0 / 60;
 // The offset (ms, positive when the sound is late) at which `heard` around
 // sample `at` best matches `track` around sample `source`, searched within ±40 ms.
 double driftAt(const std::vector<float>& heard, size_t at, const rt::AudioClip& track, size_t source) {
-    constexpr long WINDOW = 1024, SEARCH = static_cast<long>(0.040 * RATE), STEP = 2;
+    constexpr long WINDOW = 4096, SEARCH = static_cast<long>(0.040 * RATE), STEP = 2;
     const int16_t* t = track.data();
     double best = -1, bestLag = 1e9;
     for (long lag = -SEARCH; lag <= SEARCH; lag += STEP) {
@@ -83,7 +84,8 @@ TEST(GigSync, EveryNoteIsHeardWithinOneFrameOfReachingItsTargetAlsoAfterAPause) 
     zandrel::TransitionScreen::instance().loadNextScreen(screen, zandrel::ScreenRequests::encode(r));
     ASSERT_TRUE(h.waitForSwitch());
 
-    // From here on every frame's output is kept; sample 0 is the clock reading now.
+    // From here on every frame's output is kept; sample 0 is the clock reading now. What a frame
+    // starts sounds from that frame's clock reading on, as a device plays it after the frame.
     rt::Audio& audio = rt::Audio::instance();
     std::vector<float> heard;
     const int64_t clock0 = screen->clockReading();
@@ -91,7 +93,7 @@ TEST(GigSync, EveryNoteIsHeardWithinOneFrameOfReachingItsTargetAlsoAfterAPause) 
     auto frame = [&] {
         clockMs += FRAME_MS;
         h.step(static_cast<int64_t>(std::llround(clockMs)) - (screen->clockReading() - clock0));
-        size_t upTo = static_cast<size_t>(std::llround((screen->clockReading() - clock0) * RATE / 1000));
+        size_t upTo = static_cast<size_t>(std::llround((screen->clockReading() - clock0 + FRAME_MS) * RATE / 1000));
         size_t done = heard.size() / 2;
         heard.resize(upTo * 2);
         if (upTo > done) audio.render(heard.data() + done * 2, upTo - done);
@@ -121,6 +123,7 @@ TEST(GigSync, EveryNoteIsHeardWithinOneFrameOfReachingItsTargetAlsoAfterAPause) 
     }
     ASSERT_TRUE(paused);
 
+    std::vector<double> drifts;
     double worst = 0, worstAfterPause = 0;
     int checked = 0;
     for (const auto& note : song.beatList) {
@@ -133,13 +136,17 @@ TEST(GigSync, EveryNoteIsHeardWithinOneFrameOfReachingItsTargetAlsoAfterAPause) 
         const double d = driftAt(heard, static_cast<size_t>(std::llround(clockAtTarget * RATE / 1000)), track,
                                  static_cast<size_t>(std::llround(note.st * RATE / 1000)));
         EXPECT_LE(std::fabs(d), FRAME_MS) << "note at " << note.st << " heard " << d << " ms off";
+        drifts.push_back(d);
         worst = std::max(worst, std::fabs(d));
         if (s != &stretches[0]) worstAfterPause = std::max(worstAfterPause, std::fabs(d));
         ++checked;
     }
     EXPECT_GT(checked, 100);
-    std::printf("drift between the song clock and the sound over %d notes: worst %.2f ms, after a 10 s pause %.2f ms\n",
-                checked, worst, worstAfterPause);
+    std::sort(drifts.begin(), drifts.end());
+    const auto within1 = std::count_if(drifts.begin(), drifts.end(), [](double d) { return std::fabs(d) <= 1; });
+    std::printf("drift between the song clock and the sound over %d notes: median %.2f ms, %d within 1 ms, worst %.2f ms, "
+                "after a 10 s pause worst %.2f ms\n",
+                checked, drifts[drifts.size() / 2], static_cast<int>(within1), worst, worstAfterPause);
 }
 
 }  // namespace
