@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "quorvengine/utils/KeyboardUtil.hpp"
 #include "runtime/input/InputRouter.hpp"
 #include "score/ScoreReference.hpp"
+#include "screens/Notification.hpp"
 #include "screens/ScreenRequests.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/game/BackgroundReference.hpp"
@@ -116,7 +118,8 @@ protected:
 
     // Frames of 16 ms, with one landing exactly on each note's st, where the
     // note's lane is pressed (and released on the next frame).
-    void play(GameScreen& screen, Input input, const std::function<void(int64_t)>& atFrame = nullptr) {
+    void play(GameScreen& screen, Input input, const std::function<void(int64_t)>& atFrame = nullptr,
+              size_t tapLimit = SIZE_MAX) {
         const auto& chart = dinerSong().beatList;
         rt::InputRouter& in = h->app().input();
         size_t next = 0;
@@ -125,7 +128,8 @@ protected:
         while (screen.state() == GameScreen::State::Running) {
             int64_t step = 16;
             const int64_t t = screen.songTime();
-            if (input != Input::None && next < chart.size() && chart[next].st - t < step) step = chart[next].st - t;
+            const bool tapping = input != Input::None && next < std::min(chart.size(), tapLimit);
+            if (tapping && chart[next].st - t < step) step = chart[next].st - t;
             h->step(std::max<int64_t>(step, 0));
             for (auto [lane, f] : held) {
                 const rt::Point c = zoneCentre(lane);
@@ -136,7 +140,7 @@ protected:
             }
             held.clear();
             if (atFrame) atFrame(screen.songTime());
-            while (input != Input::None && next < chart.size() && chart[next].st == screen.songTime() &&
+            while (input != Input::None && next < std::min(chart.size(), tapLimit) && chart[next].st == screen.songTime() &&
                    screen.state() == GameScreen::State::Running) {
                 const int lane = chart[next++].ch;
                 if (input == Input::Touch) {
@@ -321,6 +325,84 @@ TEST_P(Gig, PracticeOfAnOwnSongStartsThroughThePickerAndRetriesFreely) {
     ASSERT_TRUE(destination);
     EXPECT_EQ(destination->kind, "songList");
     EXPECT_EQ(destination->data, false);
+}
+
+
+TEST_P(Gig, ARetryItemOfTwoGrantsTwoRestartsAndEachClearsTheRescueState) {
+    PlayerData& p = PlayerData::instance();
+    constexpr int CUPCAKE = 6;  // RETRY, modifier 2
+    ASSERT_EQ(zandrel::ItemReference::instance().getItemDataByID(CUPCAKE)->modifier, 2);
+    p.obtainItem(CUPCAKE, 3);
+    p.equipItem(CUPCAKE);
+    std::vector<std::string> toasts;
+    zandrel::Notification::setListener([&](const zandrel::DisplayableText& t) {
+        std::string joined;
+        for (const auto& piece : t.pieces()) joined += piece;
+        toasts.push_back(joined);
+    });
+    auto screen = open(franchiseRequest(PerformanceRequest::Mode::Gig));
+    auto& items = zandrel::ItemHandler::instance();
+    struct Row {
+        bool active;
+        int unitsAfter, retriesAfter;
+    };
+    for (Row r : {Row{true, 2, 1}, Row{true, 2, 0}, Row{false, 2, 0}}) {
+        h->frames(100);
+        ASSERT_EQ(screen->state(), GameScreen::State::Running);
+        items.saveUsed = true;  // as if a rescue item were in use in this run
+        items.savesAvailable = 1;
+        ASSERT_TRUE(h->tapNamed(GameScreen::NAME_PAUSE));
+        h->frames(40);
+        EXPECT_EQ(screen->menu()->restartButton()->isActive(), r.active);
+        if (!r.active) break;
+        toasts.clear();
+        ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::NAME_RESTART));
+        h->frames(40);  // the menu answers once it has shrunk
+        EXPECT_EQ(p.getItemCountById(CUPCAKE), r.unitsAfter);
+        EXPECT_EQ(items.retriesAvailable, r.retriesAfter);
+        EXPECT_FALSE(items.saveUsed);
+        EXPECT_EQ(items.savesAvailable, 0);
+        EXPECT_LT(screen->songTime(), -2800) << "a new run from its count-in";
+        ASSERT_FALSE(toasts.empty());
+        EXPECT_NE(toasts.back().find(std::to_string(r.retriesAfter)), std::string::npos) << toasts.back();
+    }
+    zandrel::Notification::setListener(nullptr);
+}
+
+TEST_P(Gig, ARescueItemTurnsTheFirstMissIntoGoodAndCallOutsFollowTheStreak) {
+    PlayerData& p = PlayerData::instance();
+    constexpr int CHOCOLATE_MILK = 8;  // RESCUE, modifier 1
+    p.obtainItem(CHOCOLATE_MILK, 1);
+    p.equipItem(CHOCOLATE_MILK);
+    auto screen = open(franchiseRequest(PerformanceRequest::Mode::Gig));
+    std::vector<int> callOuts;
+    int seen = -1;
+    // The first 25 notes on time, then none: the call-outs of 5, 10 and 20, then misses.
+    play(*screen, Input::Keys, [&](int64_t) {
+        if (screen->lastCallOut() != seen) callOuts.push_back(seen = screen->lastCallOut());
+    }, 25);
+    EXPECT_EQ(callOuts, (std::vector<int>{5, 10, 20}));
+    const auto& t = screen->tracker();
+    const int notes = static_cast<int>(dinerSong().beatList.size());
+    EXPECT_EQ(t.getScoreCount(ScoreReference::PERFECT), 25);
+    EXPECT_EQ(t.getScoreCount(ScoreReference::GOOD), 1) << "the first miss, rescued";
+    EXPECT_EQ(t.getScoreCount(ScoreReference::MISS), notes - 26);
+    EXPECT_EQ(t.getHighestComboCount(), 26);
+    EXPECT_EQ(p.getItemCountById(CHOCOLATE_MILK), 0);
+}
+
+TEST_P(Gig, PauseBeforeTheScreenIsShownDoesNothing) {
+    auto screen = std::make_shared<GameScreen>();
+    bool ready = false;
+    screen->init([&] { ready = true; }, franchiseRequest(PerformanceRequest::Mode::Gig));
+    screen->pause();
+    EXPECT_EQ(screen->state(), GameScreen::State::Built);
+    h->runUntil([&] { return ready; });
+    screen->pause();
+    EXPECT_EQ(screen->state(), GameScreen::State::Built);
+    EXPECT_FALSE(screen->menu()->main()->parent());
+    screen->remove();
+    h->frames(10);
 }
 
 std::string sizeName(const ::testing::TestParamInfo<Size>& size) {
