@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "player/ProfileCatalogue.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/KeyboardUtil.hpp"
+#include "runtime/app/Settings.hpp"
 #include "runtime/input/InputRouter.hpp"
 #include "score/ScoreReference.hpp"
 #include "screens/Notification.hpp"
@@ -159,6 +161,19 @@ protected:
         return {r.x + r.width / 2, r.y + r.height * 0.75};
     }
 
+    // Whether the usage log holds an event of exactly these values.
+    static bool logged(const std::string& category, const std::string& action, const std::string& label = "") {
+        std::ifstream log(rt::Settings::current().dataDir + "/analytics.jsonl");
+        std::string line;
+        while (std::getline(log, line)) {
+            auto e = nlohmann::json::parse(line, nullptr, false);
+            if (e.is_object() && e.value("category", "") == category && e.value("action", "") == action &&
+                e.value("label", "") == label)
+                return true;
+        }
+        return false;
+    }
+
     std::unique_ptr<Harness> h;
     std::shared_ptr<Destination> destination;
 };
@@ -219,6 +234,7 @@ TEST_P(Gig, EveryNoteMissedPaysNothingAndLosesNoFameBelowZero) {
     EXPECT_EQ(panel->lastPay(), 0);
     EXPECT_EQ(p.cash(), cash);
     EXPECT_EQ(p.fame(), 0);
+    EXPECT_TRUE(logged("gameScreen", "local", "diner"));
     h->frames(200);
     shot("results-all-missed");
 }
@@ -229,6 +245,16 @@ TEST_P(Gig, PauseResumeKeepsTheSongTimeAndExitAsksBeforeFameIsLost) {
     const int day = p.currentDay();
     auto screen = open(franchiseRequest(PerformanceRequest::Mode::Gig));
     h->frames(300);  // into the song
+    // Held lanes show their lights until released.
+    rt::InputRouter& in = h->app().input();
+    in.keyDown(zandrel::KeyboardUtil::KEY_Z, 0);
+    in.keyDown(zandrel::KeyboardUtil::KEY_C, 0);
+    EXPECT_TRUE(screen->isLanePressed(1));
+    EXPECT_TRUE(screen->isLanePressed(3));
+    shot("lanes-pressed");
+    in.keyUp(zandrel::KeyboardUtil::KEY_Z, 0);
+    in.keyUp(zandrel::KeyboardUtil::KEY_C, 0);
+    EXPECT_FALSE(screen->isLanePressed(1));
     const int64_t before = screen->songTime();
     ASSERT_GT(before, 0);
     ASSERT_TRUE(h->tapNamed(GameScreen::NAME_PAUSE));
@@ -306,6 +332,8 @@ TEST_P(Gig, PracticeOfAnOwnSongStartsThroughThePickerAndRetriesFreely) {
     h->frames(40);
     EXPECT_EQ(screen->state(), GameScreen::State::Running);
     EXPECT_FALSE(screen->picker());
+    EXPECT_TRUE(logged("gameScreen", "practice"));
+    EXPECT_TRUE(logged("gameScreen", "selectInstrument", "drums"));
     const int64_t cash = PlayerData::instance().cash();
     h->runUntil([&] { return screen->state() != GameScreen::State::Running; }, 60000);
     h->frames(200);
