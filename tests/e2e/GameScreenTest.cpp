@@ -70,7 +70,10 @@ class Gig : public ::testing::TestWithParam<Size> {
 protected:
     void SetUp() override {
         const Size s = GetParam();
-        h = std::make_unique<Harness>(Harness::Options{s.width, s.height, "", "gig"});
+        // A data directory (and screenshot prefix) per test: CTest runs them side by side.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        name = "gig-" + name.substr(0, name.find('/'));
+        h = std::make_unique<Harness>(Harness::Options{s.width, s.height, "", name});
         ASSERT_TRUE(h->waitForSwitch());
         PlayerData& p = PlayerData::instance();
         p.setCatalogue(zandrel::ProfileCatalogue::defaults());
@@ -235,6 +238,10 @@ TEST_P(Gig, EveryNoteMissedPaysNothingAndLosesNoFameBelowZero) {
     EXPECT_EQ(p.cash(), cash);
     EXPECT_EQ(p.fame(), 0);
     EXPECT_TRUE(logged("gameScreen", "local", "diner"));
+    // A note reporting itself once the results are open changes nothing.
+    screen->scoreCallback(0, 0, 0);
+    EXPECT_EQ(t.getScoreCount(ScoreReference::PERFECT), 0);
+    EXPECT_EQ(panel->lastPay(), 0);
     h->frames(200);
     shot("results-all-missed");
 }
