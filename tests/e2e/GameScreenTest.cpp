@@ -80,6 +80,7 @@ protected:
         p.initGuest();
         p.resetData();
         BackgroundReference::currentArea = BackgroundReference::DINER;
+        dinerSongId = BackgroundReference::getTallimoSongs().at(0);
         GameScreenLinks& links = GameScreenLinks::instance();
         links.map = [this] { return record("map"); };
         links.songList = [this] { return record("songList"); };
@@ -100,7 +101,7 @@ protected:
     }
 
     const zandrel::SoundData& dinerSong() const {
-        return *zandrel::SoundReference::instance().getSoundDataByID(BackgroundReference::getTallimoSongs().at(0));
+        return *zandrel::SoundReference::instance().getSoundDataByID(dinerSongId);
     }
     zandrel::ScreenData franchiseRequest(PerformanceRequest::Mode mode) const {
         const zandrel::SoundData& song = dinerSong();
@@ -179,6 +180,7 @@ protected:
 
     std::unique_ptr<Harness> h;
     std::shared_ptr<Destination> destination;
+    int dinerSongId = 0;  // a network run moves the current area to the network stage
 };
 
 TEST_P(Gig, EveryNoteTappedOnTimeIsPerfectAndThePanelPaysAsTheFormulaSays) {
@@ -438,6 +440,95 @@ TEST_P(Gig, PauseBeforeTheScreenIsShownDoesNothing) {
     EXPECT_FALSE(screen->menu()->main()->parent());
     screen->remove();
     h->frames(10);
+}
+
+// A network run's result panel as the network part of the game registers it: it records its use.
+class NetworkPanel : public zandrel::ResultPanel {
+public:
+    struct Log {
+        int64_t songId = -1;
+        int rating = -1;
+        int shows = 0;
+        int removes = 0;
+        std::function<void()> retry, exit;
+    };
+    explicit NetworkPanel(Log& log) : _log(log) {}
+    void show(rt::Container&, const zandrel::ScoreTracker&) override { ++_log.shows; }
+    void remove() override { ++_log.removes; }
+
+private:
+    Log& _log;
+};
+
+TEST_P(Gig, ANetworkSongEndsOnItsOwnPanelAndLeavesForTheBrowser) {
+    NetworkPanel::Log log;
+    GameScreenLinks::instance().networkResolution = [&](std::function<void()> retry, std::function<void()> exit,
+                                                        int64_t songId, int rating) {
+        log.songId = songId;
+        log.rating = rating;
+        log.retry = std::move(retry);
+        log.exit = std::move(exit);
+        return std::make_unique<NetworkPanel>(log);
+    };
+    PlayerData& p = PlayerData::instance();
+    constexpr int SQUARE_CANDY = 0;  // a score item, which a network run never uses
+    p.obtainItem(SQUARE_CANDY, 1);
+    p.equipItem(SQUARE_CANDY);
+    auto request = franchiseRequest(PerformanceRequest::Mode::Network);
+    request["id"] = 4711;
+    request["rating"] = 3.6;
+    auto screen = open(request);
+    EXPECT_EQ(log.songId, 4711);
+    EXPECT_EQ(log.rating, 3);
+    play(*screen, Input::Keys);
+    EXPECT_EQ(log.shows, 1);
+    EXPECT_EQ(p.getItemCountById(SQUARE_CANDY), 1);
+    EXPECT_TRUE(logged("gameScreen", "network"));
+    log.retry();  // the panel's Retry: a new run from the count-in
+    EXPECT_EQ(screen->state(), GameScreen::State::Running);
+    EXPECT_EQ(screen->tracker().getScoreCount(ScoreReference::PERFECT), 0);
+    h->frames(20);
+    ASSERT_TRUE(h->tapNamed(GameScreen::NAME_PAUSE));
+    h->frames(40);
+    EXPECT_TRUE(screen->menu()->restartButton()->isActive()) << "free outside gigs";
+    const int day = p.currentDay();
+    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::NAME_EXIT));
+    h->frames(40);
+    ASSERT_TRUE(h->waitForSwitch());
+    ASSERT_TRUE(destination);
+    EXPECT_EQ(destination->kind, "network");
+    EXPECT_TRUE(destination->data.is_null());
+    EXPECT_EQ(p.currentDay(), day);
+    EXPECT_EQ(log.removes, 1);
+    GameScreenLinks::instance().networkResolution = nullptr;
+}
+
+TEST_P(Gig, TheMixerGetsItsRequestBackAndAGigLeftAtThePickerStillCostsADay) {
+    PerformanceRequest r;
+    r.mode = PerformanceRequest::Mode::MixerPreview;
+    r.modified = true;
+    r.name = "Work in progress";
+    r.song = {{"name", r.name}, {"id", 7}, {"published", false}, {"length", 4000},
+              {"array", {{{"id", 39}, {"st", 0}}}}};
+    const auto request = zandrel::ScreenRequests::encode(r);
+    auto screen = open(request);
+    ASSERT_EQ(screen->state(), GameScreen::State::Picking);
+    ASSERT_TRUE(h->tapNamed(zandrel::InstrumentSelection::NAME_EXIT));
+    ASSERT_TRUE(h->waitForSwitch());
+    ASSERT_TRUE(destination);
+    EXPECT_EQ(destination->kind, "mixer");
+    EXPECT_EQ(destination->data, request) << "the whole request, modified flag included";
+
+    PlayerData& p = PlayerData::instance();
+    p.setFame(1);
+    const int day = p.currentDay();
+    r.mode = PerformanceRequest::Mode::Gig;
+    screen = open(zandrel::ScreenRequests::encode(r));
+    ASSERT_TRUE(h->tapNamed(zandrel::InstrumentSelection::NAME_EXIT));
+    ASSERT_TRUE(h->waitForSwitch());
+    EXPECT_EQ(destination->kind, "map");
+    EXPECT_EQ(p.currentDay(), day + 1);
+    EXPECT_EQ(p.fame(), 1);
 }
 
 std::string sizeName(const ::testing::TestParamInfo<Size>& size) {
