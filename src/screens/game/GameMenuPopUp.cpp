@@ -66,13 +66,12 @@ void GameMenuPopUp::onPress(Button& button) {
 
 void GameMenuPopUp::remove() {
     if (!_main) return;
-    rt::Tween::killAllOf(_main.get());
-    _main->removeFromParent();
     _callback = nullptr;
     for (auto* b : {&_resumeButton, &_restartButton, &_exitButton}) {
         (*b)->remove();
         b->reset();
     }
+    rt::Tween::teardown(*_main);
     _main.reset();
 }
 

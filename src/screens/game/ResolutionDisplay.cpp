@@ -316,11 +316,6 @@ void ResolutionDisplay::remove() {
     if (!_main) return;
     if (_open) Overlay::hide(_main.get());
     _open = false;
-    rt::Tween::killAllOf(_main.get());
-    for (auto* o : {static_cast<const void*>(_badgeHolder.get()), static_cast<const void*>(_remark.get()),
-                    static_cast<const void*>(_payLine.get())})
-        rt::Tween::killAllOf(o);
-    _main->removeFromParent();
     _exit->remove();
     if (_retry) _retry->remove();
     _stars->remove();
@@ -336,6 +331,8 @@ void ResolutionDisplay::remove() {
     _remark.reset();
     _retryCallback = nullptr;
     _exitCallback = nullptr;
+    // The count-up, the fades and the delayed star move stop with the panel.
+    rt::Tween::teardown(*_main);
     _main.reset();
 }
 
