@@ -46,9 +46,6 @@ namespace zandrel {
 namespace {
 
 // Design units.
-constexpr double PANEL_LEFT = 10;
-constexpr double PROGRESS_TOP = 8;
-constexpr double SCORE_TOP = 86;
 constexpr double SCORE_PANEL_ALPHA = 0.5;
 constexpr double PAUSE_RIGHT = 82;
 constexpr double PAUSE_TOP = 36;
@@ -234,29 +231,21 @@ void GameScreen::buildInterface() {
     _pauseButton->y = PAUSE_TOP * sf;
     _main->addChild(_pauseButton);
 
-    auto panel = [&](const char* art, double top) {
-        auto holder = std::make_shared<rt::Container>();
-        holder->x = PANEL_LEFT * sf;
-        holder->y = top * sf;
-        holder->addChild(std::make_shared<PictureBitmap>(
-            BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), sf, sf)));
-        _main->addChild(holder);
-        return holder;
-    };
+    ScreenLayout::place(*_main, PANELS);
+    auto progress = std::static_pointer_cast<rt::Container>(_main->childByName(NAME_PROGRESS_PANEL));
+    auto score = std::static_pointer_cast<rt::Container>(_main->childByName(NAME_SCORE_PANEL));
     auto label = [&](rt::Container& on, const char* id, double x, double y) {
         auto text = std::make_shared<TextDisplay>(id, HUD_TEXT, 0xF7F3E9, sf, 0.7, false, 190);
         text->x = x * sf;
         text->y = y * sf;
         on.addChild(text);
     };
-    auto progress = panel(ART_PROGRESS, PROGRESS_TOP);
     label(*progress, LOC_PROGRESS, 112, 24);
     _progress = std::make_shared<ProgressBar>();
     _progress->x = 112 * sf;
     _progress->y = 50 * sf;
     progress->addChild(_progress);
 
-    auto score = panel(ART_SCORE, SCORE_TOP);
     score->childAt(0)->alpha = SCORE_PANEL_ALPHA;
     label(*score, LOC_COMBO, 60, 30);
     label(*score, LOC_SCORE, 60, 84);

@@ -11,6 +11,7 @@
 #include "runtime/event/Connection.hpp"
 #include "score/ScoreTracker.hpp"
 #include "screens/IScreen.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/ScreenRequests.hpp"
 #include "screens/game/BackgroundReference.hpp"
 #include "screens/misc/PopUpButton.hpp"
@@ -71,6 +72,14 @@ public:
     static constexpr const char* NAME_TAP = "tap";
     static constexpr const char* NAME_COMBO = "comboNumber";
     static constexpr const char* NAME_SCORE = "scoreNumber";
+    static constexpr const char* NAME_PROGRESS_PANEL = "progressPanel";
+    static constexpr const char* NAME_SCORE_PANEL = "scorePanel";
+
+    // The panels at the top left, back to front; offsets in design units.
+    static constexpr LayoutPiece PANELS[] = {
+        {NAME_PROGRESS_PANEL, ART_PROGRESS, Anchor::TopLeft, 10, 8},  // the label above the bar
+        {NAME_SCORE_PANEL, ART_SCORE, Anchor::TopLeft, 10, 86},       // under the progress panel
+    };
 
     static constexpr int LANE_COUNT = 4;
     static constexpr int FEED_LEAD_MS = 1200;
