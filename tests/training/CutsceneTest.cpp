@@ -146,7 +146,7 @@ TEST_F(CutsceneTest, FrameRateAndQualityAreSetForThePlayAndPutBackByAnEarlyTap) 
     EXPECT_EQ(stage().frameRate, 30);
     EXPECT_EQ(stage().quality, rt::RenderQuality::Medium);
     frames(20, 33);  // long before the texts
-    const rt::Rect b = scene->clip()->getBounds(nullptr);
+    const rt::Rect b = scene->mask()->getBounds(nullptr);
     input().pointerDown(b.x + b.width / 2, b.y + b.height / 2);
     input().pointerUp(b.x + b.width / 2, b.y + b.height / 2);
     EXPECT_EQ(scene->state(), MemberTrainingDisplay::State::Ended);
