@@ -54,6 +54,7 @@ void BM_BuildTrainingScreen(benchmark::State& state) {
         // Not the first visit: the tutorial would open over it.
         screen->show(*parent);
         app->step(16);
+        app->draw();
         benchmark::DoNotOptimize(screen->members().size());
         state.PauseTiming();
         screen->remove();
@@ -72,6 +73,7 @@ void BM_BuildCutscene(benchmark::State& state) {
         scene->init([] {}, tevRequest());
         scene->show(*parent);
         app->step(33);
+        app->draw();
         benchmark::DoNotOptimize(scene->clip()->currentFrame());
         state.PauseTiming();
         scene->remove();
@@ -92,6 +94,7 @@ void BM_CutsceneFrame(benchmark::State& state) {
         // Round and round the whole story, not only its first frames.
         if (!scene->clip()->isPlaying()) scene->clip()->gotoAndPlay(1);
         app->step(33);
+        app->draw();
     }
     scene->remove();
     zandrel::GlobalUtil::instance().setStage(nullptr);
