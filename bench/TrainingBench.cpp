@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "BenchApp.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/Scheduler.hpp"
@@ -23,16 +24,8 @@ namespace {
 using zandrel::MemberTrainingDisplay;
 using zandrel::TrainingScreen;
 
-std::unique_ptr<rt::App> makeApp() {
-    rt::AppOptions o;
-    o.width = 1920;
-    o.height = 1080;
-    o.headless = true;
-    o.clock = std::make_shared<rt::ManualClock>(0);
-    auto app = std::make_unique<rt::App>(o);
-    auto& g = zandrel::GlobalUtil::instance();
-    g.setStage(&app->stage());
-    g.setScaleFactor();
+std::unique_ptr<rt::App> makeTextApp() {
+    auto app = zandrel::bench::makeApp();
     zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
     return app;
 }
@@ -43,7 +36,7 @@ zandrel::ScreenData tevRequest() {
 }
 
 void BM_BuildTrainingScreen(benchmark::State& state) {
-    auto app = makeApp();
+    auto app = makeTextApp();
     auto parent = std::make_shared<rt::Container>();
     app->stage().addChild(parent);
     for (auto _ : state) {
@@ -65,7 +58,7 @@ void BM_BuildTrainingScreen(benchmark::State& state) {
 BENCHMARK(BM_BuildTrainingScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_BuildCutscene(benchmark::State& state) {
-    auto app = makeApp();
+    auto app = makeTextApp();
     auto parent = std::make_shared<rt::Container>();
     app->stage().addChild(parent);
     for (auto _ : state) {
@@ -84,7 +77,7 @@ void BM_BuildCutscene(benchmark::State& state) {
 BENCHMARK(BM_BuildCutscene)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_CutsceneFrame(benchmark::State& state) {
-    auto app = makeApp();
+    auto app = makeTextApp();
     auto parent = std::make_shared<rt::Container>();
     app->stage().addChild(parent);
     auto scene = std::make_shared<MemberTrainingDisplay>();

@@ -230,6 +230,55 @@ TEST_F(TrainingScreenTest, NoAnswersTheQuestionWithNothingMoved) {
     EXPECT_EQ(TransitionScreen::instance().currentScreen(), nullptr);
 }
 
+TEST_F(TrainingScreenTest, EachMemberHoldsTheEquippedModel) {
+    // Kesh's first frame with the starting kit, then with the tenth model.
+    auto firstFrame = [this] {
+        buildTraining();
+        const auto m = member(KESH);
+        const rt::Rect b = m->getBounds(nullptr);
+        std::vector<uint32_t> px;
+        auto frame = app->grabFrame();
+        for (int y = static_cast<int>(b.y); y < static_cast<int>(b.y + b.height); y += 2)
+            for (int x = static_cast<int>(b.x); x < static_cast<int>(b.x + b.width); x += 2)
+                px.push_back(frame->getPixel32(x, y));
+        training->remove();
+        training.reset();
+        return px;
+    };
+    const auto starting = firstFrame();
+    PlayerData& p = PlayerData::instance();
+    const auto& catalogue = InstrumentReference::instance();
+    int best = -1;
+    for (int id = 0; id < 60; ++id)
+        if (const auto* d = catalogue.getInstrumentDataByID(id); d && d->instrumentID == InstrumentReference::DRUMS &&
+                                                                  d->frameNumber == 10)
+            best = id;
+    ASSERT_GE(best, 0);
+    p.obtainInstrument(best);
+    p.changeEquippedInstrument(InstrumentReference::DRUMS, best);
+    ASSERT_EQ(p.getEquippedInstrument(InstrumentReference::DRUMS), best);
+    const auto golden = firstFrame();
+    EXPECT_NE(starting, golden);
+}
+
+TEST_F(TrainingScreenTest, TheExitLeavesOnceForTheMap) {
+    int made = 0;
+    TrainingScreen::setMapScreen([&] {
+        ++made;
+        return std::make_shared<TrainingScreen>();  // stands in for the map
+    });
+    buildTraining();
+    frames(8);
+    const auto exit = training->container()->childByName(TrainingScreen::NAME_EXIT);
+    ASSERT_TRUE(exit);
+    tapObject(*exit, 1);
+    tapObject(*exit, 1);
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(training->inputEnabled());
+    TrainingScreen::setMapScreen(nullptr);
+    training.reset();  // removed by the switcher
+}
+
 TEST_F(TrainingScreenTest, LeavingWithinTwoSecondsCancelsTheTick) {
     buildTraining();
     run(1.0);

@@ -102,8 +102,9 @@ public:
     bool inputEnabled() const { return _enabled; }
     const std::shared_ptr<Tutorial>& tutorial() const { return _tutorial; }
 
-    // Seam until the map screen is in this branch: what the exit loads (the
-    // map, made anew). Main sets it; unset, the exit stays on this screen.
+    // What the exit loads: a new map screen. The map is not part of the game
+    // yet, so this seam stands in for it until it is; unset, the exit does
+    // nothing.
     static void setMapScreen(std::function<IScreenPtr()> make) { _mapScreen = std::move(make); }
 
     // A tap on the member of that row of MEMBERS (what the member's listener calls).
