@@ -204,11 +204,6 @@ void TrainingScreen::showPopUp(const char* nameId, int type) {
 void TrainingScreen::onGoToTraining() {
     if (_leaving) return;
     PlayerData& p = PlayerData::instance();
-    // Checked again at the moment of paying: the offer was made on these values.
-    if (offerFor(p.getInstrumentLevel(_type), p.cash()) != Offer::Training) {
-        enableAll();
-        return;
-    }
     _leaving = true;
     p.setCash(p.cash() - _price);
     p.levelUpInstrument(_type);
