@@ -10,6 +10,7 @@
 #include "runtime/display/Stage.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
+#include "screens/map/MapScreen.hpp"
 #include "screens/misc/AnimatedBitmapSequence.hpp"
 #include "screens/misc/PopUpButton.hpp"
 #include "screens/misc/PopUpHandler.hpp"
@@ -127,6 +128,13 @@ TEST(Training, AGuestTrainsKeshFromOneToThreeAndEachCutsceneReturns) {
     h.screenshot("not-enough-cash");
     EXPECT_EQ(p.cash(), 0);
     EXPECT_EQ(p.getInstrumentLevel(InstrumentReference::DRUMS), 3);
+
+    // OK, then the exit to the map.
+    h.tap(centre(*zandrel::PopUpHandler::instance().okButton()));
+    h.frames(40);
+    ASSERT_TRUE(h.tapNamed(TrainingScreen::NAME_EXIT));
+    ASSERT_TRUE(h.waitForSwitch());
+    EXPECT_TRUE(std::dynamic_pointer_cast<zandrel::MapScreen>(h.currentScreen()));
 }
 
 TEST(Training, EveryCutscenePlaysToItsEndAndATapReturns) {

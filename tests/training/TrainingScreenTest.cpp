@@ -10,6 +10,7 @@
 #include "lprintf.hpp"
 #include "runtime/crypto/Base64.hpp"
 #include "screens/Tutorial.hpp"
+#include "screens/map/MapScreen.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "screens/misc/AnimatedBitmapSequence.hpp"
 #include "screens/misc/PopUpButton.hpp"
@@ -262,20 +263,18 @@ TEST_F(TrainingScreenTest, EachMemberHoldsTheEquippedModel) {
 }
 
 TEST_F(TrainingScreenTest, TheExitLeavesOnceForTheMap) {
-    int made = 0;
-    TrainingScreen::setMapScreen([&] {
-        ++made;
-        return std::make_shared<TrainingScreen>();  // stands in for the map
-    });
     buildTraining();
     frames(8);
     const auto exit = training->container()->childByName(TrainingScreen::NAME_EXIT);
     ASSERT_TRUE(exit);
     tapObject(*exit, 1);
-    tapObject(*exit, 1);
-    EXPECT_EQ(made, 1);
+    const auto map = std::dynamic_pointer_cast<zandrel::MapScreen>(TransitionScreen::instance().currentScreen());
+    ASSERT_TRUE(map);
     EXPECT_FALSE(training->inputEnabled());
-    TrainingScreen::setMapScreen(nullptr);
+    tapObject(*exit, 1);  // a second request would follow the first
+    for (int i = 0; i < 300 && TransitionScreen::instance().state() != TransitionScreen::State::Idle; ++i) frames(1);
+    frames(10);
+    EXPECT_EQ(TransitionScreen::instance().currentScreen(), map);
     training.reset();  // removed by the switcher
 }
 

@@ -17,6 +17,7 @@
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/game/BackgroundReference.hpp"
+#include "screens/map/MapScreen.hpp"
 #include "screens/misc/AnimatedBitmapSequence.hpp"
 #include "screens/misc/Button.hpp"
 #include "screens/misc/PopUpHandler.hpp"
@@ -215,13 +216,11 @@ void TrainingScreen::onGoToTraining() {
 }
 
 void TrainingScreen::onButton(Button& button) {
-    if (button.tag != EXIT || !_enabled || _leaving || !_mapScreen) return;
+    if (button.tag != EXIT || !_enabled || _leaving) return;
     _leaving = true;
     disableAll();
-    if (_mapScreen) TransitionScreen::instance().loadNextScreen(_mapScreen());
+    TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
 }
-
-std::function<IScreenPtr()> TrainingScreen::_mapScreen;
 
 void TrainingScreen::disableAll() {
     _enabled = false;

@@ -102,11 +102,6 @@ public:
     bool inputEnabled() const { return _enabled; }
     const std::shared_ptr<Tutorial>& tutorial() const { return _tutorial; }
 
-    // What the exit loads: a new map screen. The map is not part of the game
-    // yet, so this seam stands in for it until it is; unset, the exit does
-    // nothing.
-    static void setMapScreen(std::function<IScreenPtr()> make) { _mapScreen = std::move(make); }
-
     // A tap on the member of that row of MEMBERS (what the member's listener calls).
     void onMember(size_t row);
 
@@ -121,8 +116,6 @@ private:
     void update();
     void disableAll();
     void enableAll();
-
-    static std::function<IScreenPtr()> _mapScreen;
 
     std::shared_ptr<rt::Container> _main;
     rt::Container* _parent = nullptr;
