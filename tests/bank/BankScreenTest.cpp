@@ -22,6 +22,7 @@
 #include "screens/Tutorial.hpp"
 #include "screens/bank/BankScreen.hpp"
 #include "screens/bank/MoneyTransferPopUp.hpp"
+#include "screens/map/MapScreen.hpp"
 #include "screens/misc/Overlay.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "server/ServerInterface.hpp"
@@ -382,13 +383,13 @@ TEST_F(BankTest, WithdrawalsReportNoAssignment) {
     EXPECT_EQ(AssignmentManager::instance().getCurrentAssignmentByDifficulty(0)->id, 5);
 }
 
-TEST_F(BankTest, ExitLeavesTheBankAndRemoveFreesEverything) {
+TEST_F(BankTest, ExitLeavesForTheMapAndRemoveFreesEverything) {
     profileWith(100, 100);
     open();
     pressAt(*bank->exitButton());
     const auto next = zandrel::TransitionScreen::instance().currentScreen();
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(std::dynamic_pointer_cast<BankScreen>(next), nullptr) << "another screen is on its way";
+    EXPECT_NE(std::dynamic_pointer_cast<zandrel::MapScreen>(next), nullptr);
     run(2.5);
     bank->remove();
     EXPECT_EQ(bank->root(), nullptr);

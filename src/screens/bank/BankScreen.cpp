@@ -13,9 +13,9 @@
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/bank/MoneyTransferPopUp.hpp"
+#include "screens/map/MapScreen.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/TextDisplay.hpp"
-#include "screens/start/StartScreen.hpp"
 
 namespace zandrel {
 
@@ -35,11 +35,6 @@ void setActive(Button& button, bool on) {
     else
         button.deactivate();
 }
-
-// Seam: the exit's screen. The exit leads to the town map, which is not on
-// this branch yet; until it is, the bank hands back to the title screen.
-// With the map here this is std::make_shared<MapScreen>().
-IScreenPtr exitScreen() { return std::make_shared<StartScreen>(); }
 
 }  // namespace
 
@@ -176,7 +171,7 @@ void BankScreen::onButton(int tag) {
             disableAll();
             _popUp->show(*_parent, [this] { enableAll(); }, tag == DEPOSIT);
             break;
-        case EXIT: TransitionScreen::instance().loadNextScreen(exitScreen()); break;
+        case EXIT: TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>()); break;
         default: break;
     }
 }
