@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <typeinfo>
 
 #include "GameServer.hpp"
 #include "Harness.hpp"
@@ -124,6 +125,17 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
         h.frames(40);
         if (place.fame > 0) {
             EXPECT_FALSE(popUpOpen());
+            continue;
+        }
+        if (MapScreen::screenFor(place.target)) {
+            // A built screen opens; a new map then takes the tour on.
+            ASSERT_TRUE(h.waitForSwitch());
+            const IScreenPtr opened = h.currentScreen();
+            EXPECT_NE(dynamic_cast<MapScreen*>(opened.get()), map.get());
+            EXPECT_EQ(typeid(*opened), typeid(*MapScreen::screenFor(place.target)));
+            map = startMap(h, false);
+            ASSERT_TRUE(map);
+            h.frames(40);
             continue;
         }
         ASSERT_TRUE(popUpOpen());

@@ -84,8 +84,12 @@ TEST_F(MapScreenTest, EveryOpenPlaceAnswersATapAndTheMapStaysUsable) {
     ServerInterface::instance().setLoggedIn(true);
     buildMap();
     std::set<std::string> texts;
+    size_t withoutScreen = 0;
     for (size_t i = 0; i < MapScreen::PLACES.size(); ++i) {
         SCOPED_TRACE(MapScreen::PLACES[i].art);
+        // Places with a built screen switch to it: the end-to-end tour covers them.
+        if (MapScreen::screenFor(MapScreen::PLACES[i].target)) continue;
+        ++withoutScreen;
         tapPlace(i);
         ASSERT_TRUE(popUpOpen());
         texts.insert(popUpText());
@@ -99,7 +103,7 @@ TEST_F(MapScreenTest, EveryOpenPlaceAnswersATapAndTheMapStaysUsable) {
         EXPECT_TRUE(map->inputEnabled());
     }
     // Each place has a name of its own.
-    EXPECT_EQ(texts.size(), MapScreen::PLACES.size());
+    EXPECT_EQ(texts.size(), withoutScreen);
 }
 
 TEST_F(MapScreenTest, NetworkNeedsALogin) {

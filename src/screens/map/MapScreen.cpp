@@ -17,7 +17,9 @@
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenRequests.hpp"
+#include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
+#include "screens/bank/BankScreen.hpp"
 #include "screens/game/BackgroundReference.hpp"
 #include "screens/map/AssignmentUI.hpp"
 #include "screens/map/MapMenuPopUp.hpp"
@@ -28,6 +30,7 @@
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/RankingDisplay.hpp"
 #include "screens/misc/TextDisplay.hpp"
+#include "screens/training/TrainingScreen.hpp"
 #include "server/ServerInterface.hpp"
 
 namespace zandrel {
@@ -340,6 +343,14 @@ void MapScreen::startDayBanner() {
                    }});
 }
 
+IScreenPtr MapScreen::screenFor(Target target) {
+    switch (target) {
+        case Target::Bank: return std::make_shared<BankScreen>();
+        case Target::Training: return std::make_shared<TrainingScreen>();
+        default: return nullptr;
+    }
+}
+
 void MapScreen::onPlace(ClickableObject& object) {
     if (object.tag < 0 || static_cast<size_t>(object.tag) >= PLACES.size()) return;
     const Place& place = PLACES[static_cast<size_t>(object.tag)];
@@ -350,9 +361,12 @@ void MapScreen::onPlace(ClickableObject& object) {
     }
     if (place.area >= 0) BackgroundReference::currentArea = place.area;
     if (place.achievement) AchievementReference::instance().obtainAchievement(AchievementReference::WMIT);
-    // The screens behind the places come with later work; until a place has
-    // its screen it tells where the player is and the map stays.
     disableAll();
+    if (IScreenPtr next = screenFor(place.target)) {
+        TransitionScreen::instance().loadNextScreen(next);
+        return;
+    }
+    // A place whose screen is not built yet tells where the player is and the map stays.
     PopUpHandler::instance().showNotification(*_parent, place.nameId, [this] { enableAll(); });
 }
 

@@ -89,6 +89,8 @@ public:
     static constexpr size_t HQ_PLACE = 9;
     static constexpr size_t FIRST_JOB_PLACES = 10;  // the second build job's share
 
+    // The screen a place opens; null while that screen is not built.
+    static IScreenPtr screenFor(Target target);
     // Whether a place is open at a fame.
     static bool isOpen(const Place& place, double fame) { return place.fame == 0 || fame >= place.fame; }
     // Keeps a view of `content` (the map's bounds in its own coordinates)
