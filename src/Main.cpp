@@ -1,6 +1,9 @@
 #include "Main.hpp"
 
 #include "GameSettings.hpp"
+#include "achievements/AchievementReference.hpp"
+#include "assignments/AssignmentManager.hpp"
+#include "items/ItemHandler.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
@@ -29,14 +32,24 @@ std::shared_ptr<Main> Main::start(rt::Stage& stage) {
     return main;
 }
 
-Main::~Main() {
-    if (_stage && _lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
+Main::~Main() = default;
+
+void Main::wireHooks() {
+    ToastHook toast = [](const DisplayableText& text) { Notification::addNotification(text); };
+    PlayerData& profile = PlayerData::instance();
+    profile.setToastHook(toast);
+    profile.setAssignmentReport([](int id, double amount) { AssignmentManager::instance().processAssignment(id, amount); });
+    AchievementReference::instance().setToastHook(toast);
+    AssignmentManager::instance().setToastHook(toast);
+    ItemHandler::instance().setToastHook(toast);
+    TransitionScreen::instance().setSwitchDoneHook([] {
+        if (PlayerData::instance().name()) AchievementReference::instance().checkAchievements();
+    });
 }
 
 void Main::shutDown() {
     if (!_stage) return;
-    if (_lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
-    _lifeCycleListener = 0;
+    _lifeCycleListener.disconnect();
     TransitionScreen::instance().reset();
     Scheduler::instance().reset();
     PopUpHandler::removeIfBuilt();
@@ -52,6 +65,7 @@ void Main::shutDown() {
 }
 
 void Main::startUp(rt::Stage& stage) {
+    wireHooks();
     _stage = &stage;
     GlobalUtil& g = GlobalUtil::instance();
     g.setStage(&stage);
@@ -69,12 +83,10 @@ void Main::startUp(rt::Stage& stage) {
 }
 
 void Main::watchForBackground() {
-    if (_lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
     _lifeCycleListener = _stage->addEventListener(rt::EventType::Deactivate, [this](rt::Event&) { onBackground(); });
 }
 
 void Main::watchForForeground() {
-    if (_lifeCycleListener) _stage->removeEventListener(_lifeCycleListener);
     _lifeCycleListener = _stage->addEventListener(rt::EventType::Activate, [this](rt::Event&) { onForeground(); });
 }
 

@@ -20,6 +20,10 @@ class Main : public rt::Container {
 public:
     // Builds the game on the stage and requests the title screen.
     static std::shared_ptr<Main> start(rt::Stage& stage);
+    // Sends the game data's toasts to the toast queue, the profile's progress
+    // to the assignments, and ends every switch with the achievement check.
+    // start() does this; tests of the game's wiring call it themselves.
+    static void wireHooks();
     explicit Main(Enforcer) {}
     ~Main() override;
 
@@ -37,7 +41,7 @@ private:
     void onForeground();
 
     rt::Stage* _stage = nullptr;
-    rt::ListenerId _lifeCycleListener = 0;
+    rt::Connection _lifeCycleListener;
 };
 
 }  // namespace zandrel

@@ -4,7 +4,6 @@
 
 #include "instruments/InstrumentReference.hpp"
 #include "player/PlayerData.hpp"
-#include "screens/Notification.hpp"
 #include "server/RequestHandler.hpp"
 #include "server/ServerInterface.hpp"
 #include "server/ServerReply.hpp"
@@ -95,7 +94,7 @@ void AchievementReference::obtainAchievement(int id) {
     PlayerData& profile = PlayerData::instance();
     const AchievementData* row = find(id);
     if (!row || !profile.name() || profile.isAchievementObtained(id)) return;
-    Notification::addNotification({LOC_ACHUNLOCK, "\n", row->name, "\n", row->description});
+    if (_toast) _toast({LOC_ACHUNLOCK, "\n", row->name, "\n", row->description});
     profile.obtainAchievement(id);
     if (!profile.isGuest()) requestReport(id);
 }

@@ -71,6 +71,8 @@ public:
     // on the previous client are dropped: their answers would never come,
     // and their ids stay unconfirmed in their profiles.
     void setServer(ServerInterface* server);
+    // Where the unlock toasts go.
+    void setToastHook(ToastHook toast) { _toast = std::move(toast); }
 
 private:
     // One report and the user whose profile earned it.
@@ -129,6 +131,7 @@ private:
     unsigned _generation = 0;
 
     ServerInterface* _server = nullptr;
+    ToastHook _toast;
 };
 
 }  // namespace zandrel

@@ -8,7 +8,6 @@
 #include "lprintf.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
-#include "screens/Notification.hpp"
 #include "server/ServerInterface.hpp"
 #include "server/ServerReply.hpp"
 
@@ -123,7 +122,7 @@ void AssignmentManager::processAssignment(int id, double amount) {
     PlayerData& profile = PlayerData::instance();
     profile.setCash(profile.cash() + reward);
     const std::string difficultyText = Localization::getTranslation(getDifficultyText(difficulty));
-    Notification::addNotification({lprintf(LOC_COMPLETE, {{"difficulty", difficultyText}}), "!\n", row->description, "\n",
+    if (_toast) _toast({lprintf(LOC_COMPLETE, {{"difficulty", difficultyText}}), "!\n", row->description, "\n",
             lprintf(LOC_EARNED, {{"earning", Localization::numberFormat(reward)}})});
 }
 
@@ -145,7 +144,7 @@ void AssignmentManager::onAnswer(const std::string& session, unsigned status, co
     else if (assignmentCount < INT_MAX)
         ++assignmentCount;
     // Told once, when the count reaches the limit.
-    if (wasBelow && assignmentCount >= MAX_COUNT) Notification::addNotification(LOC_MAXASSIGN);
+    if (wasBelow && assignmentCount >= MAX_COUNT && _toast) _toast(LOC_MAXASSIGN);
 }
 
 ServerInterface& AssignmentManager::server() const { return _server ? *_server : ServerInterface::instance(); }

@@ -65,6 +65,8 @@ public:
     // What the game wires in: the server client (the game's own when none
     // is set) and the toast queue (Notification by default).
     void setServer(ServerInterface* server) { _server = server; }
+    // Where the completion and limit toasts go.
+    void setToastHook(ToastHook toast) { _toast = std::move(toast); }
     // Starts afresh as at the start of the program, drawing from `random`
     // from now on: a count of 0, every running count at 0, three new picks.
     void restart(RandomSource random);
@@ -110,6 +112,7 @@ private:
     RandomSource _random;
 
     ServerInterface* _server = nullptr;
+    ToastHook _toast;
 };
 
 }  // namespace zandrel

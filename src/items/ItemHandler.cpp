@@ -23,7 +23,7 @@ void ItemHandler::consumeItem(int id) {
     const ItemData* item = ItemReference::instance().getItemDataByID(id);
     if (!item) return;
     if (_owner) _owner->removeItem(id, 1);
-    if (_announce) _announce({LOC_USED_A, " ", item->name, "!\n", item->description});
+    if (_toast) _toast({LOC_USED_A, " ", item->name, "!\n", item->description});
 }
 
 }  // namespace zandrel

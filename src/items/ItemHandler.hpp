@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "quorvengine/DisplayableText.hpp"
+
 namespace zandrel {
 
 // What the item rules need of the player's profile: the equipped item of a
@@ -20,9 +22,6 @@ public:
 // the equipped RETRY and RESCUE units have been used. Nothing of it is saved.
 class ItemHandler {
 public:
-    // A toast made of localisation ids and literal pieces.
-    using Announce = std::function<void(const std::vector<std::string>& text)>;
-
     static ItemHandler& instance();
 
     int retriesAvailable = 0;
@@ -40,13 +39,13 @@ public:
     // the notification layer register themselves here when they start.
     void setOwner(ItemOwner* owner) { _owner = owner; }
     ItemOwner* owner() const { return _owner; }
-    void setAnnounce(Announce announce) { _announce = std::move(announce); }
+    void setToastHook(ToastHook toast) { _toast = std::move(toast); }
 
     static constexpr const char* LOC_USED_A = "vtStr533";
 
 private:
     ItemOwner* _owner = nullptr;
-    Announce _announce;
+    ToastHook _toast;
 };
 
 }  // namespace zandrel

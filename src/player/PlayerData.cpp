@@ -4,13 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "assignments/AssignmentManager.hpp"
 #include "lprintf.hpp"
+#include "player/UserRecords.hpp"
 #include "quorvengine/Localization.hpp"
-#include "runtime/crypto/PasswordHash.hpp"
-#include "runtime/store/CredentialStore.hpp"
 #include "runtime/store/KeyValueStore.hpp"
-#include "screens/Notification.hpp"
 
 namespace zandrel {
 
@@ -66,56 +63,9 @@ int64_t wholeOf(const Json& record, const char* key) {
     return it->is_number_float() ? static_cast<int64_t>(it->get<double>()) : it->get<int64_t>();
 }
 
-// The device-wide stores: a store that cannot be opened reads as empty and
-// refuses writes.
-rt::KeyValueStore* stores() {
-    try {
-        return &rt::KeyValueStore::instance();
-    } catch (const rt::StoreError&) {
-        return nullptr;
-    }
-}
-
-std::optional<Json> readEntry(const char* store, const std::string& key) {
-    rt::KeyValueStore* kv = stores();
-    if (!kv) return std::nullopt;
-    auto text = kv->get(store, key);
-    if (!text) return std::nullopt;
-    Json entry = Json::parse(*text, nullptr, false);
-    if (!entry.is_object()) return std::nullopt;
-    return entry;
-}
-
-bool writeEntry(const char* store, const std::string& key, const Json& entry) {
-    rt::KeyValueStore* kv = stores();
-    return kv && kv->set(store, key, entry.dump(-1, ' ', true, Json::error_handler_t::replace));
-}
-
 std::string textOf(const Json& entry, const char* key) {
     auto it = entry.find(key);
     return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// A user entry, first brought from the earlier form (the password itself)
-// into the verifier form. When no verifier can be made the old entry stays
-// as it is and its password is handed back for a direct comparison.
-std::optional<Json> readUserEntry(const std::string& userName, std::optional<std::string>* plain = nullptr) {
-    auto entry = readEntry(PlayerData::USER_DATABASE, userName);
-    if (!entry) return std::nullopt;
-    auto old = entry->find("password");
-    if (old == entry->end()) return entry;
-    std::string password = old->is_string() ? old->get<std::string>() : std::string();
-    if (!entry->contains("passwordVerifier")) {
-        auto verifier = rt::PasswordHash::make(password);
-        if (!verifier) {
-            if (plain) *plain = password;
-            return entry;
-        }
-        (*entry)["passwordVerifier"] = *verifier;
-    }
-    entry->erase("password");
-    writeEntry(PlayerData::USER_DATABASE, userName, *entry);
-    return entry;
 }
 
 }  // namespace
@@ -126,8 +76,7 @@ PlayerData& PlayerData::instance() {
 }
 
 PlayerData::PlayerData(Enforcer)
-    : _catalogue(ProfileCatalogue::defaults()),
-      _assignmentReport([](int id, double amount) { AssignmentManager::instance().processAssignment(id, amount); }) {
+    : _catalogue(ProfileCatalogue::defaults()) {
     ItemHandler::instance().setOwner(this);
 }
 
@@ -138,7 +87,7 @@ PlayerData::~PlayerData() {
 // --- Lifecycle and transfer ---
 
 std::string PlayerData::storeName(const std::string& userName) {
-    static const char* const FIXED[] = {GUEST, USER_DATABASE, LAST_USER, Localization::USER_LANG};
+    static const char* const FIXED[] = {GUEST, UserRecords::USER_DATABASE, UserRecords::LAST_USER, Localization::USER_LANG};
     bool escape = !userName.empty() && userName[0] == '~';
     for (const char* fixed : FIXED) escape = escape || userName == fixed;
     return escape ? "~" + userName : userName;
@@ -154,7 +103,7 @@ void PlayerData::load(const std::string& userName, bool guest) {
     _storeName = guest ? std::string(GUEST) : storeName(userName);
     _saveBlocked = false;
 
-    rt::KeyValueStore* kv = stores();
+    rt::KeyValueStore* kv = rt::KeyValueStore::tryInstance();
     std::string stored;
     auto read = kv ? kv->read(_storeName, INFO_STRING, stored) : rt::KeyValueStore::Read::FAILED;
     if (read == rt::KeyValueStore::Read::ABSENT) {
@@ -179,7 +128,7 @@ void PlayerData::load(const std::string& userName, bool guest) {
 }
 
 bool PlayerData::keepAside(const std::string& stored) {
-    rt::KeyValueStore* kv = stores();
+    rt::KeyValueStore* kv = rt::KeyValueStore::tryInstance();
     if (!kv) return false;
     std::string key = UNREADABLE_INFO_STRING;
     for (int n = 2; kv->has(_storeName, key); ++n) key = std::string(UNREADABLE_INFO_STRING) + "." + std::to_string(n);
@@ -193,7 +142,7 @@ void PlayerData::resetData() {
 
 bool PlayerData::save() {
     if (!_name || _saveBlocked) return false;
-    rt::KeyValueStore* kv = stores();
+    rt::KeyValueStore* kv = rt::KeyValueStore::tryInstance();
     return kv && kv->set(_storeName, INFO_STRING, _record.toLocalForm());
 }
 
@@ -214,68 +163,6 @@ bool PlayerData::importFromString(std::string_view text, bool compressed) {
     if (save()) return true;
     std::swap(_record, incoming);
     return false;
-}
-
-// --- The device's user records ---
-
-std::optional<PlayerData::UserInfo> PlayerData::getUserInfo(const std::string& userName) {
-    auto entry = readUserEntry(userName);
-    if (!entry) return std::nullopt;
-    return UserInfo{textOf(*entry, "firstname"), textOf(*entry, "lastname")};
-}
-
-bool PlayerData::addUserInfo(const std::string& userName, const std::string& password, const std::string& firstname,
-                             const std::string& lastname) {
-    Json entry = {{"firstname", firstname}, {"lastname", lastname}};
-    // Without a verifier the entry still names the user, but no offline
-    // start can pass it.
-    if (auto verifier = rt::PasswordHash::make(password)) entry["passwordVerifier"] = *verifier;
-    return writeEntry(USER_DATABASE, userName, entry);
-}
-
-bool PlayerData::checkUserPassword(const std::string& userName, const std::string& password) {
-    std::optional<std::string> plain;
-    auto entry = readUserEntry(userName, &plain);
-    if (!entry) return false;
-    if (plain) return rt::PasswordHash::equal(*plain, password);
-    return rt::PasswordHash::verify(textOf(*entry, "passwordVerifier"), password);
-}
-
-std::optional<PlayerData::LastUser> PlayerData::getLastUser() {
-    auto entry = readEntry(LAST_USER, LAST_USER);
-    if (!entry) return std::nullopt;
-    auto username = entry->find("username");
-    if (username == entry->end() || !username->is_string()) return std::nullopt;
-    LastUser last{username->get<std::string>(), std::nullopt};
-    auto old = entry->find("password");
-    if (old != entry->end()) {
-        // The earlier form kept the password in the store: move it to the
-        // protected storage (or drop it when there is none).
-        if (old->is_string()) {
-            last.password = old->get<std::string>();
-            rt::CredentialStore::instance().save(last.username, *last.password);
-        }
-        entry->erase("password");
-        writeEntry(LAST_USER, LAST_USER, *entry);
-        return last;
-    }
-    last.password = rt::CredentialStore::instance().load(last.username);
-    return last;
-}
-
-bool PlayerData::setLastUser(const std::string& userName, const std::optional<std::string>& password) {
-    rt::CredentialStore& credentials = rt::CredentialStore::instance();
-    if (auto previous = readEntry(LAST_USER, LAST_USER)) {
-        std::string before = textOf(*previous, "username");
-        if (!before.empty() && before != userName) credentials.erase(before);
-    }
-    bool written = writeEntry(LAST_USER, LAST_USER, Json{{"username", userName}});
-    if (password) {
-        credentials.save(userName, *password);
-    } else {
-        credentials.erase(userName);
-    }
-    return written;
 }
 
 std::string PlayerData::getLevelName(int level) {
@@ -338,7 +225,7 @@ void PlayerData::incrementDay() {
         r.cash = money(r.cash + earned);
         if (days / 7 <= 4) {
             std::string name = textOf(album, "name");
-            Notification::addNotification(DisplayableText{LOC_ALBSALES, " '", name, "' ", LOC_ARRIVED, "\n",
+            if (_toast) _toast(DisplayableText{LOC_ALBSALES, " '", name, "' ", LOC_ARRIVED, "\n",
                                    lprintf(LOC_EARNED, {{"earning", std::to_string(earned)}}) + "!"});
         }
     }

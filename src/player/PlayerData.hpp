@@ -17,33 +17,18 @@
 namespace zandrel {
 
 // The player profile: the one owner of persistent game state. Every change
-// is written to the current user's store before the operation returns. It
-// also keeps the device's records of the users who logged in here and the
-// last user of the login form.
+// is written to the current user's store before the operation returns. (The
+// device's records of the users who logged in here are UserRecords'.)
 class PlayerData : public ItemOwner {
     using Enforcer = ConstructionTag<PlayerData>;
 
 public:
     using Json = ProfileRecord::Json;
 
-    // A user who logged in online on this device.
-    struct UserInfo {
-        std::string firstname;
-        std::string lastname;
-    };
-    // The login form's last user; the password only when the platform's
-    // protected storage holds one.
-    struct LastUser {
-        std::string username;
-        std::optional<std::string> password;
-    };
-
     using AssignmentReport = std::function<void(int id, double amount)>;
 
     // The guest's store, and the name shown in guest play.
     static constexpr const char* GUEST = "guest";
-    static constexpr const char* USER_DATABASE = "userDatabase";
-    static constexpr const char* LAST_USER = "lastUser";
     static constexpr const char* INFO_STRING = "infoString";
     // Where a stored profile that cannot be read is kept before a new one
     // replaces it (with ".2", ".3", ... when that key is taken).
@@ -88,19 +73,6 @@ public:
     // start with "~" get a leading "~", so every name has a store of its own.
     static std::string storeName(const std::string& userName);
 
-    // --- The device's user records ---
-
-    static std::optional<UserInfo> getUserInfo(const std::string& userName);
-    // Writes the entry with a fresh salted verifier of the password (never
-    // the password); false when the store cannot be written.
-    static bool addUserInfo(const std::string& userName, const std::string& password, const std::string& firstname,
-                            const std::string& lastname);
-    static bool checkUserPassword(const std::string& userName, const std::string& password);
-    static std::optional<LastUser> getLastUser();
-    // The name goes to the store; the password, when given, to the platform's
-    // protected storage (kept nowhere when there is none). Without one, no
-    // password stays remembered for that name.
-    static bool setLastUser(const std::string& userName, const std::optional<std::string>& password = std::nullopt);
     // The localisation id of a training level's title; "" for any other level.
     static std::string getLevelName(int level);
 
@@ -195,6 +167,8 @@ public:
     const ProfileCatalogue& catalogue() const { return _catalogue; }
     // Where new songs are reported as countable events (the assignment table unless a test listens).
     void setAssignmentReport(AssignmentReport report) { _assignmentReport = std::move(report); }
+    // Where the album-sales toast goes.
+    void setToastHook(ToastHook toast) { _toast = std::move(toast); }
 
     // What the server client reads: the user name ("" before init), the
     // server form, a stored song, the summary.
@@ -231,6 +205,7 @@ private:
     ProfileRecord _record;
     ProfileCatalogue _catalogue;
     AssignmentReport _assignmentReport;
+    ToastHook _toast;
     ServerView _serverView{*this};
 };
 

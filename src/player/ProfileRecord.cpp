@@ -367,13 +367,24 @@ ProfileRecord ProfileRecord::fromServerForm(std::string_view text, const Profile
     return fromText(bytes, catalogue);
 }
 
+namespace {
+
+// The head every song and album record shares: a plain record with a name
+// and a whole id. Returns how the record is named in errors.
+std::string checkNamedRecord(const Json& record, const char* kind) {
+    if (!record.is_object()) fail(kind, "not a record");
+    std::string what = kind;
+    if (const Json* id = field(record, "id")) what += " " + id->dump();
+    checkPlain(record, what);
+    text(record, "name", what);
+    wholeInt(required(record, "id"), what + ".id");
+    return what;
+}
+
+}  // namespace
+
 void ProfileRecord::checkSong(const Json& song, const ProfileCatalogue& catalogue) {
-    if (!song.is_object()) fail("song", "not a record");
-    std::string what = "song";
-    if (const Json* id = field(song, "id")) what += " " + id->dump();
-    checkPlain(song, what);
-    text(song, "name", what);
-    wholeInt(required(song, "id"), what + ".id");
+    const std::string what = checkNamedRecord(song, "song");
     if (const Json* published = field(song, "published"); published && !published->is_boolean()) {
         fail(what + ".published", "not true or false");
     }
@@ -390,12 +401,7 @@ void ProfileRecord::checkSong(const Json& song, const ProfileCatalogue& catalogu
 }
 
 void ProfileRecord::checkAlbum(const Json& album) {
-    if (!album.is_object()) fail("album", "not a record");
-    std::string what = "album";
-    if (const Json* id = field(album, "id")) what += " " + id->dump();
-    checkPlain(album, what);
-    text(album, "name", what);
-    wholeInt(required(album, "id"), what + ".id");
+    const std::string what = checkNamedRecord(album, "album");
     wholeInt(required(album, "day"), what + ".day");
     whole(required(album, "cost"), what + ".cost", 0, MONEY_MAX);
     whole(required(album, "sales"), what + ".sales", 0, MONEY_MAX);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -9,6 +10,11 @@ namespace zandrel {
 // A text to show: one string or a sequence of strings. Each piece that is a
 // localisation id is shown translated and any other piece (a name, a number,
 // a line feed) as it is; the pieces are joined without separators.
+class DisplayableText;
+
+// Where game data sends a toast; Main wires it to the toast queue.
+using ToastHook = std::function<void(const DisplayableText& text)>;
+
 class DisplayableText {
 public:
     DisplayableText() = default;

@@ -8,22 +8,16 @@
 #include "runtime/display/Shape.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/misc/TextDisplay.hpp"
+#include "runtime/tween/Tween.hpp"
 
 namespace zandrel {
 
 namespace {
 
-struct Hook {
-    LanguageSelector::HookId id;
-    std::function<void()> run;
-};
-
-std::vector<Hook>& hooks() {
-    static std::vector<Hook> list;
+rt::CallbackList<>& hooks() {
+    static rt::CallbackList<> list;
     return list;
 }
-
-LanguageSelector::HookId nextHookId = 1;
 
 constexpr double FONT_SIZE = 40;
 constexpr double BAR_HEIGHT = 80;
@@ -31,14 +25,8 @@ constexpr double LABEL_TOP = 20;  // pixels, whatever the scale
 
 }  // namespace
 
-LanguageSelector::HookId LanguageSelector::addLanguageChangeHook(std::function<void()> hook) {
-    HookId id = nextHookId++;
-    hooks().push_back({id, std::move(hook)});
-    return id;
-}
-
-void LanguageSelector::removeLanguageChangeHook(HookId id) {
-    std::erase_if(hooks(), [id](const Hook& h) { return h.id == id; });
+rt::Connection LanguageSelector::addLanguageChangeHook(std::function<void()> hook) {
+    return hooks().add(std::move(hook));
 }
 
 LanguageSelector::LanguageSelector() : _list(Localization::languages()) {
@@ -79,19 +67,18 @@ void LanguageSelector::step() {
     _currentIndex = (_currentIndex + 1) % static_cast<int>(_list.size());
     Localization::setLanguage(_list[static_cast<size_t>(_currentIndex)]);
     buildLabel();
-    for (const Hook& h : std::vector<Hook>(hooks())) h.run();
-    for (const auto& listener : std::vector<std::function<void()>>(_listeners)) listener();
+    hooks().call(0);
+    _listeners.call(0);
 }
 
-void LanguageSelector::onChange(std::function<void()> listener) {
-    if (listener) _listeners.push_back(std::move(listener));
+rt::Connection LanguageSelector::onChange(std::function<void()> listener) {
+    return _listeners.add(std::move(listener));
 }
 
 void LanguageSelector::remove() {
-    for (rt::ListenerId id : _pointerListeners) removeEventListener(id);
     _pointerListeners.clear();
     _listeners.clear();
-    removeFromParent();
+    rt::Tween::teardown(*this);
     removeChildren();
     _text.reset();
     _list.clear();

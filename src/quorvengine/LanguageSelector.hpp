@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/display/Container.hpp"
+#include "runtime/event/CallbackList.hpp"
 
 namespace rt {
 class Shape;
@@ -25,17 +26,15 @@ public:
     LanguageSelector();
     ~LanguageSelector() override;
 
-    // Called once after each change of language.
-    void onChange(std::function<void()> listener);
+    // Called once after each change of language, while the connection lasts.
+    [[nodiscard]] rt::Connection onChange(std::function<void()> listener);
     // Stops listening, detaches, and drops the label and the language list.
     void remove();
 
     // What else a change of language must rebuild at once (the shared
     // pop-up, the toasts, the switcher's loading text) registers here; hooks
     // run in the order added, before the selector's own listeners.
-    using HookId = uint64_t;
-    static HookId addLanguageChangeHook(std::function<void()> hook);
-    static void removeLanguageChangeHook(HookId id);
+    [[nodiscard]] static rt::Connection addLanguageChangeHook(std::function<void()> hook);
 
     int currentIndex() const { return _currentIndex; }
     const std::shared_ptr<rt::TextField>& label() const { return _text; }
@@ -49,8 +48,8 @@ private:
     int _currentIndex = -1;
     std::shared_ptr<rt::TextField> _text;
     std::shared_ptr<rt::Shape> _shape;
-    std::vector<std::function<void()>> _listeners;
-    std::vector<rt::ListenerId> _pointerListeners;
+    rt::CallbackList<> _listeners;
+    std::vector<rt::Connection> _pointerListeners;
 };
 
 }  // namespace zandrel

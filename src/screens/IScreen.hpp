@@ -11,7 +11,8 @@ class Container;
 
 namespace zandrel {
 
-// What a caller hands to the next screen: null for none, a Boolean, or a record.
+// What a caller hands to the next screen: null for none, a Boolean, or a
+// record. Screens decode it once through ScreenRequests.
 using ScreenData = nlohmann::json;
 
 // A screen of the game. It is made without arguments; everything it needs

@@ -7,7 +7,6 @@
 #include "runtime/display/Stage.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
-#include "screens/misc/StageListener.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
 namespace zandrel {
@@ -45,10 +44,7 @@ double Notification::stayMs(const std::string& text) {
 }
 
 void Notification::listenForLanguageChange() {
-    static bool listening = false;
-    if (listening) return;
-    listening = true;
-    LanguageSelector::addLanguageChangeHook([] { Notification::remove(); });
+    static rt::Connection languageHook = LanguageSelector::addLanguageChangeHook([] { Notification::remove(); });
 }
 
 void Notification::addNotification(const DisplayableText& text) {
@@ -90,7 +86,7 @@ void Notification::display(const std::string& text) {
     _noticeBack->x = W;
     _noticeBack->y = m;
 
-    rt::Stage& stage = StageListener::stage();
+    rt::Stage& stage = GlobalUtil::gameStage();
     stage.addChild(_noticeBack);
     stage.addChild(_noticeText);
 
@@ -130,14 +126,8 @@ void Notification::remove() {
     // it stops, or a toast taken down would still lead to the next one and
     // two toasts would show at once.
     rt::Tween::killDelayedCallsOf(leavingOwner());
-    if (_noticeText) {
-        rt::Tween::killTweensOf(_noticeText.get());
-        _noticeText->removeFromParent();
-    }
-    if (_noticeBack) {
-        rt::Tween::killTweensOf(_noticeBack.get());
-        _noticeBack->removeFromParent();
-    }
+    if (_noticeText) rt::Tween::teardown(*_noticeText);
+    if (_noticeBack) rt::Tween::teardown(*_noticeBack);
     _noticeText.reset();
     _noticeBack.reset();
     _processing = false;

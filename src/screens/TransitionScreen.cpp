@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "achievements/AchievementReference.hpp"
-#include "player/PlayerData.hpp"
 #include "quorvengine/LanguageSelector.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/app/App.hpp"
@@ -20,7 +18,7 @@ TransitionScreen& TransitionScreen::instance() {
 void TransitionScreen::init(const std::shared_ptr<rt::Container>& parent) {
     _parent = parent;
     // The loading text follows a change of language at once.
-    if (!_languageHook) _languageHook = LanguageSelector::addLanguageChangeHook([this] { reInit(); });
+    if (!_languageHook.connected()) _languageHook = LanguageSelector::addLanguageChangeHook([this] { reInit(); });
     const GlobalUtil& g = GlobalUtil::instance();
     double w = g.fullScreenWidth, h = g.fullScreenHeight;
 
@@ -97,8 +95,7 @@ void TransitionScreen::onFrame() {
     rt::App& app = rt::App::current();
     rt::Tween::to(_loadingText, 1.0, {{rt::Prop::Alpha, 0}});
     rt::Tween::to(_transition, 1.0, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}}, {.onComplete = [this] { onCircleOpen(); }});
-    app.stage().removeEventListener(_frameListener);
-    _frameListener = 0;
+    _frameListener.disconnect();
     setInput(true);
     _state = State::Opening;
     app.collectGarbageHint();
@@ -109,7 +106,7 @@ void TransitionScreen::onCircleOpen() {
     _parent->setMask(nullptr);
     _loadingText->removeFromParent();
     _state = State::Idle;
-    if (PlayerData::instance().name()) AchievementReference::instance().checkAchievements();
+    if (_switchDoneHook) _switchDoneHook();
     if (_switchEndListener) _switchEndListener(_previousScreen);
     if (_pending) {
         Request next = std::move(*_pending);
@@ -135,10 +132,9 @@ void TransitionScreen::resume() {
 }
 
 void TransitionScreen::reset() {
-    if (_frameListener && rt::App::exists()) rt::App::current().stage().removeEventListener(_frameListener);
-    _frameListener = 0;
-    if (_transition) rt::Tween::killAllOf(_transition.get());
-    if (_loadingText) rt::Tween::killAllOf(_loadingText.get());
+    _frameListener.disconnect();
+    if (_transition) rt::Tween::teardown(*_transition);
+    if (_loadingText) rt::Tween::teardown(*_loadingText);
     _previousScreen.reset();
     _currentScreen.reset();
     _pending.reset();
@@ -147,9 +143,9 @@ void TransitionScreen::reset() {
     _loadingText.reset();
     _data = nullptr;
     _state = State::Idle;
+    _switchDoneHook = nullptr;
     _switchEndListener = nullptr;
-    if (_languageHook) LanguageSelector::removeLanguageChangeHook(_languageHook);
-    _languageHook = 0;
+    _languageHook.disconnect();
 }
 
 }  // namespace zandrel

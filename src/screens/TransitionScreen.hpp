@@ -36,6 +36,8 @@ public:
     State state() const { return _state; }
     const IScreenPtr& currentScreen() const { return _currentScreen; }
     // Called at the end of every switch, once the circle is open (the e2e harness photographs screens there).
+    // Runs at the end of every switch, before the listener (Main wires the achievement check here).
+    void setSwitchDoneHook(std::function<void()> hook) { _switchDoneHook = std::move(hook); }
     void setSwitchEndListener(std::function<void(const IScreenPtr&)> listener) { _switchEndListener = std::move(listener); }
     // Forgets the screens and the parent (the application is shutting down).
     void reset();
@@ -63,10 +65,11 @@ private:
         ScreenData data;
     };
     std::optional<Request> _pending;
-    rt::ListenerId _frameListener = 0;
+    rt::Connection _frameListener;
     bool _readyReported = false;
+    std::function<void()> _switchDoneHook;
     std::function<void(const IScreenPtr&)> _switchEndListener;
-    uint64_t _languageHook = 0;
+    rt::Connection _languageHook;
 };
 
 }  // namespace zandrel

@@ -33,11 +33,8 @@ RequestHandler& RequestHandler::instance() {
     }());
     static RequestHandler handler(client, clock);
     // Pumped once a frame by the application that runs now.
-    static rt::App* pumpedBy = nullptr;
-    if (rt::App::exists() && pumpedBy != &rt::App::current()) {
-        pumpedBy = &rt::App::current();
-        pumpedBy->addPump([] { handler.pump(); });
-    }
+    static rt::Connection pumping;
+    if (rt::App::exists() && !pumping.connected()) pumping = rt::App::current().addPump([] { handler.pump(); });
     return handler;
 }
 

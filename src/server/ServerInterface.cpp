@@ -98,15 +98,13 @@ void ServerInterface::sendRegistration(const RegistrationForm& form, Callback ca
 }
 
 void ServerInterface::downloadData(Callback callback) {
-    ordered_json data = ordered_json::object();
-    data["username"] = _profile ? _profile->name() : std::string();
-    sendGameMethod("download_ingame_data", data, std::move(callback));
+    sendGameMethod("download_ingame_data", {{"username", _profile ? _profile->name() : std::string()}},
+                   std::move(callback));
 }
 
 void ServerInterface::uploadData(Callback callback) {
-    ordered_json data = ordered_json::object();
-    data["data_str"] = _profile ? _profile->serverForm() : std::string();
-    sendGameMethod("upload_ingame_data", data, std::move(callback));
+    sendGameMethod("upload_ingame_data", {{"data_str", _profile ? _profile->serverForm() : std::string()}},
+                   std::move(callback));
 }
 
 void ServerInterface::publishSong(int songId, Callback callback) {
@@ -124,48 +122,31 @@ void ServerInterface::publishSong(int songId, Callback callback) {
 }
 
 void ServerInterface::getSongList(const std::string& filter, int page, Callback callback) {
-    ordered_json data = ordered_json::object();
-    data["filter"] = filter;
-    data["page"] = page;
-    sendGameMethod("fetch_published_songs", data, std::move(callback));
+    sendGameMethod("fetch_published_songs", {{"filter", filter}, {"page", page}}, std::move(callback));
 }
 
 void ServerInterface::getSongInfo(int zandrelSongId, Callback callback) {
-    ordered_json data = ordered_json::object();
-    data["zandrel_song_id"] = zandrelSongId;
-    sendGameMethod("fetch_song_data", data, std::move(callback));
+    sendGameMethod("fetch_song_data", {{"zandrel_song_id", zandrelSongId}}, std::move(callback));
 }
 
 void ServerInterface::rateSong(int zandrelSongId, int rating, Callback callback) {
-    ordered_json data = ordered_json::object();
-    data["zandrel_song_id"] = zandrelSongId;
-    data["rating"] = rating;
-    sendGameMethod("rate_song", data, std::move(callback));
+    sendGameMethod("rate_song", {{"zandrel_song_id", zandrelSongId}, {"rating", rating}}, std::move(callback));
 }
 
 void ServerInterface::sendSongScore(int zandrelSongId, int score, Callback callback) {
-    ordered_json data = ordered_json::object();
-    data["zandrel_song_id"] = zandrelSongId;
-    data["scores"] = score;
-    sendGameMethod("save_statistics", data, std::move(callback));
+    sendGameMethod("save_statistics", {{"zandrel_song_id", zandrelSongId}, {"scores", score}}, std::move(callback));
 }
 
 void ServerInterface::getLeaderboards(int zandrelSongId, Callback callback) {
-    ordered_json data = ordered_json::object();
-    data["zandrel_song_id"] = zandrelSongId;
-    sendGameMethod("fetch_song_leaderboard", data, std::move(callback));
+    sendGameMethod("fetch_song_leaderboard", {{"zandrel_song_id", zandrelSongId}}, std::move(callback));
 }
 
 void ServerInterface::submitAchievement(int achievementId, Callback callback) {
-    ordered_json data = ordered_json::object();
-    data["achievement"] = achievementId;
-    sendGameMethod("add_achievement", data, std::move(callback));
+    sendGameMethod("add_achievement", {{"achievement", achievementId}}, std::move(callback));
 }
 
 void ServerInterface::submitAssignment(int assignmentId, Callback callback) {
-    ordered_json data = ordered_json::object();
-    data["assignment"] = assignmentId;
-    sendGameMethod("add_assignment", data, std::move(callback));
+    sendGameMethod("add_assignment", {{"assignment", assignmentId}}, std::move(callback));
 }
 
 void ServerInterface::submitProfileInfo() {

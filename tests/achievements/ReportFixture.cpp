@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Main.hpp"
 #include "Pumping.hpp"
 #include "quorvengine/Localization.hpp"
 #include "items/ItemReference.hpp"
@@ -81,6 +82,7 @@ void ReportTest::SetUp() {
     Localization::setLanguage(Localization::EN);
 
     profile().setCatalogue(catalogue());
+    Main::wireHooks();
     Notification::setListener([this](const DisplayableText& text) { toasts.push_back(text); });
     assignments().restart([engine = std::make_shared<std::mt19937_64>(2024)] {
         return static_cast<double>((*engine)() >> 11) * 0x1.0p-53;
@@ -99,8 +101,7 @@ void ReportTest::TearDown() {
     assignments().setServer(nullptr);
     Notification::setListener(nullptr);
     net.reset();
-    // Back to the game's own wiring.
-    profile().setAssignmentReport([](int id, double amount) { assignments().processAssignment(id, amount); });
+    Main::wireHooks();  // back to the game's own wiring
     profile().setCatalogue(ProfileCatalogue::defaults());
     Localization::setStore(nullptr);
     Localization::reset();

@@ -106,6 +106,14 @@ void Harness::tap(rt::Point p) {
     step();
 }
 
+bool Harness::tapNamed(const std::string& name) {
+    auto object = app_->stage().descendantByName(name);
+    if (!object) return false;
+    const rt::Rect r = object->getBounds(nullptr);
+    tap({r.x + r.width / 2, r.y + r.height / 2});
+    return true;
+}
+
 void Harness::drag(rt::Point from, rt::Point to, int steps) {
     press(from);
     step();

@@ -39,6 +39,9 @@ public:
     void move(rt::Point p);
     void release(rt::Point p);
     void tap(rt::Point p);
+    // Taps the centre of the on-screen bounds of the first object of that
+    // name on the stage; false (and no tap) when there is none.
+    bool tapNamed(const std::string& name);
     void drag(rt::Point from, rt::Point to, int steps = 10);
     void type(const std::string& text);
     void key(uint32_t keyCode, uint32_t charCode = 0);

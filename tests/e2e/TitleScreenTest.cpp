@@ -88,6 +88,15 @@ TEST(TitleScreen, PiecesRestOnTheScreenAfterTheEntrance) {
             EXPECT_DOUBLE_EQ(p.object->scaleX, 1) << p.name;
             EXPECT_FALSE(rt::Tween::isTweening(p.object)) << p.name;
         }
+        // Every piece of the table is found by its name and rests where the table puts it.
+        for (const zandrel::LayoutPiece& piece : StartScreen::LAYOUT) {
+            auto found = h.app().stage().descendantByName(piece.name);
+            ASSERT_TRUE(found) << piece.name;
+            const rt::Point at = zandrel::ScreenLayout::position(piece);
+            EXPECT_DOUBLE_EQ(found->x, at.x) << piece.name;
+            EXPECT_DOUBLE_EQ(found->y, at.y) << piece.name;
+        }
+        EXPECT_EQ(h.app().stage().descendantByName(StartScreen::NAME_TAP_TEXT), screen->tapText());
         // The manager may stand in front of the stage's edge; nothing else meets.
         const std::pair<int, int> apart[] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 3}, {2, 3}, {1, 4}, {2, 4}, {3, 4}};
         for (auto [a, b] : apart) {
@@ -164,7 +173,7 @@ TEST(TitleScreen, ATapDuringTheEntranceIsIgnored) {
     ASSERT_TRUE(screen);
     const int64_t shown = h.app().timer();
     stepTo(h, shown, 2650);
-    h.tap(h.design(480, 400));
+    ASSERT_TRUE(h.tapNamed(StartScreen::NAME_LOGO));
     EXPECT_EQ(screen->state(), StartScreen::State::Entering);
     EXPECT_EQ(zandrel::Localization::LANGUAGE(), "English");
     stepTo(h, shown, 2716);
@@ -183,7 +192,7 @@ TEST(TitleScreen, LanguageChangeRebuildsThePromptInPlace) {
     const rt::Rect old = bounds(*before);
     ASSERT_DOUBLE_EQ(before->alpha, 0);
 
-    h.tap({20, 20});
+    ASSERT_TRUE(h.tapNamed(StartScreen::NAME_SELECTOR));
     ASSERT_EQ(zandrel::Localization::LANGUAGE(), "Cantonese");
     auto after = screen->tapText();
     ASSERT_NE(after, before);

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Main.hpp"
 #include "items/ItemHandler.hpp"
 #include "items/ItemReference.hpp"
+#include "screens/Notification.hpp"
 
 namespace zandrel {
 namespace {
@@ -90,11 +92,11 @@ class ItemHandlerTest : public testing::Test {
 protected:
     void SetUp() override {
         handler.setOwner(&owner);
-        handler.setAnnounce([this](const std::vector<std::string>& text) { toasts.push_back(text); });
+        handler.setToastHook([this](const DisplayableText& text) { toasts.push_back(text.pieces()); });
     }
     void TearDown() override {
         handler.setOwner(nullptr);
-        handler.setAnnounce(nullptr);
+        handler.setToastHook(nullptr);
         handler.resetRetries();
         handler.resetSaves();
     }
@@ -119,6 +121,20 @@ TEST_F(ItemHandlerTest, ConsumeTakesOneUnitAndAnnouncesIt) {
     EXPECT_EQ(owner.counts.count(3), 0u);
     EXPECT_EQ(owner.equipped[ItemReference::SCORE], -1);
     EXPECT_EQ(toasts.size(), 2u);
+}
+
+// In the game's wiring a used item's toast goes to the toast queue, as the
+// profile's, the achievements' and the assignments' do.
+TEST_F(ItemHandlerTest, TheGameSendsTheUsedItemToastToTheToastQueue) {
+    Main::wireHooks();
+    handler.setOwner(&owner);  // the profile took the items over when it was made
+    std::vector<std::vector<std::string>> queued;
+    Notification::setListener([&](const DisplayableText& text) { queued.push_back(text.pieces()); });
+    owner.counts = {{9, 1}};
+    handler.consumeItem(9);
+    Notification::setListener(nullptr);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0], (std::vector<std::string>{"vtStr533", " ", "vtStr213", "!\n", "vtStr504"}));
 }
 
 TEST_F(ItemHandlerTest, ConsumeOfNoItemDoesNothing) {

@@ -27,8 +27,9 @@ protected:
         art->beginFill(0x224466);
         art->drawRect(0, 0, 960, 640);
         title->addChild(art);
-        title->addEventListener(rt::EventType::Click, [this](rt::Event&) { ++titleTaps; });
-        title->addEventListener(rt::EventType::PointerDown, [this](rt::Event&) { ++titleTaps; });
+        titleListeners.push_back(title->addEventListener(rt::EventType::Click, [this](rt::Event&) { ++titleTaps; }));
+        titleListeners.push_back(
+            title->addEventListener(rt::EventType::PointerDown, [this](rt::Event&) { ++titleTaps; }));
         stage().addChild(title);
     }
     void TearDown() override {
@@ -50,6 +51,7 @@ protected:
     TempDir dir;
     std::unique_ptr<rt::KeyValueStore> store;
     std::shared_ptr<rt::Container> title;
+    std::vector<rt::Connection> titleListeners;
     std::shared_ptr<LanguageSelector> selector;
     int titleTaps = 0;
 };
@@ -111,15 +113,15 @@ TEST_F(LanguageSelectorTest, HooksThenListenersRunOncePerChange) {
     auto popUps = LanguageSelector::addLanguageChangeHook([&] { calls.push_back("popups:" + Localization::LANGUAGE()); });
     auto toasts = LanguageSelector::addLanguageChangeHook([&] { calls.push_back("toasts"); });
     makeSelector();
-    selector->onChange([&] { calls.push_back("title"); });
+    auto title = selector->onChange([&] { calls.push_back("title"); });
     click();
     EXPECT_EQ(calls, (std::vector<std::string>{"popups:Cantonese", "toasts", "title"}));
 
-    LanguageSelector::removeLanguageChangeHook(toasts);
+    toasts.disconnect();
     calls.clear();
     click();
     EXPECT_EQ(calls, (std::vector<std::string>{"popups:Indonesian", "title"}));
-    LanguageSelector::removeLanguageChangeHook(popUps);
+    popUps.disconnect();
 
     calls.clear();
     selector->remove();

@@ -64,7 +64,7 @@ TEST_F(OverlayTest, FadesInOnTopOfTheParentAndOutThenDetaches) {
 TEST_F(OverlayTest, CoversAndTakesThePointerFromWhatLiesBelow) {
     auto below = window("below");
     int pressed = 0;
-    below->addEventListener(rt::EventType::PointerDown, [&](rt::Event&) { ++pressed; });
+    auto press = below->addEventListener(rt::EventType::PointerDown, [&](rt::Event&) { ++pressed; });
     screen->addChild(below);
     input().pointerDown(480, 320);
     input().pointerUp(480, 320);

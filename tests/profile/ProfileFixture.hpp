@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../runtime_store/TempDir.hpp"
+#include "Main.hpp"
 #include "player/PlayerData.hpp"
 #include "runtime/app/Settings.hpp"
 #include "runtime/store/CredentialStore.hpp"
@@ -51,6 +52,7 @@ public:
         rt::CredentialStore::setInstance(&credentials);
         PlayerData& p = profile();
         p.setCatalogue(ProfileCatalogue::defaults());
+        Main::wireHooks();  // the game's own: toasts reach the queue, heard here
         Notification::setListener([this](const DisplayableText& text) { toasts.push_back(text); });
         p.setAssignmentReport([this](int id, double amount) { assignments.emplace_back(id, amount); });
         p.init("kim");

@@ -4,6 +4,7 @@
 
 #include "HeavyProfile.hpp"
 #include "ProfileFixture.hpp"
+#include "player/UserRecords.hpp"
 #include "runtime/crypto/Base64.hpp"
 #include "server/LZW.hpp"
 
@@ -128,8 +129,8 @@ TEST_F(Record, ADatabaseThatCannotBeReadIsNeverWrittenOver) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, std::string(8192, 'x'));
-    EXPECT_FALSE(PlayerData::checkUserPassword("kim", "pw"));
-    EXPECT_FALSE(PlayerData::getLastUser());
+    EXPECT_FALSE(UserRecords::checkUserPassword("kim", "pw"));
+    EXPECT_FALSE(UserRecords::getLastUser());
 }
 
 TEST_F(Record, HeavyProfileSurvivesRestartExportAndImport) {

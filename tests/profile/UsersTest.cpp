@@ -2,6 +2,7 @@
 #include <set>
 
 #include "ProfileFixture.hpp"
+#include "player/UserRecords.hpp"
 #include "quorvengine/Localization.hpp"
 #include "runtime/crypto/PasswordHash.hpp"
 
@@ -59,8 +60,8 @@ TEST_F(Users, AnAccountCalledGuestIsNotTheGuest) {
 }
 
 TEST_F(Users, AccountsNamedLikeDeviceStoresLeaveThemAlone) {
-    ASSERT_TRUE(PlayerData::addUserInfo("ann", "pw", "Ann", "Lee"));
-    PlayerData::setLastUser("ann");
+    ASSERT_TRUE(UserRecords::addUserInfo("ann", "pw", "Ann", "Lee"));
+    UserRecords::setLastUser("ann");
     auto before = kv().keys("userDatabase");
     for (const char* name : {"userDatabase", "lastUser", "userLanguage"}) {
         profile().init(name);
@@ -69,13 +70,13 @@ TEST_F(Users, AccountsNamedLikeDeviceStoresLeaveThemAlone) {
         EXPECT_EQ(storedRecord(name).cash, 5);
     }
     EXPECT_EQ(kv().keys("userDatabase"), before);
-    EXPECT_TRUE(PlayerData::checkUserPassword("ann", "pw"));
-    EXPECT_EQ(PlayerData::getLastUser()->username, "ann");
+    EXPECT_TRUE(UserRecords::checkUserPassword("ann", "pw"));
+    EXPECT_EQ(UserRecords::getLastUser()->username, "ann");
 }
 
 TEST_F(Users, EntriesHoldASaltedVerifierNeverThePassword) {
-    ASSERT_TRUE(PlayerData::addUserInfo("kim", "s3cret pass", "Kim", "Minji"));
-    ASSERT_TRUE(PlayerData::addUserInfo("lee", "s3cret pass", "Lee", "Ann"));
+    ASSERT_TRUE(UserRecords::addUserInfo("kim", "s3cret pass", "Kim", "Minji"));
+    ASSERT_TRUE(UserRecords::addUserInfo("lee", "s3cret pass", "Lee", "Ann"));
     Json kimEntry = Json::parse(*stored("userDatabase", "kim"));
     Json leeEntry = Json::parse(*stored("userDatabase", "lee"));
     EXPECT_EQ(kimEntry["firstname"], "Kim");
@@ -88,12 +89,12 @@ TEST_F(Users, EntriesHoldASaltedVerifierNeverThePassword) {
         EXPECT_EQ(stored("userDatabase", key)->find("s3cret"), std::string::npos);
     }
 
-    auto info = PlayerData::getUserInfo("kim");
+    auto info = UserRecords::getUserInfo("kim");
     ASSERT_TRUE(info);
     EXPECT_EQ(info->firstname, "Kim");
     EXPECT_EQ(info->lastname, "Minji");
-    EXPECT_FALSE(PlayerData::getUserInfo("Kim")) << "exactly that name";
-    EXPECT_FALSE(PlayerData::getUserInfo("nobody"));
+    EXPECT_FALSE(UserRecords::getUserInfo("Kim")) << "exactly that name";
+    EXPECT_FALSE(UserRecords::getUserInfo("nobody"));
 
     struct Check {
         const char* user;
@@ -102,13 +103,13 @@ TEST_F(Users, EntriesHoldASaltedVerifierNeverThePassword) {
     };
     const Check checks[] = {{"kim", "s3cret pass", true}, {"kim", "s3cret pas", false}, {"kim", "", false},
                             {"Kim", "s3cret pass", false}, {"nobody", "s3cret pass", false}};
-    for (const Check& c : checks) EXPECT_EQ(PlayerData::checkUserPassword(c.user, c.password), c.passes) << c.user << " " << c.password;
+    for (const Check& c : checks) EXPECT_EQ(UserRecords::checkUserPassword(c.user, c.password), c.passes) << c.user << " " << c.password;
 
     // A new login replaces the whole entry.
-    ASSERT_TRUE(PlayerData::addUserInfo("kim", "new one", "Kimmy", "M"));
-    EXPECT_FALSE(PlayerData::checkUserPassword("kim", "s3cret pass"));
-    EXPECT_TRUE(PlayerData::checkUserPassword("kim", "new one"));
-    EXPECT_EQ(PlayerData::getUserInfo("kim")->firstname, "Kimmy");
+    ASSERT_TRUE(UserRecords::addUserInfo("kim", "new one", "Kimmy", "M"));
+    EXPECT_FALSE(UserRecords::checkUserPassword("kim", "s3cret pass"));
+    EXPECT_TRUE(UserRecords::checkUserPassword("kim", "new one"));
+    EXPECT_EQ(UserRecords::getUserInfo("kim")->firstname, "Kimmy");
 }
 
 TEST_F(Users, EarlierPlainEntriesAreRewrittenWithAVerifier) {
@@ -116,74 +117,74 @@ TEST_F(Users, EarlierPlainEntriesAreRewrittenWithAVerifier) {
     ASSERT_TRUE(kv().set("userDatabase", "old2", R"({"firstname":"Old","lastname":"Two","password":"pw2"})"));
 
     // Read through getUserInfo first.
-    EXPECT_EQ(PlayerData::getUserInfo("old")->lastname, "Timer");
+    EXPECT_EQ(UserRecords::getUserInfo("old")->lastname, "Timer");
     Json entry = Json::parse(*stored("userDatabase", "old"));
     EXPECT_FALSE(entry.contains("password"));
     EXPECT_TRUE(rt::PasswordHash::verify(entry["passwordVerifier"].get<std::string>(), "letmein"));
-    EXPECT_TRUE(PlayerData::checkUserPassword("old", "letmein"));
-    EXPECT_FALSE(PlayerData::checkUserPassword("old", "letmeout"));
+    EXPECT_TRUE(UserRecords::checkUserPassword("old", "letmein"));
+    EXPECT_FALSE(UserRecords::checkUserPassword("old", "letmeout"));
 
     // Checked directly with a wrong password: refused, but rewritten all the same.
-    EXPECT_FALSE(PlayerData::checkUserPassword("old2", "nope"));
+    EXPECT_FALSE(UserRecords::checkUserPassword("old2", "nope"));
     EXPECT_EQ(stored("userDatabase", "old2")->find("pw2"), std::string::npos);
-    EXPECT_TRUE(PlayerData::checkUserPassword("old2", "pw2"));
-    EXPECT_EQ(PlayerData::getUserInfo("old2")->firstname, "Old");
+    EXPECT_TRUE(UserRecords::checkUserPassword("old2", "pw2"));
+    EXPECT_EQ(UserRecords::getUserInfo("old2")->firstname, "Old");
 }
 
 TEST_F(Users, BrokenEntriesAreNobody) {
     ASSERT_TRUE(kv().set("userDatabase", "x", "not json"));
     ASSERT_TRUE(kv().set("userDatabase", "y", R"({"firstname":"Y","passwordVerifier":"$argon2id$garbage"})"));
-    EXPECT_FALSE(PlayerData::getUserInfo("x"));
-    EXPECT_FALSE(PlayerData::checkUserPassword("x", "not json"));
-    EXPECT_EQ(PlayerData::getUserInfo("y")->lastname, "");
-    EXPECT_FALSE(PlayerData::checkUserPassword("y", ""));
+    EXPECT_FALSE(UserRecords::getUserInfo("x"));
+    EXPECT_FALSE(UserRecords::checkUserPassword("x", "not json"));
+    EXPECT_EQ(UserRecords::getUserInfo("y")->lastname, "");
+    EXPECT_FALSE(UserRecords::checkUserPassword("y", ""));
     EXPECT_FALSE(rt::PasswordHash::verify("", ""));
 }
 
 TEST_F(Users, LastUserNameInTheStorePasswordInProtectedStorage) {
-    EXPECT_FALSE(PlayerData::getLastUser());
-    ASSERT_TRUE(PlayerData::setLastUser("kim", std::string("pw-kim")));
+    EXPECT_FALSE(UserRecords::getLastUser());
+    ASSERT_TRUE(UserRecords::setLastUser("kim", std::string("pw-kim")));
     EXPECT_EQ(Json::parse(*stored("lastUser", "lastUser")), (Json{{"username", "kim"}}));
     EXPECT_EQ(credentials.secrets, (std::map<std::string, std::string>{{"kim", "pw-kim"}}));
-    auto last = PlayerData::getLastUser();
+    auto last = UserRecords::getLastUser();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->username, "kim");
     EXPECT_EQ(last->password, std::optional<std::string>("pw-kim"));
 
     // The login form writes the name alone: nothing stays remembered, and
     // the previous user's password goes too.
-    ASSERT_TRUE(PlayerData::setLastUser("lee"));
+    ASSERT_TRUE(UserRecords::setLastUser("lee"));
     EXPECT_TRUE(credentials.secrets.empty());
-    last = PlayerData::getLastUser();
+    last = UserRecords::getLastUser();
     EXPECT_EQ(last->username, "lee");
     EXPECT_FALSE(last->password);
 }
 
 TEST_F(Users, EarlierLastUserEntryMovesItsPassword) {
     ASSERT_TRUE(kv().set("lastUser", "lastUser", R"({"username":"kim","password":"old-pw"})"));
-    auto last = PlayerData::getLastUser();
+    auto last = UserRecords::getLastUser();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->username, "kim");
     EXPECT_EQ(last->password, std::optional<std::string>("old-pw"));
     EXPECT_EQ(Json::parse(*stored("lastUser", "lastUser")), (Json{{"username", "kim"}}));
     EXPECT_EQ(credentials.secrets["kim"], "old-pw");
-    EXPECT_EQ(PlayerData::getLastUser()->password, std::optional<std::string>("old-pw")) << "from the protected storage";
+    EXPECT_EQ(UserRecords::getLastUser()->password, std::optional<std::string>("old-pw")) << "from the protected storage";
 }
 
 TEST_F(Users, WithoutASecretServiceNoPasswordIsKept) {
     rt::CredentialStore::setInstance(nullptr);
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    ASSERT_TRUE(PlayerData::setLastUser("kim", std::string("pw-kim")));
+    ASSERT_TRUE(UserRecords::setLastUser("kim", std::string("pw-kim")));
     EXPECT_EQ(Json::parse(*stored("lastUser", "lastUser")), (Json{{"username", "kim"}}));
-    auto last = PlayerData::getLastUser();
+    auto last = UserRecords::getLastUser();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->username, "kim");
     EXPECT_FALSE(last->password);
 
     ASSERT_TRUE(kv().set("lastUser", "lastUser", R"({"username":"kim","password":"old-pw"})"));
-    EXPECT_EQ(PlayerData::getLastUser()->password, std::optional<std::string>("old-pw")) << "read once";
+    EXPECT_EQ(UserRecords::getLastUser()->password, std::optional<std::string>("old-pw")) << "read once";
     EXPECT_EQ(stored("lastUser", "lastUser")->find("old-pw"), std::string::npos);
-    EXPECT_FALSE(PlayerData::getLastUser()->password);
+    EXPECT_FALSE(UserRecords::getLastUser()->password);
 }
 
 }  // namespace

@@ -29,8 +29,10 @@ std::shared_ptr<Container> button(const std::string& name, double x, double y) {
 class InputTest : public AppFixture {
 protected:
     std::vector<std::string> log;
+    std::vector<Connection> connections;
     void record(const DisplayObjectPtr& o, EventType type, const std::string& what) {
-        o->addEventListener(type, [this, what](Event& e) { log.push_back(what + "@" + e.currentTarget->name); });
+        connections.push_back(
+            o->addEventListener(type, [this, what](Event& e) { log.push_back(what + "@" + e.currentTarget->name); }));
     }
 };
 
@@ -92,7 +94,7 @@ TEST_F(InputTest, EventsBubbleToTheStageAndCanBeStopped) {
     input().pointerDown(10, 10);
     EXPECT_EQ(log, (std::vector<std::string>{"down@inner", "down@outer", "down@stage"}));
     log.clear();
-    outer->addEventListener(EventType::PointerDown, [](Event& e) { e.stopPropagation(); });
+    auto stop = outer->addEventListener(EventType::PointerDown, [](Event& e) { e.stopPropagation(); });
     input().pointerUp(10, 10);
     input().pointerDown(10, 10);
     EXPECT_EQ(log, (std::vector<std::string>{"down@inner", "down@outer"}));
@@ -132,10 +134,10 @@ TEST_F(InputTest, ListenersMayRemoveThemselvesAndFreeTheirTarget) {
     auto a = button("a", 0, 0);
     stage().addChild(a);
     int calls = 0;
-    ListenerId id = 0;
+    Connection id;
     id = a->addEventListener(EventType::PointerDown, [&](Event&) {
         ++calls;
-        a->removeEventListener(id);
+        id.disconnect();
         a->removeFromParent();
         a.reset();  // the dispatcher keeps the path alive
     });
@@ -171,7 +173,7 @@ TEST_F(InputTest, PinchGivesZoomInGestureMode) {
     map->scaleX = map->scaleY = 10;
     stage().addChild(map);
     double factor = 0;
-    map->addEventListener(EventType::Zoom, [&](Event& e) { factor = e.scaleX; });
+    auto zoom = map->addEventListener(EventType::Zoom, [&](Event& e) { factor = e.scaleX; });
     input().fingerDown(1, 100, 100);
     input().fingerDown(2, 200, 100);
     input().fingerMove(2, 300, 100);

@@ -21,7 +21,7 @@ int framesUntilTheLoopEnds(const std::function<void()>& deliver) {
     options.height = 240;
     rt::App app(options);
     int frames = 0;
-    app.stage().addEventListener(rt::EventType::EnterFrame, [&](rt::Event&) {
+    rt::Connection counting = app.stage().addEventListener(rt::EventType::EnterFrame, [&](rt::Event&) {
         if (++frames == 1) deliver();
         if (frames > GIVE_UP_AFTER_FRAMES) app.quit();
     });

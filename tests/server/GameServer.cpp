@@ -14,7 +14,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ConnectionDeadlines.hpp"
+#include "ConnectionThreads.hpp"
 #include "Crypt.hpp"
+#include "FormBody.hpp"
+#include "GameRequest.hpp"
+#include "HttpsListener.hpp"
 #include "runtime/crypto/Base64.hpp"
 #include "runtime/net/HttpClient.hpp"
 
@@ -26,9 +31,12 @@ namespace {
 
 constexpr const char* GAME_PATH = "/controller/vt_game_ctrl.php";
 constexpr const char* REGISTRATION_PATH = "/controller/registration_ctrl.php";
-constexpr std::size_t MAX_BODY = 2 * 1024 * 1024;
-// The lead the game expects before the list of missing fields (34 characters).
+// The game reads a refused registration's message from its 35th character
+// on as a list of fields, so every refusal but a duplicate has a lead of 34
+// characters.
 constexpr const char* MISSING_LEAD = "The following fields are required:";
+constexpr const char* NOT_UTF8_LEAD = "These fields are not valid UTF-8: ";
+constexpr const char* FULL_LEAD = "This server takes no more players:";
 
 std::string randomHex(std::size_t bytes) {
     std::vector<unsigned char> raw(bytes);
@@ -111,6 +119,26 @@ std::optional<std::string> textField(const json& data, const char* key) {
     return it->get<std::string>();
 }
 
+// The registration fields, by the names the refusals give them.
+struct RegistrationField {
+    const char* key;
+    const char* label;
+};
+constexpr RegistrationField REGISTRATION_FIELDS[] = {
+    {"first_name", "First Name"},
+    {"last_name", "Last_Name"},
+    {"email", "Email Address"},
+    {"parent_email", "Parent Email"},
+    {"parent_name", "Parent Name"},
+    {"gender", "Gender"},
+    {"month", "Birth Month"},
+    {"day", "Birth Day"},
+    {"year", "Birth Year"},
+    {"parent_first_name", "Parent First Name"},
+    {"parent_last_name", "Parent Last Name"},
+    {"tnc", "Terms and Conditions"},
+};
+
 int formInt(const std::multimap<std::string, std::string>& form, const std::string& key) {
     auto value = one(form, key);
     if (!value || value->empty() || value->size() > 9) return 0;
@@ -162,31 +190,50 @@ bool GameServer::passwordMatches(const User& user, const std::string& password) 
 
 int GameServer::start(const std::string& certFile, const std::string& keyFile, int port) {
     stop();
-    http_ = std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str());
+    http_ = std::make_unique<HttpsListener>(certFile.c_str(), keyFile.c_str());
     if (!http_->is_valid()) {
         error_ = "cannot use the certificate " + certFile + " with the key " + keyFile;
         http_.reset();
         return -1;
     }
-    http_->set_payload_max_length(MAX_BODY);
+    deadlines_ = std::make_unique<ConnectionDeadlines>(std::chrono::milliseconds(options_.handshakeTimeoutMs),
+                                                       std::chrono::milliseconds(options_.requestTimeoutMs));
+    deadlines_->watch(http_->ssl_context());
+    const auto threads = static_cast<std::size_t>(std::max(1, options_.maxConnections));
+    http_->new_task_queue = [threads] { return new ConnectionThreads(threads); };
+    http_->set_payload_max_length(MAX_BODY_BYTES);
     http_->set_tcp_nodelay(true);  // answers go out at once, not after a delayed ACK
     http_->set_keep_alive_max_count(1000);
     // An idle client connection holds a worker, and stop() waits for it.
     http_->set_keep_alive_timeout(1);
-    http_->Post(GAME_PATH, [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(handleGame(req.params), "application/json");
+    // After the answer has gone out, the next request's time starts.
+    http_->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        deadlines_->renew(req.remote_port);
     });
-    http_->Post(REGISTRATION_PATH, [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(handleRegistration(req.params), "application/json");
+    // Without this the library would put the exception's text in a header.
+    http_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content(refuse("The server could not handle this request."), "application/json");
+    });
+    // Bodies are read here, not by the library, which keeps form bodies to a
+    // few kilobytes of its own.
+    http_->Post(GAME_PATH, [this](const httplib::Request& req, httplib::Response& res,
+                                  const httplib::ContentReader& reader) {
+        serve(req, res, reader, &GameServer::handleGame);
+    });
+    http_->Post(REGISTRATION_PATH, [this](const httplib::Request& req, httplib::Response& res,
+                                          const httplib::ContentReader& reader) {
+        serve(req, res, reader, &GameServer::handleRegistration);
     });
     int bound = -1;
     if (port == 0)
         bound = http_->bind_to_any_port("127.0.0.1");
     else if (http_->bind_to_port("127.0.0.1", port))
         bound = port;
-    if (bound <= 0) {
+    if (bound <= 0 || !http_->deepenBacklog()) {
         error_ = "cannot listen on 127.0.0.1:" + std::to_string(port);
         http_.reset();
+        deadlines_.reset();
         return -1;
     }
     thread_ = std::thread([this] { http_->listen_after_bind(); });
@@ -198,8 +245,36 @@ int GameServer::start(const std::string& certFile, const std::string& keyFile, i
 
 void GameServer::stop() {
     if (http_) http_->stop();
+    // Connections still open would hold the join until their clients go.
+    if (deadlines_) deadlines_->cutAll();
     if (thread_.joinable()) thread_.join();
     http_.reset();
+    deadlines_.reset();
+}
+
+void GameServer::serve(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
+                       std::string (GameServer::*handler)(const std::multimap<std::string, std::string>&)) {
+    std::string body;
+    bool tooLong = false;
+    const bool whole = reader([&](const char* data, std::size_t length) {
+        if (length > MAX_BODY_BYTES - body.size()) {
+            tooLong = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    });
+    if (tooLong || res.status == 413) {
+        res.status = 413;
+        return;
+    }
+    if (!whole) {
+        res.status = 400;
+        return;
+    }
+    deadlines_->renew(req.remote_port);
+    auto form = FormBody::decode(body);
+    res.set_content(form ? (this->*handler)(*form) : refuse("Malformed request."), "application/json");
 }
 
 std::string GameServer::sessionCode(const std::string& user) const {
@@ -239,22 +314,15 @@ double GameServer::ratingOf(const Song& song) const {
 }
 
 std::string GameServer::handleGame(const std::multimap<std::string, std::string>& form) {
-    auto userName = one(form, "username");
-    auto requestText = one(form, "request");
-    if (!userName || !requestText) return refuse("Malformed request.");
-    json request = json::parse(*requestText, nullptr, false);
-    if (!request.is_object() || !request.contains("method") || !request["method"].is_string() ||
-        !request.contains("params") || !request["params"].is_object())
-        return refuse("Malformed request.");
-    const std::string method = request["method"].get<std::string>();
-    const json& params = request["params"];
+    auto request = GameRequest::read(form);
+    if (!request) return refuse("Malformed request.");
 
     std::lock_guard lock(mutex_);
-    if (method == "login") {
-        auto name = textField(params, "username");
-        auto password = textField(params, "password");
+    if (request->method == "login") {
+        const auto& name = request->loginName;
+        const auto& password = request->password;
         auto it = name ? users_.find(*name) : users_.end();
-        if (!password || it == users_.end() || *name != *userName || !passwordMatches(it->second, *password))
+        if (!password || it == users_.end() || *name != request->userName || !passwordMatches(it->second, *password))
             return refuse("Wrong user name or password.");
         User& user = it->second;
         user.sessionCode = randomHex(16);
@@ -269,30 +337,18 @@ std::string GameServer::handleGame(const std::multimap<std::string, std::string>
         return accept(std::move(data));
     }
 
-    // Every other method is signed: its data must stand in the request
-    // exactly as signed, {"method":…,"params":{"data":P,"enc_data":…}}.
-    auto signature = textField(params, "enc_data");
-    if (!signature || !params.contains("data") || !params["data"].is_object()) return refuse("Malformed request.");
-    const std::string prefix = "{\"method\":" + json(method).dump() + ",\"params\":{\"data\":";
-    const std::string suffix = ",\"enc_data\":" + json(*signature).dump() + "}}";
-    const std::string& text = *requestText;
-    if (text.size() < prefix.size() + suffix.size() || text.compare(0, prefix.size(), prefix) != 0 ||
-        text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return refuse("Malformed request.");
-    const std::string payload = text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
-    auto user = users_.find(*userName);
-    if (user == users_.end() || user->second.sessionCode.empty() || signature->empty() ||
-        !sameText(*signature, Crypt::encrypt(user->second.sessionCode, payload, options_.signSalt,
-                                             options_.signSeparator))) {
+    // Every other method is signed.
+    auto user = users_.find(request->userName);
+    if (user == users_.end() || user->second.sessionCode.empty() || request->signature.empty() ||
+        !sameText(request->signature, Crypt::encrypt(user->second.sessionCode, request->payload, options_.signSalt,
+                                                     options_.signSeparator))) {
         ++refusedSignatures_;
         return refuse("Invalid signature.");
     }
-    return gameMethod(*userName, method, payload);
+    return gameMethod(request->userName, request->method, request->data);
 }
 
-std::string GameServer::gameMethod(const std::string& userName, const std::string& method, const std::string& payload) {
-    const json data = json::parse(payload, nullptr, false);
-    if (!data.is_object()) return refuse("Malformed request.");
+std::string GameServer::gameMethod(const std::string& userName, const std::string& method, const json& data) {
     User& user = users_.at(userName);
 
     if (method == "upload_ingame_data") {
@@ -322,10 +378,13 @@ std::string GameServer::gameMethod(const std::string& userName, const std::strin
         for (auto& [id, s] : songs_)
             if (s.owner == userName && s.localId == *localId) song = &s;
         if (!song) {
+            if (publishedSongs_ >= options_.maxPublishedSongs)
+                return refuse("This server takes no more published songs in this run.");
+            ++publishedSongs_;
             song = &songs_[nextSongId_];
             song->id = nextSongId_++;
             song->owner = userName;
-            song->localId = static_cast<int>(*localId);
+            song->localId = *localId;
         }
         song->name = *name;
         song->dataStr = *chart;
@@ -374,7 +433,7 @@ std::string GameServer::gameMethod(const std::string& userName, const std::strin
     }
 
     auto songId = intField(data, "zandrel_song_id");
-    auto song = songId ? songs_.find(static_cast<int>(*songId)) : songs_.end();
+    auto song = songId ? songs_.find(*songId) : songs_.end();
     if (method == "fetch_song_data") {
         if (song == songs_.end()) return refuse("No such song.");
         json out = json::object();
@@ -450,6 +509,12 @@ std::string GameServer::handleRegistration(const std::multimap<std::string, std:
     if (!method || *method != "register") return refuse("Unknown method.");
 
     auto text = [&](const char* key) { return one(form, key).value_or(std::string()); };
+    // Checked before anything else, so that nothing is made of such text.
+    std::string notText;
+    for (const auto& field : REGISTRATION_FIELDS)
+        if (!FormBody::isUtf8(text(field.key))) notText += std::string(field.label) + ",";
+    if (!notText.empty()) return refuse(NOT_UTF8_LEAD + notText);
+
     std::vector<std::string> missing;
     if (text("first_name").empty()) missing.push_back("First Name");
     if (text("last_name").empty()) missing.push_back("Last_Name");
@@ -465,6 +530,9 @@ std::string GameServer::handleRegistration(const std::multimap<std::string, std:
     }
 
     std::lock_guard lock(mutex_);
+    if (registrations_ >= options_.maxRegistrations)
+        return refuse(std::string(FULL_LEAD) + " it holds the " + std::to_string(options_.maxRegistrations) +
+                      " registrations of this run.");
     std::string email = text("email");
     std::transform(email.begin(), email.end(), email.begin(), [](unsigned char c) { return std::tolower(c); });
     for (const auto& [name, user] : users_)
@@ -476,13 +544,16 @@ std::string GameServer::handleRegistration(const std::multimap<std::string, std:
     std::string name = base;
     for (int n = 2; users_.count(name); ++n) name = base + std::to_string(n);
     const std::string password = randomHex(4);
-    addAccount({name, password, text("first_name"), text("last_name")}, email);
-    if (options_.onRegistered) options_.onRegistered(name, password);
+    // The answer is made first: nothing that fails after the account exists.
     json reply = json::object();
     reply["success"] = 1;
     reply["msg"] = "Thank you, " + text("first_name") + ". Your user name is " + name +
                    "; your password is shown on the game server's console.";
-    return reply.dump();
+    std::string answer = reply.dump();
+    ++registrations_;
+    addAccount({name, password, text("first_name"), text("last_name")}, email);
+    if (options_.onRegistered) options_.onRegistered(name, password);
+    return answer;
 }
 
 }  // namespace zandrel::testserver

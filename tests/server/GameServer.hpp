@@ -10,12 +10,18 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace httplib {
-class SSLServer;
 struct Request;
+struct Response;
+class ContentReader;
 }  // namespace httplib
 
 namespace zandrel::testserver {
+
+class ConnectionDeadlines;
+class HttpsListener;
 
 struct Account {
     std::string name;
@@ -31,6 +37,15 @@ struct GameServerOptions {
     int pageSize = 10;
     // Told of every account that a registration makes (name, password).
     std::function<void(const std::string&, const std::string&)> onRegistered;
+    // What one run takes at most; past it a registration or a new song is refused.
+    int maxRegistrations = 1000;
+    int maxPublishedSongs = 1000;
+    // A TLS handshake, and each request, must arrive whole within these
+    // times, however slowly their bytes come.
+    int handshakeTimeoutMs = 5000;
+    int requestTimeoutMs = 10000;
+    // Connections served at once, each in a thread of its own; more wait.
+    int maxConnections = 128;
 };
 
 // The game server for the tests and for local play: both controllers over
@@ -41,6 +56,8 @@ class GameServer {
 public:
     // The server ids of the franchise songs, in the order of their local ids -1, -2, ...
     static const std::vector<int>& franchiseSongIds();
+    // The longest request body taken.
+    static constexpr std::size_t MAX_BODY_BYTES = 2 * 1024 * 1024;
 
     explicit GameServer(GameServerOptions options);
     ~GameServer();
@@ -67,9 +84,9 @@ public:
 
 private:
     struct Song {
-        int id = 0;
+        int64_t id = 0;
         std::string owner;
-        int localId = 0;
+        int64_t localId = 0;
         std::string name;
         std::string dataStr;
         std::string publishDate;
@@ -94,17 +111,23 @@ private:
     void addAccount(const Account& account, const std::string& email = {});
     bool passwordMatches(const User& user, const std::string& password) const;
     double ratingOf(const Song& song) const;
-    std::string gameMethod(const std::string& userName, const std::string& method, const std::string& payload);
+    std::string gameMethod(const std::string& userName, const std::string& method, const nlohmann::ordered_json& data);
+    // Reads the body of a request to `handler` and answers with its reply.
+    void serve(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
+               std::string (GameServer::*handler)(const std::multimap<std::string, std::string>&));
 
     GameServerOptions options_;
     mutable std::mutex mutex_;
     std::map<std::string, User> users_;
-    std::map<int, Song> songs_;
-    int nextSongId_ = 5000001;
+    std::map<int64_t, Song> songs_;
+    int64_t nextSongId_ = 5000001;
     int64_t publishCount_ = 0;
+    int registrations_ = 0;
+    int publishedSongs_ = 0;
     int refusedSignatures_ = 0;
     std::string error_;
-    std::unique_ptr<httplib::SSLServer> http_;
+    std::unique_ptr<ConnectionDeadlines> deadlines_;
+    std::unique_ptr<HttpsListener> http_;
     std::thread thread_;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "FormBody.hpp"
 #include "GameServer.hpp"
 #include "TestCertificates.hpp"
 #include "GameSettings.hpp"
@@ -32,6 +33,8 @@ int usage(const char* why) {
 }
 
 bool parseAccount(const std::string& text, Account& account) {
+    // The server's answers are JSON, which holds only UTF-8 text.
+    if (!FormBody::isUtf8(text)) return false;
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {
@@ -75,7 +78,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--account") {
             const char* v = value();
             Account account;
-            if (!v || !parseAccount(v, account)) return usage("--account needs NAME:PASSWORD[:FIRST:LAST]");
+            if (!v || !parseAccount(v, account)) return usage("--account needs NAME:PASSWORD[:FIRST:LAST] in UTF-8");
             options.accounts.push_back(account);
         } else {
             return usage(("unknown option " + arg).c_str());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Main.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/Scheduler.hpp"
@@ -27,6 +28,7 @@ protected:
         parent = std::make_shared<rt::Container>();
         app->stage().addChild(parent);
         zandrel::TransitionScreen::instance().init(parent);
+        zandrel::Main::wireHooks();
     }
     void TearDown() override {
         zandrel::TransitionScreen::instance().reset();

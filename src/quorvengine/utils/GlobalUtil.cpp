@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/app/App.hpp"
 #include "runtime/display/Stage.hpp"
 
 namespace zandrel {
@@ -9,6 +10,16 @@ namespace zandrel {
 GlobalUtil& GlobalUtil::instance() {
     static GlobalUtil util{Enforcer{}};
     return util;
+}
+
+rt::Stage& GlobalUtil::gameStage() {
+    if (rt::Stage* s = instance().stage()) return *s;
+    return rt::App::current().stage();
+}
+
+rt::Connection GlobalUtil::everyFrame(std::function<void()> update) {
+    return rt::App::current().stage().addEventListener(rt::EventType::EnterFrame,
+                                                       [update = std::move(update)](rt::Event&) { update(); });
 }
 
 void GlobalUtil::setStage(rt::Stage* stage) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "quorvengine/utils/ConstructionTag.hpp"
+#include "runtime/event/Connection.hpp"
 
 namespace rt {
 class Stage;
@@ -27,6 +29,11 @@ public:
     GlobalUtil& operator=(const GlobalUtil&) = delete;
 
     rt::Stage* stage() const { return _stage; }
+    // The stage the game runs on: the one recorded, else the running app's.
+    static rt::Stage& gameStage();
+    // Runs `update` once a frame (from the running app's stage) while the
+    // connection lasts.
+    [[nodiscard]] static rt::Connection everyFrame(std::function<void()> update);
     // Records the stage and the full-screen size in landscape order.
     void setStage(rt::Stage* stage);
     // The same for a device size given directly (width and height in any order).

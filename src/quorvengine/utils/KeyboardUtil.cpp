@@ -11,7 +11,6 @@ KeyboardUtil& KeyboardUtil::instance() {
 
 void KeyboardUtil::enable(rt::Container& stage, KeyCallback keyUpCallback, KeyCallback keyDownCallback) {
     disable();
-    _stage = std::static_pointer_cast<rt::Container>(stage.shared_from_this());
     _keyUpCallback = std::move(keyUpCallback);
     _keyDownCallback = std::move(keyDownCallback);
     _upListener = stage.addEventListener(rt::EventType::KeyUp, [this](rt::Event& e) {
@@ -24,12 +23,8 @@ void KeyboardUtil::enable(rt::Container& stage, KeyCallback keyUpCallback, KeyCa
 }
 
 void KeyboardUtil::disable() {
-    if (auto stage = _stage.lock()) {
-        stage->removeEventListener(_upListener);
-        stage->removeEventListener(_downListener);
-    }
-    _stage.reset();
-    _upListener = _downListener = 0;
+    _upListener.disconnect();
+    _downListener.disconnect();
     _keyUpCallback = nullptr;
     _keyDownCallback = nullptr;
 }

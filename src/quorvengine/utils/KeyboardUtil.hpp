@@ -41,16 +41,15 @@ public:
     // A key held down reports one press: the platform's repeats are not relayed.
     void enable(rt::Container& stage, KeyCallback keyUpCallback = nullptr, KeyCallback keyDownCallback = nullptr);
     void disable();
-    bool isEnabled() const { return !_stage.expired(); }
+    bool isEnabled() const { return _upListener.connected(); }
 
 private:
     KeyboardUtil() = default;
 
-    std::weak_ptr<rt::Container> _stage;
     KeyCallback _keyUpCallback;
     KeyCallback _keyDownCallback;
-    rt::ListenerId _upListener = 0;
-    rt::ListenerId _downListener = 0;
+    rt::Connection _upListener;
+    rt::Connection _downListener;
 };
 
 }  // namespace zandrel

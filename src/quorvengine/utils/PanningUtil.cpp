@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/MathUtil.hpp"
 
 namespace zandrel {
@@ -26,7 +27,7 @@ void PanningUtil::press(double x, double y) {
     _currentY = _targetY = y;
     _currentSpeed = 0;
     _targetSpeed = 0;
-    _updates.start([this] { update(); });
+    _updates = GlobalUtil::everyFrame([this] { update(); });
 }
 
 void PanningUtil::move(double x, double y) {
@@ -36,10 +37,10 @@ void PanningUtil::move(double x, double y) {
 
 void PanningUtil::release() { _isPressed = false; }
 
-void PanningUtil::stopPan() { _updates.stop(); }
+void PanningUtil::stopPan() { _updates.disconnect(); }
 
 void PanningUtil::cleanUp() {
-    _updates.stop();
+    _updates.disconnect();
     _isPressed = false;
     _callback = nullptr;
 }
@@ -76,7 +77,7 @@ void PanningUtil::update() {
         _currentSpeed -= _deceleration;
         if (_currentSpeed <= 0) {
             _currentSpeed = 0;
-            _updates.stop();
+            _updates.disconnect();
         }
         stepX = MathUtil::cos(_direction) * _currentSpeed;
         stepY = MathUtil::sin(_direction) * _currentSpeed;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "quorvengine/utils/FrameUpdates.hpp"
+#include "runtime/event/Connection.hpp"
 
 namespace zandrel {
 
@@ -25,7 +25,7 @@ public:
     void stopPan();
     void cleanUp();
 
-    bool isRunning() const { return _updates.running(); }
+    bool isRunning() const { return _updates.connected(); }
     double currentSpeed() const { return _currentSpeed; }
     double direction() const { return _direction; }
 
@@ -45,7 +45,7 @@ private:
     double _acceleration;
     double _deceleration;
     double _modifier;
-    FrameUpdates _updates;
+    rt::Connection _updates;
 };
 
 }  // namespace zandrel

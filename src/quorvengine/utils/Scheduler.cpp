@@ -14,12 +14,10 @@ void Scheduler::addJob(Job job) { _jobList.push_back(std::move(job)); }
 void Scheduler::startProcess(std::function<void()> completeCallback) {
     _completeCallback = std::move(completeCallback);
     if (isRunning()) return;
-    auto stage = rt::App::current().stagePtr();
-    _stage = stage;
-    _listener = stage->addEventListener(rt::EventType::EnterFrame, [this](rt::Event&) { onFrame(); });
+    _listener = rt::App::current().stage().addEventListener(rt::EventType::EnterFrame, [this](rt::Event&) { onFrame(); });
 }
 
-bool Scheduler::isRunning() const { return _listener != 0 && !_stage.expired(); }
+bool Scheduler::isRunning() const { return _listener.connected(); }
 
 void Scheduler::onFrame() {
     if (!_jobList.empty()) {
@@ -28,16 +26,14 @@ void Scheduler::onFrame() {
         job();
         return;
     }
-    if (auto stage = _stage.lock()) stage->removeEventListener(_listener);
-    _listener = 0;
+    _listener.disconnect();
     auto done = std::move(_completeCallback);
     _completeCallback = nullptr;
     if (done) done();
 }
 
 void Scheduler::reset() {
-    if (auto stage = _stage.lock()) stage->removeEventListener(_listener);
-    _listener = 0;
+    _listener.disconnect();
     _jobList.clear();
     _completeCallback = nullptr;
 }

@@ -35,8 +35,7 @@ private:
 
     std::deque<Job> _jobList;
     std::function<void()> _completeCallback;
-    rt::ListenerId _listener = 0;
-    std::weak_ptr<rt::Stage> _stage;  // where the listener is
+    rt::Connection _listener;
 };
 
 }  // namespace zandrel

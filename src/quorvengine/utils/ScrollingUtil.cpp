@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "quorvengine/utils/GlobalUtil.hpp"
+
 namespace zandrel {
 
 ScrollingUtil::ScrollingUtil(Callback callback, double modifier, double acceleration, double maxSpeed,
@@ -18,7 +20,7 @@ void ScrollingUtil::press(double position) {
     _target = position;
     _currentSpeed = 0;
     _targetSpeed = 0;
-    _updates.start([this] { update(); });
+    _updates = GlobalUtil::everyFrame([this] { update(); });
 }
 
 void ScrollingUtil::move(double position) { _target = position; }
@@ -28,12 +30,12 @@ void ScrollingUtil::move(double position) { _target = position; }
 void ScrollingUtil::release() { _isPressed = false; }
 
 void ScrollingUtil::stopPan(bool resetSpeed) {
-    _updates.stop();
+    _updates.disconnect();
     if (resetSpeed) _currentSpeed = 0;
 }
 
 void ScrollingUtil::cleanUp() {
-    _updates.stop();
+    _updates.disconnect();
     _isPressed = false;
     _callback = nullptr;
 }
@@ -69,7 +71,7 @@ void ScrollingUtil::update() {
         _currentSpeed += before < 0 ? _deceleration : -_deceleration;
         if (before == 0 || (before < 0) != (_currentSpeed < 0) || _currentSpeed == 0) {
             _currentSpeed = 0;
-            _updates.stop();
+            _updates.disconnect();
         }
         step = _currentSpeed;
         _current += step;

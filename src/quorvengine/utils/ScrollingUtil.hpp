@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "quorvengine/utils/FrameUpdates.hpp"
+#include "runtime/event/Connection.hpp"
 
 namespace zandrel {
 
@@ -29,7 +29,7 @@ public:
     // Stops for good and drops the callback.
     void cleanUp();
 
-    bool isRunning() const { return _updates.running(); }
+    bool isRunning() const { return _updates.connected(); }
     bool isPressed() const { return _isPressed; }
     double currentSpeed() const { return _currentSpeed; }
 
@@ -46,7 +46,7 @@ private:
     double _target = 0;
     double _currentSpeed = 0;
     double _targetSpeed = 0;
-    FrameUpdates _updates;
+    rt::Connection _updates;
 };
 
 }  // namespace zandrel

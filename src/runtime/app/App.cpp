@@ -88,15 +88,7 @@ int App::maxBitmapSide() const { return renderer_->maxBitmapSide(); }
 
 int64_t App::timer() const { return clock_->nowMs() - startMs_; }
 
-App::PumpId App::addPump(std::function<void()> pump) {
-    PumpId id = nextPumpId_++;
-    pumps_.push_back({id, std::move(pump)});
-    return id;
-}
-
-void App::removePump(PumpId id) {
-    std::erase_if(pumps_, [id](const Pump& p) { return p.id == id; });
-}
+Connection App::addPump(std::function<void()> pump) { return pumps_.add(std::move(pump)); }
 
 void App::addTimer(Timer* timer) {
     if (std::find(timers_.begin(), timers_.end(), timer) == timers_.end()) timers_.push_back(timer);
@@ -192,7 +184,7 @@ void App::runFrame() {
     tweens_->advance(now);
     for (Timer* t : std::vector<Timer*>(timers_))
         if (std::find(timers_.begin(), timers_.end(), t) != timers_.end()) t->poll(now);
-    for (const Pump& p : std::vector<Pump>(pumps_)) p.run();
+    pumps_.call(0);
     // Headless frames are drawn only when a picture is asked for.
     if (!options_.headless) {
         draw();

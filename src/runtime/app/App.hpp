@@ -8,6 +8,7 @@
 
 #include "runtime/app/Clock.hpp"
 #include "runtime/display/Stage.hpp"
+#include "runtime/event/CallbackList.hpp"
 
 struct SDL_Window;
 
@@ -74,9 +75,7 @@ public:
     std::shared_ptr<class BitmapData> grabFrame();
 
     // Work that runs once a frame after the tweens (network, sound completions).
-    using PumpId = uint64_t;
-    PumpId addPump(std::function<void()> pump);
-    void removePump(PumpId id);
+    [[nodiscard]] Connection addPump(std::function<void()> pump);
 
     // A hint that this is a good moment to release memory; nothing to do here.
     void collectGarbageHint() {}
@@ -101,12 +100,7 @@ private:
     std::unique_ptr<TweenEngine> tweens_;
     std::unique_ptr<InputRouter> input_;
     std::vector<Timer*> timers_;
-    struct Pump {
-        PumpId id;
-        std::function<void()> run;
-    };
-    std::vector<Pump> pumps_;
-    PumpId nextPumpId_ = 1;
+    CallbackList<> pumps_;
     uint64_t frames_ = 0;
     bool quitting_ = false;
     bool inBackground_ = false;

@@ -85,19 +85,16 @@ void Clip::advance() {
 // thousands of still clips cost nothing per frame.
 void Clip::listen(bool on) {
     if (!on) {
-        if (auto s = listeningStage_.lock()) s->removeEventListener(enterFrameListener_);
-        listeningStage_.reset();
-        enterFrameListener_ = 0;
+        enterFrame_.disconnect();
         return;
     }
-    if (!listeningStage_.expired() || !App::exists()) return;
+    if (enterFrame_.connected() || !App::exists()) return;
     std::weak_ptr<DisplayObject> self = weak_from_this();
     if (self.expired()) return;
     const auto& s = App::current().stagePtr();
-    enterFrameListener_ = s->addEventListener(EventType::EnterFrame, [self](Event&) {
+    enterFrame_ = s->addEventListener(EventType::EnterFrame, [self](Event&) {
         if (auto me = self.lock()) static_cast<Clip&>(*me).advance();
     });
-    listeningStage_ = s;
 }
 
 namespace {

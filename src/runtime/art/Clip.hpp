@@ -81,8 +81,7 @@ private:
     bool playing_ = false;
     std::string artFile_;
     std::map<int, std::function<void()>> scripts_;
-    std::weak_ptr<Stage> listeningStage_;
-    ListenerId enterFrameListener_ = 0;
+    Connection enterFrame_;
     uint64_t movedOnFrame_ = 0;
 };
 

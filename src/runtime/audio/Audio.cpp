@@ -21,12 +21,6 @@ void audioCallback(void* userdata, Uint8* stream, int len) {
 // The frame nearest to `ms`.
 int64_t frameAt(double ms) { return static_cast<int64_t>(std::llround(ms * AudioClip::RATE / 1000.0)); }
 
-// Lives in the pump's closure: when the App drops its pumps, this says so.
-struct PumpToken {
-    bool* registered;
-    ~PumpToken() { *registered = false; }
-};
-
 }  // namespace
 
 Audio& Audio::instance() {
@@ -82,10 +76,8 @@ bool Audio::openDevice() {
 }
 
 void Audio::ensurePump() {
-    if (pumpRegistered_ || !App::exists()) return;
-    auto token = std::make_shared<PumpToken>(PumpToken{&pumpRegistered_});
-    App::current().addPump([token] { Audio::instance().deliverCompletions(); });
-    pumpRegistered_ = true;
+    if (pump_.connected() || !App::exists()) return;
+    pump_ = App::current().addPump([] { Audio::instance().deliverCompletions(); });
 }
 
 Audio::VoiceId Audio::play(const std::shared_ptr<const AudioClip>& clip, double startMs, float volume, int64_t plays,

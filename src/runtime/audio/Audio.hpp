@@ -9,6 +9,7 @@
 #include "runtime/audio/AudioClip.hpp"
 #include "runtime/audio/Mixer.hpp"
 #include "runtime/audio/StreamDecoder.hpp"
+#include "runtime/event/Connection.hpp"
 
 namespace rt {
 
@@ -79,9 +80,9 @@ private:
     bool deviceOpen_ = false;
     uint32_t device_ = 0;
     std::map<VoiceId, EndCallback> onEnd_;
-    // Set while a pump of the current App exists; the pump's token clears it
-    // when the App goes away.
-    bool pumpRegistered_ = false;
+    // Connected while the current App pumps this; it reads as disconnected
+    // once that App has gone.
+    Connection pump_;
 };
 
 }  // namespace rt

@@ -63,6 +63,15 @@ DisplayObjectPtr Container::childByName(const std::string& name) const {
     return nullptr;
 }
 
+DisplayObjectPtr Container::descendantByName(const std::string& name) const {
+    for (const auto& child : children_) {
+        if (child->name == name) return child;
+        if (const auto* box = dynamic_cast<const Container*>(child.get()))
+            if (auto found = box->descendantByName(name)) return found;
+    }
+    return nullptr;
+}
+
 bool Container::contains(const DisplayObject* object) const {
     for (const DisplayObject* o = object; o; o = o->parent())
         if (o == this) return true;

@@ -29,6 +29,8 @@ public:
     const DisplayObjectPtr& childAt(int index) const { return children_.at(static_cast<size_t>(index)); }
     int childIndex(const DisplayObject* child) const;  // -1 when not a child
     DisplayObjectPtr childByName(const std::string& name) const;
+    // The first object of that name below this one, depth first (null when none).
+    DisplayObjectPtr descendantByName(const std::string& name) const;
     // True for this container itself and every descendant.
     bool contains(const DisplayObject* object) const;
     const std::vector<DisplayObjectPtr>& children() const { return children_; }

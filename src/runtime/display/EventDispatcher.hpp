@@ -1,18 +1,18 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "runtime/display/Event.hpp"
+#include "runtime/event/CallbackList.hpp"
+#include "runtime/event/Connection.hpp"
 
 namespace rt {
 
 using Listener = std::function<void(Event&)>;
-using ListenerId = uint64_t;
 
-// Listeners by event type. Adding or removing listeners while an event is
-// being dispatched is safe: a listener removed during dispatch is not called.
+// Listeners by event type, each ended by its Connection. Adding or removing
+// listeners while an event is being dispatched is safe: a listener removed
+// during dispatch is not called.
 class EventDispatcher {
 public:
     EventDispatcher() = default;
@@ -20,8 +20,7 @@ public:
     EventDispatcher& operator=(const EventDispatcher&) = delete;
     virtual ~EventDispatcher() = default;
 
-    ListenerId addEventListener(EventType type, Listener listener);
-    void removeEventListener(ListenerId id);
+    [[nodiscard]] Connection addEventListener(EventType type, Listener listener);
     void removeAllEventListeners();
     bool hasEventListener(EventType type) const;
 
@@ -29,12 +28,7 @@ public:
     void notifyListeners(Event& event);
 
 private:
-    struct Entry {
-        ListenerId id;
-        EventType type;
-        Listener listener;
-    };
-    std::vector<Entry> listeners_;
+    CallbackList<Event&> listeners_;
 };
 
 }  // namespace rt

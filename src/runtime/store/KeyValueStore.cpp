@@ -61,6 +61,14 @@ KeyValueStore& KeyValueStore::instance() {
     return *store;
 }
 
+KeyValueStore* KeyValueStore::tryInstance() {
+    try {
+        return &instance();
+    } catch (const StoreError&) {
+        return nullptr;
+    }
+}
+
 void KeyValueStore::resetInstance() { sharedStore().reset(); }
 
 KeyValueStore::KeyValueStore(const std::string& path) {

@@ -20,6 +20,9 @@ public:
     // first use; the directory is created when missing. Throws StoreError
     // when the file cannot be opened.
     static KeyValueStore& instance();
+    // The same, or null when it cannot be opened (its users then read nothing
+    // and write nothing).
+    static KeyValueStore* tryInstance();
     // Closes the shared database (tests that change the data directory).
     static void resetInstance();
 

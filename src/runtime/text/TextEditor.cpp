@@ -54,31 +54,27 @@ TextEditor::TextEditor(double width, double height) : width_(width), height_(hei
     addChild(clip_);
     for (const auto& part : {selection_, underline_, caretShape_}) part->setMask(clip_);
     field_->setMask(clip_);
-    addEventListener(EventType::KeyDown, [this](Event& e) { onKeyDown(e); });
-    addEventListener(EventType::TextInput, [this](Event& e) {
+    ownListeners_.push_back(addEventListener(EventType::KeyDown, [this](Event& e) { onKeyDown(e); }));
+    ownListeners_.push_back(addEventListener(EventType::TextInput, [this](Event& e) {
         e.stopPropagation();
         onTextInput(e.text);
-    });
-    addEventListener(EventType::TextEditing, [this](Event& e) {
+    }));
+    ownListeners_.push_back(addEventListener(EventType::TextEditing, [this](Event& e) {
         e.stopPropagation();
         onTextEditing(e.text, e.cursor);
-    });
-    addEventListener(EventType::FocusIn, [this](Event&) { onFocusIn(); });
-    addEventListener(EventType::FocusOut, [this](Event&) { onFocusOut(); });
-    addEventListener(EventType::PointerDown, [this](Event& e) {
+    }));
+    ownListeners_.push_back(addEventListener(EventType::FocusIn, [this](Event&) { onFocusIn(); }));
+    ownListeners_.push_back(addEventListener(EventType::FocusOut, [this](Event&) { onFocusOut(); }));
+    ownListeners_.push_back(addEventListener(EventType::PointerDown, [this](Event& e) {
         if (!isEditing()) return;
         Point p = field_->globalToLocal({e.stageX, e.stageY});
         moveCaret(field_->indexAt(p), e.shiftKey);
-    });
+    }));
     layout();
 }
 
 TextEditor::~TextEditor() {
     TextInput::stop(this);
-    if (auto stage = listeningStage_.lock()) {
-        stage->removeEventListener(stageDown_);
-        stage->removeEventListener(stageFrame_);
-    }
 }
 
 void TextEditor::setBoxSize(double width, double height) {
@@ -147,7 +143,6 @@ void TextEditor::onFocusIn() {
     composition_.clear();
     if (Stage* s = stage()) {
         auto stage = std::static_pointer_cast<Container>(s->shared_from_this());
-        listeningStage_ = stage;
         stageDown_ = stage->addEventListener(EventType::PointerDown, [this](Event& e) { onStagePointerDown(e); });
         stageFrame_ = stage->addEventListener(EventType::EnterFrame, [this](Event&) { onFrame(); });
     }
@@ -158,12 +153,8 @@ void TextEditor::onFocusIn() {
 
 void TextEditor::onFocusOut() {
     TextInput::stop(this);
-    if (auto stage = listeningStage_.lock()) {
-        stage->removeEventListener(stageDown_);
-        stage->removeEventListener(stageFrame_);
-    }
-    listeningStage_.reset();
-    stageDown_ = stageFrame_ = 0;
+    stageDown_.disconnect();
+    stageFrame_.disconnect();
     // An unfinished composition is dropped, as the input method drops it.
     composition_.clear();
     compositionCursor_ = 0;
@@ -219,17 +210,15 @@ void TextEditor::onKeyDown(Event& e) {
                 }
                 break;
             case KEY_LEFT:
+            case KEY_RIGHT: {
+                const bool right = e.keyCode == KEY_RIGHT;
+                // A plain arrow over a selection goes to that side of it.
                 if (!e.shiftKey && selectionBegin() != selectionEnd())
-                    moveCaret(selectionBegin(), false);
+                    moveCaret(right ? selectionEnd() : selectionBegin(), false);
                 else
-                    moveCaret(previousCursorStop(caret_), e.shiftKey);
+                    moveCaret(right ? nextCursorStop(caret_) : previousCursorStop(caret_), e.shiftKey);
                 break;
-            case KEY_RIGHT:
-                if (!e.shiftKey && selectionBegin() != selectionEnd())
-                    moveCaret(selectionEnd(), false);
-                else
-                    moveCaret(nextCursorStop(caret_), e.shiftKey);
-                break;
+            }
             case KEY_HOME: moveCaret(0, e.shiftKey); break;
             case KEY_END: moveCaret(length(), e.shiftKey); break;
             case KEY_ENTER: {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "runtime/display/Container.hpp"
@@ -125,9 +126,9 @@ private:
     std::shared_ptr<Shape> underline_;
     std::shared_ptr<Shape> caretShape_;
     std::shared_ptr<Shape> clip_;
-    std::weak_ptr<Container> listeningStage_;
-    ListenerId stageDown_ = 0;
-    ListenerId stageFrame_ = 0;
+    std::vector<Connection> ownListeners_;
+    Connection stageDown_;
+    Connection stageFrame_;
 };
 
 using TextEditorPtr = std::shared_ptr<TextEditor>;

@@ -78,11 +78,7 @@ void TextField::setStyledText(const std::vector<TextSpan>& spans) {
     relayout();
 }
 
-void TextField::setFontFamily(const std::string& family) {
-    if (family == family_) return;
-    family_ = family;
-    relayout();
-}
+void TextField::setFontFamily(const std::string& family) { change(family_, family); }
 
 void TextField::setFontSize(double pixels) {
     pixels = std::isfinite(pixels) ? std::max(pixels, 0.0) : 0.0;
@@ -98,41 +94,17 @@ void TextField::setColor(uint32_t rgb) {
     ++version_;
 }
 
-void TextField::setAlign(TextAlign align) {
-    if (align == align_) return;
-    align_ = align;
-    relayout();
-}
+void TextField::setAlign(TextAlign align) { change(align_, align); }
 
-void TextField::setAutoSize(AutoSize mode) {
-    if (mode == autoSize_) return;
-    autoSize_ = mode;
-    relayout();
-}
+void TextField::setAutoSize(AutoSize mode) { change(autoSize_, mode); }
 
-void TextField::setMultiline(bool on) {
-    if (on == multiline_) return;
-    multiline_ = on;
-    relayout();
-}
+void TextField::setMultiline(bool on) { change(multiline_, on); }
 
-void TextField::setWordWrap(bool on) {
-    if (on == wordWrap_) return;
-    wordWrap_ = on;
-    relayout();
-}
+void TextField::setWordWrap(bool on) { change(wordWrap_, on); }
 
-void TextField::setDisplayAsPassword(bool on) {
-    if (on == password_) return;
-    password_ = on;
-    relayout();
-}
+void TextField::setDisplayAsPassword(bool on) { change(password_, on); }
 
-void TextField::setLanguage(const std::string& tag) {
-    if (tag == language_) return;
-    language_ = tag;
-    relayout();
-}
+void TextField::setLanguage(const std::string& tag) { change(language_, tag); }
 
 void TextField::setFieldWidth(double w) { setFieldSize(w, fieldH_); }
 

@@ -118,6 +118,13 @@ public:
 
 private:
     void relayout();
+    // Sets a layout property, laying the text out again only when it changes.
+    template <typename T>
+    void change(T& property, const T& value) {
+        if (property == value) return;
+        property = value;
+        relayout();
+    }
 
     std::string text_;
     // Bold and italic parts as byte ranges of text_.

@@ -1,12 +1,19 @@
 #include "runtime/tween/Tween.hpp"
 
 #include "runtime/app/App.hpp"
+#include "runtime/display/Container.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/tween/TweenEngine.hpp"
 
 namespace rt {
 
 namespace {
+
+void killSubtree(const DisplayObject& object) {
+    Tween::killAllOf(&object);
+    if (const auto* box = dynamic_cast<const Container*>(&object))
+        for (const DisplayObjectPtr& child : box->children()) killSubtree(*child);
+}
 
 double* field(DisplayObject& o, Prop p) {
     switch (p) {
@@ -72,6 +79,11 @@ void Tween::killDelayedCallsOf(const void* owner) {
 void Tween::killAllOf(const void* owner) {
     killTweensOf(owner);
     killDelayedCallsOf(owner);
+}
+
+void Tween::teardown(DisplayObject& root) {
+    killSubtree(root);
+    root.removeFromParent();
 }
 
 bool Tween::isTweening(const void* owner) {

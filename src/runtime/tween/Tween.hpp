@@ -44,6 +44,10 @@ public:
     static void killDelayedCallsOf(const void* owner);
     // Both of the above.
     static void killAllOf(const void* owner);
+    // Detaches `root` from its parent and kills the tweens and delayed calls
+    // owned by it and by everything below it: a screen's or a widget's one
+    // call on removal.
+    static void teardown(DisplayObject& root);
     static bool isTweening(const void* owner);
 };
 

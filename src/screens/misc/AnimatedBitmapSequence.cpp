@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "runtime/app/App.hpp"
+#include "runtime/tween/Tween.hpp"
 
 namespace zandrel {
 
@@ -48,7 +49,7 @@ void AnimatedBitmapSequence::update(int ms) {
 }
 
 void AnimatedBitmapSequence::remove() {
-    removeFromParent();
+    rt::Tween::teardown(*this);
     if (_bitmap) removeChild(_bitmap.get());
     _bitmap.reset();
     _bitSeqItem.reset();

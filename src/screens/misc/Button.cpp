@@ -1,6 +1,7 @@
 #include "screens/misc/Button.hpp"
 
 #include "runtime/display/Stage.hpp"
+#include "runtime/tween/Tween.hpp"
 
 namespace zandrel {
 
@@ -15,21 +16,21 @@ Button::Button(BitmapSequenceItemPtr upState, BitmapSequenceItemPtr downState, C
     showState(_upState);
     alpha = INACTIVE_ALPHA;
     // The listeners stay; the state decides what each one does.
-    addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) {
+    _listeners.push_back(addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) {
         if (_state != State::Listening) return;
         onMouseDown(e);
-    });
-    addEventListener(rt::EventType::PointerOut, [this](rt::Event& e) {
+    }));
+    _listeners.push_back(addEventListener(rt::EventType::PointerOut, [this](rt::Event& e) {
         if (_state != State::Pressed) return;
         onMouseOut(e);
-    });
-    addEventListener(rt::EventType::PointerUp, [this](rt::Event& e) {
+    }));
+    _listeners.push_back(addEventListener(rt::EventType::PointerUp, [this](rt::Event& e) {
         if (_state != State::Pressed) return;
         onMouseUp(e);
-    });
+    }));
 }
 
-Button::~Button() { watchStageRelease(false); }
+Button::~Button() = default;
 
 void Button::activate() {
     if (_removed) return;
@@ -48,8 +49,8 @@ void Button::remove() {
     _removed = true;
     _state = State::Inactive;
     watchStageRelease(false);
-    removeAllEventListeners();
-    removeFromParent();
+    _listeners.clear();
+    rt::Tween::teardown(*this);
     _bitmapDisplay->show(nullptr);
     _shown = nullptr;
     _upState = nullptr;
@@ -79,14 +80,10 @@ void Button::onMouseUp(rt::Event&) {
 // A release away from the button (a finger lifted without a move off it
 // first) counts as leaving it.
 void Button::watchStageRelease(bool on) {
-    if (auto stage = _stage.lock(); stage && _stageRelease) stage->removeEventListener(_stageRelease);
-    _stage.reset();
-    _stageRelease = 0;
+    _stageRelease.disconnect();
     rt::Stage* s = on ? stage() : nullptr;
     if (!s) return;
-    auto stagePtr = std::static_pointer_cast<rt::Container>(s->shared_from_this());
-    _stage = stagePtr;
-    _stageRelease = stagePtr->addEventListener(rt::EventType::PointerUp, [this](rt::Event& e) {
+    _stageRelease = s->addEventListener(rt::EventType::PointerUp, [this](rt::Event& e) {
         if (_state != State::Pressed || (e.target && contains(e.target))) return;
         onMouseOut(e);
     });

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
@@ -58,8 +59,8 @@ private:
     State _state = State::Inactive;
     BitmapSequenceItemPtr _shown;
     bool _removed = false;
-    std::weak_ptr<rt::Container> _stage;
-    rt::ListenerId _stageRelease = 0;
+    std::vector<rt::Connection> _listeners;
+    rt::Connection _stageRelease;
 };
 
 using ButtonPtr = std::shared_ptr<Button>;

@@ -14,7 +14,7 @@ ClickableObject::ClickableObject(BitmapSequenceItemPtr picture, Callback callbac
     : tag(tag_), _callback(std::move(callback)), _bitmap(std::make_shared<PictureBitmap>(picture)) {
     addChild(_bitmap);
     alpha = INACTIVE_ALPHA;
-    addEventListener(rt::EventType::Click, [this](rt::Event&) {
+    _click = addEventListener(rt::EventType::Click, [this](rt::Event&) {
         if (!_active) return;
         onClick();
     });
@@ -38,9 +38,8 @@ void ClickableObject::remove() {
     _removed = true;
     _active = false;
     // The pulse's tweens are owned by this object; none may run on it afterwards.
-    rt::Tween::killAllOf(static_cast<const rt::DisplayObject*>(this));
-    removeAllEventListeners();
-    removeFromParent();
+    _click.disconnect();
+    rt::Tween::teardown(*this);
     _bitmap->show(nullptr);
     _callback = nullptr;
 }

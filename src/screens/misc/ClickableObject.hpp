@@ -35,6 +35,7 @@ protected:
 private:
     void onClick();
 
+    rt::Connection _click;
     std::shared_ptr<PictureBitmap> _bitmap;
     bool _active = false;
     bool _removed = false;

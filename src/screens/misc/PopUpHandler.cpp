@@ -28,14 +28,10 @@ constexpr double BUTTON_Y = 0.3;      // of the height, below the centre
 }  // namespace
 
 PopUpHandler& PopUpHandler::instance() {
-    static bool listening = false;
-    if (!listening) {
-        listening = true;
-        // The next pop-up after a change of language is built in the new language's font.
-        LanguageSelector::addLanguageChangeHook([] {
-            if (_instance) _instance->remove();
-        });
-    }
+    // The next pop-up after a change of language is built in the new language's font.
+    static rt::Connection languageHook = LanguageSelector::addLanguageChangeHook([] {
+        if (_instance) _instance->remove();
+    });
     if (!_instance) _instance = std::make_unique<PopUpHandler>(Enforcer{});
     return *_instance;
 }
@@ -133,21 +129,17 @@ void PopUpHandler::hide() {
                    }});
 }
 
-void PopUpHandler::onFirstCallback() {
+void PopUpHandler::onFirstCallback() { answer(_firstCallback); }
+
+void PopUpHandler::onSecondCallback() { answer(_secondCallback); }
+
+void PopUpHandler::answer(Callback& chosen) {
     hide();
-    Callback call = std::move(_firstCallback);
+    Callback call = std::move(chosen);
     _firstCallback = nullptr;
     _secondCallback = nullptr;
     // It may open the next pop-up, or remove this one: nothing of this
     // handler is touched after it.
-    if (call) call();
-}
-
-void PopUpHandler::onSecondCallback() {
-    hide();
-    Callback call = std::move(_secondCallback);
-    _firstCallback = nullptr;
-    _secondCallback = nullptr;
     if (call) call();
 }
 
@@ -158,12 +150,11 @@ void PopUpHandler::removeIfBuilt() {
 void PopUpHandler::remove() {
     _firstCallback = nullptr;
     _secondCallback = nullptr;
-    rt::Tween::killTweensOf(_main.get());
     // Removed while open, it takes its own dimming with it; another window's stays.
     if (_state == State::Open) Overlay::hide(_main.get());
     for (const auto& b : {_yesButton, _noButton, _okButton}) b->remove();
     _displayText->removeFromParent();
-    _main->removeFromParent();
+    rt::Tween::teardown(*_main);
     _state = State::Closed;
     std::unique_ptr<PopUpHandler> self = std::move(_instance);  // destroyed on return
 }

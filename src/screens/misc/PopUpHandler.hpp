@@ -79,6 +79,7 @@ private:
     void showPopUp(rt::Container& parent, const DisplayableText& text);
     void onFirstCallback();
     void onSecondCallback();
+    void answer(Callback& chosen);
 
     Callback _firstCallback;
     Callback _secondCallback;

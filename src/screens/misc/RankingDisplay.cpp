@@ -79,8 +79,7 @@ void RankingDisplay::setValueWithTween(double value, double seconds) {
 }
 
 void RankingDisplay::remove() {
-    rt::Tween::killAllOf(this);
-    removeFromParent();
+    rt::Tween::teardown(*this);
     for (auto& icon : _displayList) icon->setMask(nullptr);
     removeChildren();
     _displayList.clear();

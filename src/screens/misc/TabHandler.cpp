@@ -3,6 +3,7 @@
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
+#include "runtime/tween/Tween.hpp"
 
 namespace zandrel {
 
@@ -65,13 +66,9 @@ void TabHandler::reset() {
 }
 
 void TabHandler::remove() {
-    removeFromParent();
-    _tabLayer->removeFromParent();
-    size_t n = 0;
-    for (const auto& area : _buttonList) {
-        if (area && n < _headerListeners.size()) area->removeEventListener(_headerListeners[n++]);
-    }
     _headerListeners.clear();
+    rt::Tween::teardown(*this);
+    rt::Tween::teardown(*_tabLayer);
     for (auto it = _tabList.rbegin(); it != _tabList.rend(); ++it) (*it)->remove();
 }
 

@@ -56,7 +56,7 @@ private:
     std::vector<rt::DisplayObjectPtr> _buttonList;
     int _currentTab = 0;
     std::shared_ptr<rt::Container> _tabLayer;
-    std::vector<rt::ListenerId> _headerListeners;
+    std::vector<rt::Connection> _headerListeners;
 };
 
 }  // namespace zandrel

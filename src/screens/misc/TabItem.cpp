@@ -33,8 +33,7 @@ void TabItem::disableAll() {
 }
 
 void TabItem::remove() {
-    rt::Tween::killAllOf(this);
-    removeFromParent();
+    rt::Tween::teardown(*this);
     _callback = nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "screens/misc/ToggleObject.hpp"
 
+#include "runtime/tween/Tween.hpp"
+
 namespace zandrel {
 
 namespace {
@@ -33,7 +35,7 @@ ToggleObject::ToggleObject(BitmapSequenceItemPtr upState, BitmapSequenceItemPtr 
     }
     alpha = INACTIVE_ALPHA;
     show(_upState, _upLabel);
-    addEventListener(rt::EventType::Click, [this](rt::Event& e) {
+    _click = addEventListener(rt::EventType::Click, [this](rt::Event& e) {
         if (!_listening) return;
         onClick(e);
     });
@@ -69,8 +71,8 @@ void ToggleObject::toggle() {
 void ToggleObject::remove() {
     _removed = true;
     _active = _listening = false;
-    removeAllEventListeners();
-    removeFromParent();
+    _click.disconnect();
+    rt::Tween::teardown(*this);
     show(nullptr, nullptr);
     _upState = _downState = nullptr;
     _upLabel = _downLabel = nullptr;

@@ -50,6 +50,7 @@ protected:
 private:
     void show(const BitmapSequenceItemPtr& picture, const std::shared_ptr<TextDisplay>& label);
 
+    rt::Connection _click;
     std::shared_ptr<PictureBitmap> _bitmap;
     BitmapSequenceItemPtr _upState;
     BitmapSequenceItemPtr _downState;

@@ -3,56 +3,31 @@
 #include "quorvengine/LanguageSelector.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/SoundUtil.hpp"
-#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
-#include "runtime/display/Bitmap.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
 namespace zandrel {
 
-std::shared_ptr<rt::Container> StartScreen::picture(const std::string& art, double scale, bool snapDown) {
-    auto box = std::make_shared<rt::Container>();
-    auto clip = rt::ArtLibrary::load(art);
-    if (auto item = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*clip, scale, scale, snapDown)) {
-        // Smoothed, so that the logo's growing and the slides stay clean.
-        auto bitmap = std::make_shared<rt::Bitmap>(item->bitmapData, true);
-        bitmap->x = -item->xOrigin;
-        bitmap->y = -item->yOrigin;
-        box->addChild(bitmap);
-    }
-    return box;
+std::shared_ptr<rt::Container> StartScreen::piece(const char* name) const {
+    return _main ? std::static_pointer_cast<rt::Container>(_main->childByName(name)) : nullptr;
 }
 
 void StartScreen::init(std::function<void()> ready, const ScreenData&) {
     const GlobalUtil& g = GlobalUtil::instance();
-    const double w = g.fullScreenWidth, h = g.fullScreenHeight, sf = g.scaleFactor;
     _main = std::make_shared<rt::Container>();
-
-    _background = picture(ART_BACKGROUND, g.bgScaleFactor, true);
-    _background->x = w / 2;
-    _background->y = h / 2;
-
-    _band = picture(ART_BAND, sf, false);
-    _band->x = w / 2 + BAND_X * sf;
-    _bandY = h - BAND_BOTTOM * sf;
-    _band->y = h + _band->height() / 2;  // waits below the bottom edge
-
-    _manager = picture(ART_MANAGER, sf, false);
-    _managerX = w - MANAGER_RIGHT * sf;
-    _manager->x = w + _manager->width() / 2;  // waits beyond the right edge
-    _manager->y = h / 2 + MANAGER_Y * sf;
-
-    _logo = picture(ART_LOGO, sf, false);
-    _logo->x = w / 2;
-    _logo->y = h / 2 + LOGO_Y * sf;
-
-    for (const auto& piece : {_background, _band, _manager, _logo}) _main->addChild(piece);
+    ScreenLayout::place(*_main, LAYOUT);
+    // The band and the manager wait off the screen until their entrance.
+    const auto band = this->band(), manager = this->manager();
+    _bandY = band->y;
+    band->y = g.fullScreenHeight + band->height() / 2;
+    _managerX = manager->x;
+    manager->x = g.fullScreenWidth + manager->width() / 2;
     buildTapText();
 
     if (LANG_SELECTOR) {
         _selector = std::make_shared<LanguageSelector>();
-        _selector->onChange([this] { buildTapText(); });
+        _selector->name = NAME_SELECTOR;
+        _languageChange = _selector->onChange([this] { buildTapText(); });
         _main->addChild(_selector);
     }
 
@@ -71,6 +46,7 @@ void StartScreen::buildTapText() {
         _tapText->removeFromParent();
     }
     _tapText = std::make_shared<TextDisplay>(LOC_TAPTOSTART, TAP_TEXT_SIZE, 0xFFFFFF, sf, 0.7, true, TAP_TEXT_MAX_WIDTH);
+    _tapText->name = NAME_TAP_TEXT;
     placeTapText();
     if (index >= 0)
         _main->addChildAt(_tapText, index);
@@ -87,27 +63,28 @@ void StartScreen::placeTapText() {
 }
 
 void StartScreen::show(rt::Container& parent) {
-    _parent = &parent;
     parent.addChild(_main);
     _state = State::Entering;
     SoundUtil::playBGM(BGM_HUB);
+    const auto logo = this->logo(), band = this->band(), manager = this->manager();
 
-    _logo->scaleX = _logo->scaleY = 0;
-    _logo->alpha = 0;
-    rt::Tween::to(_logo, 1.0, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}, {rt::Prop::Alpha, 1}},
+    logo->scaleX = logo->scaleY = 0;
+    logo->alpha = 0;
+    rt::Tween::to(logo, 1.0, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}, {rt::Prop::Alpha, 1}},
                   {.delay = 1.0, .ease = rt::Ease::BackOut});
 
-    _band->alpha = 0;
-    rt::Tween::to(_band, 0.8, {{rt::Prop::Y, _bandY}, {rt::Prop::Alpha, 1}}, {.delay = 1.8, .ease = rt::Ease::CubicOut});
+    band->alpha = 0;
+    rt::Tween::to(band, 0.8, {{rt::Prop::Y, _bandY}, {rt::Prop::Alpha, 1}}, {.delay = 1.8, .ease = rt::Ease::CubicOut});
 
-    _manager->alpha = 0;
-    rt::Tween::to(_manager, 0.5, {{rt::Prop::X, _managerX}, {rt::Prop::Alpha, 1}},
+    manager->alpha = 0;
+    rt::Tween::to(manager, 0.5, {{rt::Prop::X, _managerX}, {rt::Prop::Alpha, 1}},
                   {.delay = 2.2, .ease = rt::Ease::CubicInOut});
 
     _tapText->alpha = 0;
     rt::Tween::to(_tapText, 2.0, {{rt::Prop::Alpha, 1}}, {.delay = 3.0, .ease = rt::Ease::CubicOut});
 
-    rt::Tween::delayedCall(this, TAP_ACCEPTED_AFTER, [this] { _state = State::WaitingForTap; });
+    // Owned by the screen's root, so that the teardown in remove stops it too.
+    rt::Tween::delayedCall(_main.get(), TAP_ACCEPTED_AFTER, [this] { _state = State::WaitingForTap; });
 }
 
 void StartScreen::onTap() {
@@ -125,25 +102,12 @@ void StartScreen::pause() {
 void StartScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
 
 void StartScreen::remove() {
-    rt::Tween::killAllOf(this);
-    if (_main && _tapListener) _main->removeEventListener(_tapListener);
-    _tapListener = 0;
     if (_selector) _selector->remove();
-    for (const std::shared_ptr<rt::DisplayObject>& piece :
-         std::initializer_list<std::shared_ptr<rt::DisplayObject>>{_background, _logo, _band, _manager, _tapText}) {
-        if (!piece) continue;
-        rt::Tween::killAllOf(piece.get());
-        piece->removeFromParent();
-    }
-    if (_main) _main->removeFromParent();
+    if (_main) rt::Tween::teardown(*_main);
+    // The connections end with what they listen to.
     _main.reset();
-    _background.reset();
-    _logo.reset();
-    _band.reset();
-    _manager.reset();
     _tapText.reset();
     _selector.reset();
-    _parent = nullptr;
     _state = State::Removed;
 }
 

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "runtime/display/Container.hpp"
-#include "runtime/display/EventDispatcher.hpp"
+#include "runtime/event/Connection.hpp"
 #include "screens/IScreen.hpp"
+#include "screens/ScreenLayout.hpp"
 
 namespace zandrel {
 
@@ -28,12 +29,21 @@ public:
     static constexpr const char* ART_BAND = "StartSplashBand";
     static constexpr const char* ART_MANAGER = "StartSplashManager";
 
-    // Where the pieces come to rest, in design units.
-    static constexpr double LOGO_Y = -150;         // the logo's centre above the screen's centre
-    static constexpr double BAND_X = 25;           // the band's centre right of the centre line
-    static constexpr double BAND_BOTTOM = 230;     // and above the bottom edge
-    static constexpr double MANAGER_RIGHT = 92;    // the manager's centre inside the right edge
-    static constexpr double MANAGER_Y = 140;       // and below the screen's centre
+    // The pieces' names, for lookups by name.
+    static constexpr const char* NAME_BACKGROUND = "background";
+    static constexpr const char* NAME_LOGO = "logo";
+    static constexpr const char* NAME_BAND = "band";
+    static constexpr const char* NAME_MANAGER = "manager";
+    static constexpr const char* NAME_TAP_TEXT = "tapText";
+    static constexpr const char* NAME_SELECTOR = "languageSelector";
+
+    // Where the pieces come to rest, back to front; offsets in design units.
+    static constexpr LayoutPiece LAYOUT[] = {
+        {NAME_BACKGROUND, ART_BACKGROUND, Anchor::Centre, 0, 0, ArtScale::Background},
+        {NAME_BAND, ART_BAND, Anchor::Bottom, 25, -230},        // right of the centre line, above the bottom
+        {NAME_MANAGER, ART_MANAGER, Anchor::Right, -92, 140},   // inside the right edge, below the centre
+        {NAME_LOGO, ART_LOGO, Anchor::Centre, 0, -150},         // above the centre
+    };
     static constexpr double TAP_TEXT_SIZE = 50;
     static constexpr double TAP_TEXT_BOTTOM = 10;  // the tap text's lower edge above the bottom edge
     static constexpr double TAP_TEXT_MAX_WIDTH = 700;
@@ -57,30 +67,25 @@ public:
 
     State state() const { return _state; }
     // The pieces, for inspection; null before init and after remove.
-    const std::shared_ptr<rt::Container>& background() const { return _background; }
-    const std::shared_ptr<rt::Container>& logo() const { return _logo; }
-    const std::shared_ptr<rt::Container>& band() const { return _band; }
-    const std::shared_ptr<rt::Container>& manager() const { return _manager; }
+    std::shared_ptr<rt::Container> background() const { return piece(NAME_BACKGROUND); }
+    std::shared_ptr<rt::Container> logo() const { return piece(NAME_LOGO); }
+    std::shared_ptr<rt::Container> band() const { return piece(NAME_BAND); }
+    std::shared_ptr<rt::Container> manager() const { return piece(NAME_MANAGER); }
     const std::shared_ptr<TextDisplay>& tapText() const { return _tapText; }
     const std::shared_ptr<LanguageSelector>& selector() const { return _selector; }
 
 private:
-    // The art rasterised once, its registration point on the container's origin.
-    static std::shared_ptr<rt::Container> picture(const std::string& art, double scale, bool snapDown);
+    std::shared_ptr<rt::Container> piece(const char* name) const;
     void buildTapText();
     void placeTapText();
     void onTap();
 
     State _state = State::New;
     std::shared_ptr<rt::Container> _main;
-    std::shared_ptr<rt::Container> _background;
-    std::shared_ptr<rt::Container> _logo;
-    std::shared_ptr<rt::Container> _band;
-    std::shared_ptr<rt::Container> _manager;
     std::shared_ptr<TextDisplay> _tapText;
     std::shared_ptr<LanguageSelector> _selector;
-    rt::Container* _parent = nullptr;
-    rt::ListenerId _tapListener = 0;
+    rt::Connection _tapListener;
+    rt::Connection _languageChange;
     // Resting places, in pixels.
     double _bandY = 0;
     double _managerX = 0;

@@ -4,6 +4,7 @@
 
 #include "quorvengine/Localization.hpp"
 #include "runtime/display/Stage.hpp"
+#include "runtime/tween/Tween.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
 namespace zandrel {
@@ -60,14 +61,14 @@ MobileInputText::MobileInputText(BitmapSequenceItemPtr background, bool password
     };
 
     alpha = INACTIVE_ALPHA;
-    addEventListener(rt::EventType::Click, [this](rt::Event&) {
+    _click = addEventListener(rt::EventType::Click, [this](rt::Event&) {
         if (_active && !_editing) beginEditing();
     });
 }
 
 MobileInputText::~MobileInputText() {
     if (_stageText) {
-        _stageText->removeEventListener(_focusWatch);
+        _focusWatch.disconnect();
         _stageText->onChange = nullptr;
         _stageText->endEditing();
         _stageText->removeFromParent();
@@ -127,8 +128,7 @@ void MobileInputText::beginEditing() {
 void MobileInputText::endEditing() {
     _stageText->removeFromParent();
     addChild(_text);
-    _stageText->removeEventListener(_focusWatch);
-    _focusWatch = 0;
+    _focusWatch.disconnect();
     _editing = false;
     _text->setText(_stageText->text());
     placeIdleText();
@@ -138,17 +138,16 @@ void MobileInputText::remove() {
     _removed = true;
     _active = false;
     _callback = nullptr;
-    removeAllEventListeners();
+    _click.disconnect();
     if (_stageText) {
         _stageText->onChange = nullptr;
-        _stageText->removeEventListener(_focusWatch);
-        _focusWatch = 0;
+        _focusWatch.disconnect();
         _stageText->endEditing();
         _stageText->removeFromParent();
     }
     _editing = false;
     _text->removeFromParent();
-    removeFromParent();
+    rt::Tween::teardown(*this);
     _stageText = nullptr;
 }
 

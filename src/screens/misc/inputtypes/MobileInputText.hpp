@@ -66,7 +66,8 @@ private:
     bool _active = false;
     bool _editing = false;
     bool _removed = false;
-    rt::ListenerId _focusWatch = 0;
+    rt::Connection _click;
+    rt::Connection _focusWatch;
 };
 
 }  // namespace zandrel

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/display/Stage.hpp"
+#include "runtime/tween/Tween.hpp"
 
 namespace zandrel {
 
@@ -46,13 +48,15 @@ void SwapListHandler::onItemRelease(const SwapListItemPtr& entry, SwapListMenu& 
     // No list reacts while a row is carried.
     setListsEnabled(false);
     _stageListener.clear();
-    _stageListener.add(rt::EventType::PointerMove, [this](rt::Event& e) { onStageMove(e); });
-    _stageListener.add(rt::EventType::PointerUp, [this](rt::Event& e) { onStageRelease(e); });
+    _stageListener.push_back(
+        GlobalUtil::gameStage().addEventListener(rt::EventType::PointerMove, [this](rt::Event& e) { onStageMove(e); }));
+    _stageListener.push_back(
+        GlobalUtil::gameStage().addEventListener(rt::EventType::PointerUp, [this](rt::Event& e) { onStageRelease(e); }));
     _listItem = entry;
     _origListMenu = std::static_pointer_cast<SwapListMenu>(list.shared_from_this());
     entry->x += list.x;
     entry->y += list.y + list.yOffset();
-    rt::Stage& s = StageListener::stage();
+    rt::Stage& s = GlobalUtil::gameStage();
     rt::Point p = globalToLocal({s.mouseX(), s.mouseY()});
     _diffX = p.x - entry->x;
     _diffY = p.y - entry->y;
@@ -93,7 +97,7 @@ void SwapListHandler::onStageRelease(rt::Event& e) {
 
 void SwapListHandler::remove() {
     _stageListener.clear();
-    removeFromParent();
+    rt::Tween::teardown(*this);
     for (auto it = _listMenus.rbegin(); it != _listMenus.rend(); ++it) (*it)->remove();
     _listMenus.clear();
     if (_listItem) _listItem->remove();

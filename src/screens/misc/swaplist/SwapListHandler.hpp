@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/display/Container.hpp"
-#include "screens/misc/StageListener.hpp"
+#include "runtime/event/Connection.hpp"
 #include "screens/misc/swaplist/SwapListMenu.hpp"
 
 namespace zandrel {
@@ -49,7 +49,7 @@ private:
     double _diffX = 0;
     double _diffY = 0;
     bool _ownerEnabled = true;
-    StageListener _stageListener;
+    std::vector<rt::Connection> _stageListener;
 };
 
 }  // namespace zandrel

@@ -36,8 +36,7 @@ double SwapListItem::itemHeight() const {
 }
 
 void SwapListItem::remove() {
-    rt::Tween::killTweensOf(this);
-    removeFromParent();
+    rt::Tween::teardown(*this);
     _bitmap->removeFromParent();
     _textDisplay->removeFromParent();
 }

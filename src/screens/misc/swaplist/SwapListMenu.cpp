@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "screens/misc/PictureBitmap.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/tween/Tween.hpp"
 
@@ -44,7 +45,7 @@ SwapListMenu::SwapListMenu(BitmapSequenceItemPtr background, std::string name, d
     addChild(_listLayer);
     _lastYPos = _gap;
 
-    addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) { onPress(e); });
+    _press = addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) { onPress(e); });
 }
 
 SwapListMenu::~SwapListMenu() {
@@ -79,8 +80,10 @@ void SwapListMenu::onPress(rt::Event& e) {
         return;
     }
     _stageListener.clear();
-    _stageListener.add(rt::EventType::PointerMove, [this](rt::Event& ev) { onStageMove(ev); });
-    _stageListener.add(rt::EventType::PointerUp, [this](rt::Event& ev) { onStageRelease(ev); });
+    _stageListener.push_back(
+        GlobalUtil::gameStage().addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) { onStageMove(ev); }));
+    _stageListener.push_back(
+        GlobalUtil::gameStage().addEventListener(rt::EventType::PointerUp, [this](rt::Event& ev) { onStageRelease(ev); }));
     if (entry) {
         _targetListItem = entry;
         _prevX = e.stageX;
@@ -194,7 +197,7 @@ bool SwapListMenu::pushListItem(const SwapListItemPtr& entry) {
 }
 
 bool SwapListMenu::isMouseOver() const {
-    rt::Stage& s = StageListener::stage();
+    rt::Stage& s = GlobalUtil::gameStage();
     rt::Point p = globalToLocal({s.mouseX(), s.mouseY()});
     return p.x > _windowX && p.x < _windowX + _windowW && p.y > _windowY && p.y < _windowY + _windowH;
 }
@@ -203,16 +206,12 @@ double SwapListMenu::yOffset() const { return _windowY - _scrollOffset; }
 
 void SwapListMenu::remove() {
     _stageListener.clear();
-    removeAllEventListeners();
-    removeFromParent();
-    for (auto it = _listItems.rbegin(); it != _listItems.rend(); ++it) {
-        rt::Tween::killTweensOf(it->get());
-        (*it)->remove();
-    }
+    _press.disconnect();
+    rt::Tween::teardown(*this);
+    for (auto it = _listItems.rbegin(); it != _listItems.rend(); ++it) (*it)->remove();
     _listItems.clear();
     _listLayer->removeFromParent();
     _scroll.cleanUp();
-    rt::Tween::killTweensOf(this);
     _releaseCallback = nullptr;
     _updateCallback = nullptr;
     _targetListItem = nullptr;

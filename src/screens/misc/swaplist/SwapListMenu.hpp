@@ -8,7 +8,7 @@
 #include "quorvengine/utils/ScrollingUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
-#include "screens/misc/StageListener.hpp"
+#include "runtime/event/Connection.hpp"
 #include "screens/misc/swaplist/SwapListItem.hpp"
 
 namespace zandrel {
@@ -101,7 +101,8 @@ private:
     double _scrollOffset = 0;
     bool _enabled = true;
     bool _scrolling = false;
-    StageListener _stageListener;
+    rt::Connection _press;
+    std::vector<rt::Connection> _stageListener;
 };
 
 using SwapListMenuPtr = std::shared_ptr<SwapListMenu>;

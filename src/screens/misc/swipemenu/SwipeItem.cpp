@@ -11,8 +11,7 @@ SwipeItem::~SwipeItem() = default;
 void SwipeItem::update(const std::any&) {}
 
 void SwipeItem::remove() {
-    rt::Tween::killTweensOf(this);
-    removeFromParent();
+    rt::Tween::teardown(*this);
 }
 
 }  // namespace zandrel

@@ -61,7 +61,8 @@ void SwipeMenuHandler::applyInput() {
     pointerChildren = interactive;
     bool listen = interactive && !_dragging;
     if (listen && !_listeningForPress) {
-        _pressListener.add(rt::EventType::PointerDown, [this](rt::Event& e) { onStagePress(e); });
+        _pressListener.push_back(
+            GlobalUtil::gameStage().addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) { onStagePress(e); }));
         _listeningForPress = true;
     } else if (!listen && _listeningForPress) {
         _pressListener.clear();
@@ -90,8 +91,10 @@ void SwipeMenuHandler::onStagePress(rt::Event& e) {
     if (!_ownerEnabled || _busy || _dragging || count() == 0) return;
     _dragging = true;
     applyInput();
-    _dragListener.add(rt::EventType::PointerMove, [this](rt::Event& ev) { onStageMove(ev); });
-    _dragListener.add(rt::EventType::PointerUp, [this](rt::Event& ev) { onStageRelease(ev); });
+    _dragListener.push_back(
+        GlobalUtil::gameStage().addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) { onStageMove(ev); }));
+    _dragListener.push_back(
+        GlobalUtil::gameStage().addEventListener(rt::EventType::PointerUp, [this](rt::Event& ev) { onStageRelease(ev); }));
     _scroller.press(localX(e.stageX, e.stageY));
 }
 
@@ -180,9 +183,7 @@ void SwipeMenuHandler::remove() {
     _dragListener.clear();
     _listeningForPress = false;
     _dragging = false;
-    removeFromParent();
-    rt::Tween::killTweensOf(_currentItem.get());
-    rt::Tween::killTweensOf(_nextItem.get());
+    rt::Tween::teardown(*this);
     _currentItem->remove();
     _nextItem->remove();
     _scroller.cleanUp();

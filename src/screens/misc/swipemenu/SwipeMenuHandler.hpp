@@ -4,10 +4,11 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "quorvengine/utils/ScrollingUtil.hpp"
 #include "runtime/display/Container.hpp"
-#include "screens/misc/StageListener.hpp"
+#include "runtime/event/Connection.hpp"
 #include "screens/misc/swipemenu/SwipeItem.hpp"
 
 namespace zandrel {
@@ -93,8 +94,8 @@ private:
     bool _busy = false;          // a glide or a turn holds input off
     bool _dragging = false;
     bool _listeningForPress = false;
-    StageListener _pressListener;
-    StageListener _dragListener;
+    std::vector<rt::Connection> _pressListener;
+    std::vector<rt::Connection> _dragListener;
 };
 
 }  // namespace zandrel

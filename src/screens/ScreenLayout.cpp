@@ -1,0 +1,63 @@
+#include "screens/ScreenLayout.hpp"
+
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/display/Bitmap.hpp"
+#include "runtime/display/Container.hpp"
+
+namespace zandrel {
+
+namespace {
+
+// The anchor as fractions of the screen's width and height.
+rt::Point fractions(Anchor anchor) {
+    switch (anchor) {
+        case Anchor::TopLeft: return {0, 0};
+        case Anchor::Top: return {0.5, 0};
+        case Anchor::TopRight: return {1, 0};
+        case Anchor::Left: return {0, 0.5};
+        case Anchor::Centre: return {0.5, 0.5};
+        case Anchor::Right: return {1, 0.5};
+        case Anchor::BottomLeft: return {0, 1};
+        case Anchor::Bottom: return {0.5, 1};
+        case Anchor::BottomRight: return {1, 1};
+    }
+    return {0.5, 0.5};
+}
+
+}  // namespace
+
+rt::Point ScreenLayout::position(const LayoutPiece& piece) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const rt::Point f = fractions(piece.anchor);
+    return {f.x * g.fullScreenWidth + piece.x * g.scaleFactor, f.y * g.fullScreenHeight + piece.y * g.scaleFactor};
+}
+
+std::shared_ptr<rt::Container> ScreenLayout::picture(const std::string& art, double scale, bool background) {
+    auto box = std::make_shared<rt::Container>();
+    auto clip = rt::ArtLibrary::load(art);
+    if (auto item = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*clip, scale, scale, background)) {
+        // Smoothed, so that growing and sliding pieces stay clean.
+        auto bitmap = std::make_shared<rt::Bitmap>(item->bitmapData, true);
+        bitmap->x = -item->xOrigin;
+        bitmap->y = -item->yOrigin;
+        box->addChild(bitmap);
+    }
+    return box;
+}
+
+void ScreenLayout::place(rt::Container& parent, std::span<const LayoutPiece> pieces) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    for (const LayoutPiece& piece : pieces) {
+        const bool background = piece.scale == ArtScale::Background;
+        auto box = picture(piece.art, background ? g.bgScaleFactor : g.scaleFactor, background);
+        box->name = piece.name;
+        const rt::Point p = position(piece);
+        box->x = p.x;
+        box->y = p.y;
+        parent.addChild(box);
+    }
+}
+
+}  // namespace zandrel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "runtime/geom/Point.hpp"
+
+namespace rt {
+class Container;
+}
+
+namespace zandrel {
+
+// Where on the full screen a piece's offset is measured from.
+enum class Anchor { TopLeft, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight };
+
+// Which of GlobalUtil's factors a piece's art is rasterised at: the interface
+// scale, or the full-screen art's (which covers the screen and is cut evenly).
+enum class ArtScale { Ui, Background };
+
+// One piece of a screen: its name (for lookups and the tests), its art, and
+// the point it rests on, as an offset in design units from an anchor.
+struct LayoutPiece {
+    const char* name;
+    const char* art;
+    Anchor anchor;
+    double x = 0;
+    double y = 0;
+    ArtScale scale = ArtScale::Ui;
+};
+
+// Places a screen's table of pieces at the current scale.
+class ScreenLayout {
+public:
+    ScreenLayout() = delete;
+
+    // Each piece's art rasterised once, its registration point on the
+    // piece's origin, named and put at its place; added to `parent` in the
+    // table's order (the first is at the back).
+    static void place(rt::Container& parent, std::span<const LayoutPiece> pieces);
+    // The pixel point a piece rests on.
+    static rt::Point position(const LayoutPiece& piece);
+    // The art rasterised at `scale` into a container whose origin is the art's
+    // registration point (smoothed; a background snaps its size down).
+    static std::shared_ptr<rt::Container> picture(const std::string& art, double scale, bool background);
+};
+
+}  // namespace zandrel

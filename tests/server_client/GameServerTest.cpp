@@ -1,0 +1,509 @@
+// The loopback game server against what a careless or hostile client sends:
+// large bodies, slow and idle connections, text that is not UTF-8, ids past
+// 32 bits, and more accounts and songs than one run should hold.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <thread>
+#include <utility>
+
+#include "Crypt.hpp"
+#include "TestSupport.hpp"
+
+namespace zandrel::testing {
+namespace {
+
+using nlohmann::json;
+using testserver::GameServer;
+using testserver::GameServerOptions;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* GAME = "/controller/vt_game_ctrl.php";
+constexpr const char* REGISTRATION = "/controller/registration_ctrl.php";
+
+int msSince(Clock::time_point start) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// A server of its own for each test, and a client that posts any form to it.
+class Served {
+public:
+    explicit Served(GameServerOptions options = base()) : server(std::move(options)) {
+        std::signal(SIGPIPE, SIG_IGN);
+        port = server.start(TestPki::get().serverCertFile, TestPki::get().serverKeyFile);
+        if (port <= 0) throw std::runtime_error("game server: " + server.error());
+    }
+
+    static GameServerOptions base() {
+        GameServerOptions o;
+        o.signSalt = TEST_SALT;
+        o.signSeparator = TEST_SEPARATOR;
+        o.accounts = {{"tester", "secret-1", "Tess", "Ter"}, {"other", "secret-2", "Otto", "Her"}};
+        return o;
+    }
+
+    // Posts `form` and waits at most `realMs` for the answer; status 0 when none came.
+    rt::HttpResponse post(const char* path, std::vector<std::pair<std::string, std::string>> form, int realMs = 10000) {
+        rt::HttpResponse response;
+        bool done = false;
+        http.post({"https://127.0.0.1:" + std::to_string(port) + path, std::move(form)},
+                  [&](rt::HttpClient::TransferId, const rt::HttpResponse& r) {
+                      response = r;
+                      done = true;
+                  });
+        pumpUntil([&] { http.pump(); }, [&] { return done; }, realMs);
+        return response;
+    }
+
+    json reply(const char* path, std::vector<std::pair<std::string, std::string>> form) {
+        auto r = post(path, std::move(form));
+        EXPECT_EQ(r.status, 200) << r.error;
+        return json::parse(r.body, nullptr, false);
+    }
+
+    bool logIn(const std::string& user, const std::string& password) {
+        json request = {{"method", "login"}, {"params", {{"username", user}, {"password", password}}}};
+        return reply(GAME, {{"username", user}, {"request", request.dump()}}).value("success", -1) == 1;
+    }
+
+    // A game method signed as the game signs it, with `payload` as the data's text.
+    json call(const std::string& user, const std::string& method, const std::string& payload) {
+        const std::string signature = Crypt::encrypt(server.sessionCode(user), payload, TEST_SALT, TEST_SEPARATOR);
+        const std::string request =
+            "{\"method\":\"" + method + "\",\"params\":{\"data\":" + payload + ",\"enc_data\":\"" + signature + "\"}}";
+        return reply(GAME, {{"username", user}, {"request", request}});
+    }
+
+    json publish(const std::string& user, const std::string& localId, const std::string& name = "Song") {
+        return call(
+            user, "publish_song",
+            "{\"data_str\":\"W10=\",\"song_name\":" + json(name).dump() + ",\"local_song_id\":" + localId + "}");
+    }
+
+    GameServer server;
+    int port = 0;
+    rt::HttpClient http{rt::HttpClientOptions{TestPki::get().caFile}};
+};
+
+// --- Bodies -------------------------------------------------------------------
+
+TEST(GameServerBodies, TakesFormsUpToItsLimitAndRefusesLonger) {
+    struct Case {
+        const char* name;
+        std::size_t bodyBytes;
+        long status;
+    };
+    const std::vector<Case> cases = {
+        {"just over 8 KiB", 8193, 200},
+        {"a profile of a hundred songs", 151758, 200},
+        {"exactly the limit", GameServer::MAX_BODY_BYTES, 200},
+        {"one byte over the limit", GameServer::MAX_BODY_BYTES + 1, 413},
+    };
+    Served s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<std::string, std::string>> form = {{"method", "retrieve_policy"}, {"pad", ""}};
+        const std::size_t bare = rt::HttpClient::formEncode(form).size();
+        form[1].second.assign(c.bodyBytes - bare, 'x');
+        ASSERT_EQ(rt::HttpClient::formEncode(form).size(), c.bodyBytes);
+        auto r = s.post(REGISTRATION, form);
+        EXPECT_EQ(r.status, c.status) << r.error;
+        if (c.status == 200) {
+            EXPECT_NE(r.body.find("\"policy\""), std::string::npos) << "the form was read";
+        }
+    }
+}
+
+TEST(GameServerBodies, AProfileOfAHundredSongsUploadsAndComesBack) {
+    Loopback net;
+    std::string form = "eyJ";
+    while (form.size() < 151758) form += "abcdefghijklmnopqrstuvwxyz0123456789+/";
+    form.resize(151758);
+    net.profile.form = form;
+    ASSERT_TRUE(net.logIn("secret-1"));
+
+    Outcome upload;
+    net.client.uploadData(upload.callback());
+    ASSERT_TRUE(net.waitFor(upload));
+    EXPECT_EQ(ServerReply::outcome(upload.status, upload.text), ReplyOutcome::ACCEPTED);
+
+    Outcome download;
+    net.client.downloadData(download.callback());
+    ASSERT_TRUE(net.waitFor(download));
+    auto reply = ServerReply::readDownload(download.status, download.text);
+    ASSERT_EQ(reply.outcome, ReplyOutcome::ACCEPTED);
+    EXPECT_EQ(reply.localDataStr, form);
+}
+
+// --- Slow and idle connections -----------------------------------------------------
+
+// A connection that the test drives by hand, byte by byte.
+class RawConnection {
+public:
+    explicit RawConnection(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval limit{3, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    ~RawConnection() {
+        if (ssl_) SSL_free(ssl_);
+        if (ctx_) SSL_CTX_free(ctx_);
+        ERR_clear_error();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+
+    // The TLS handshake (the server's certificate is not checked: only its
+    // time limits are under test).
+    bool startTls() {
+        ctx_ = SSL_CTX_new(TLS_client_method());
+        ssl_ = SSL_new(ctx_);
+        SSL_set_fd(ssl_, fd_);
+        if (SSL_connect(ssl_) != 1) return false;
+        // From here on reads only look: a blocking read would wait for data that never comes.
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+        return true;
+    }
+
+    void send(const std::string& bytes) {
+        if (ssl_)
+            SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()));
+        else
+            ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+
+    // True once the server has ended the connection (looked for up to
+    // `waitMs`); what it sent before is kept for received().
+    bool closedByServer(int waitMs = 0) {
+        if (closed_) return true;
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, waitMs) <= 0) return false;
+        char buffer[4096];
+        if (ssl_) {
+            const int n = SSL_read(ssl_, buffer, sizeof buffer);
+            // Post-handshake messages such as session tickets are no end.
+            const int error = n > 0 ? SSL_ERROR_NONE : SSL_get_error(ssl_, n);
+            closed_ = error != SSL_ERROR_NONE && error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE;
+            if (n > 0) received_.append(buffer, static_cast<std::size_t>(n));
+            ERR_clear_error();
+        } else {
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+            closed_ = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+        return closed_;
+    }
+
+    // What the server has sent since the last call.
+    std::string received() { return std::exchange(received_, std::string()); }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    bool closed_ = false;
+    std::string received_;
+    SSL_CTX* ctx_ = nullptr;
+    SSL* ssl_ = nullptr;
+};
+
+GameServerOptions quickDeadlines() {
+    GameServerOptions o = Served::base();
+    o.handshakeTimeoutMs = 1000;
+    o.requestTimeoutMs = 1000;
+    return o;
+}
+
+// Feeds `bytes(i)` to every open connection every 100 ms until all have been
+// ended by the server or `realMs` pass; meanwhile asks the server for its
+// policy and expects an answer within two seconds. Returns the time taken.
+int trickleUntilCut(Served& s, std::vector<std::unique_ptr<RawConnection>>& connections,
+                    const std::function<std::string(int)>& bytes, int realMs) {
+    const auto start = Clock::now();
+    std::atomic<bool> stop{false};
+    std::atomic<int> elapsed{-1};
+    std::thread feeder([&] {
+        for (int i = 0; !stop && msSince(start) < realMs; ++i) {
+            bool allCut = true;
+            for (auto& c : connections) {
+                if (c->closedByServer()) continue;
+                allCut = false;
+                c->send(bytes(i));
+            }
+            if (allCut) {
+                elapsed = msSince(start);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto asked = Clock::now();
+    auto r = s.post(REGISTRATION, {{"method", "retrieve_policy"}}, 2000);
+    EXPECT_EQ(r.status, 200) << "the server must keep answering while the slow connections are open";
+    EXPECT_LT(msSince(asked), 2000);
+    feeder.join();
+    stop = true;
+    return elapsed;
+}
+
+TEST(GameServerConnections, TricklingRequestsAreCutAtTheirDeadline) {
+    // Requests that never end, one byte every 100 ms: each read is quick,
+    // the request as a whole is not.
+    const std::string head = "POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    const std::string bodyHead =
+        "POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 100000\r\n\r\nmethod=retrieve_policy&pad=";
+    struct Case {
+        const char* name;
+        std::function<std::string(int)> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"in its head", [&](int i) { return std::string(1, i < int(head.size()) ? head[i] : 'a'); }},
+        {"in its body", [&](int i) { return i == 0 ? bodyHead : std::string(1, 'x'); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Served s(quickDeadlines());
+        std::vector<std::unique_ptr<RawConnection>> tricklers;
+        for (int i = 0; i < 20; ++i) {
+            tricklers.push_back(std::make_unique<RawConnection>(s.port));
+            ASSERT_TRUE(tricklers.back()->connected());
+            ASSERT_TRUE(tricklers.back()->startTls()) << "handshake " << i;
+        }
+        int cutAfter = trickleUntilCut(s, tricklers, c.bytes, 5000);
+        EXPECT_GE(cutAfter, 0) << "every trickling request is cut";
+        EXPECT_LT(cutAfter, 3000);
+    }
+}
+
+TEST(GameServerConnections, AConnectionLastsAsLongAsItsRequestsKeepTime) {
+    GameServerOptions o = Served::base();
+    o.handshakeTimeoutMs = 300;
+    o.requestTimeoutMs = 600;
+    Served s(o);
+    RawConnection c(s.port);
+    ASSERT_TRUE(c.connected());
+    ASSERT_TRUE(c.startTls());
+    const std::string body = "method=retrieve_policy";
+    const std::string request =
+        "POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body;
+    // Five requests 400 ms apart on one connection: far past both limits in
+    // all, each well within its own.
+    const auto start = Clock::now();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        c.send(request);
+        std::string answer;
+        while (answer.find("\"policy\"") == std::string::npos && !c.closedByServer(2000)) answer += c.received();
+        ASSERT_NE(answer.find("\"policy\""), std::string::npos) << "answered on the same connection";
+    }
+    EXPECT_GT(msSince(start), 2000);
+}
+
+TEST(GameServerConnections, ConnectionsThatNeverFinishTheHandshakeAreCut) {
+    struct Case {
+        const char* name;
+        int count;
+        std::function<std::string(int)> bytes;
+    };
+    // A TLS record header announcing 512 bytes of handshake, then one zero
+    // byte at a time.
+    const std::string recordHead("\x16\x03\x01\x02\x00", 5);
+    const std::vector<Case> cases = {
+        {"idle, never starting TLS", 100, [](int) { return std::string(); }},
+        {"trickling the hello", 20, [&](int i) { return i == 0 ? recordHead : std::string(1, '\0'); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Served s(quickDeadlines());
+        std::vector<std::unique_ptr<RawConnection>> connections;
+        for (int i = 0; i < c.count; ++i) {
+            connections.push_back(std::make_unique<RawConnection>(s.port));
+            ASSERT_TRUE(connections.back()->connected());
+        }
+        int cutAfter = trickleUntilCut(s, connections, c.bytes, 5000);
+        EXPECT_GE(cutAfter, 0) << "every connection is cut";
+        EXPECT_LT(cutAfter, 3000);
+    }
+}
+
+// --- Text that is not UTF-8 ------------------------------------------------------
+
+std::vector<std::pair<std::string, std::string>> registration(const std::string& field, const std::string& value) {
+    std::vector<std::pair<std::string, std::string>> form = {{"method", "register"},
+                                                             {"first_name", "Mai"},
+                                                             {"last_name", "Lund"},
+                                                             {"email", "mai@example.org"},
+                                                             {"parent_email", "p@example.org"},
+                                                             {"parent_name", "Per Lund"},
+                                                             {"gender", "f"},
+                                                             {"month", "4"},
+                                                             {"day", "12"},
+                                                             {"year", "2001"},
+                                                             {"parent_first_name", "Per"},
+                                                             {"parent_last_name", "Lund"},
+                                                             {"tnc", "1"}};
+    for (auto& [k, v] : form)
+        if (k == field) v = value;
+    return form;
+}
+
+TEST(GameServerText, RegistrationWithTextThatIsNotUtf8IsRefusedBeforeAnAccountIsMade) {
+    struct Case {
+        const char* field;
+        std::string value;
+        const char* label;  // the field's name in the refusal
+    };
+    const std::vector<Case> cases = {
+        {"first_name", "Ma\xff", "First Name"},
+        {"last_name", "L\xc3", "Last_Name"},                           // cut short
+        {"email", "mai\xc0\xae@example.org", "Email Address"},         // overlong
+        {"parent_name", "Per \xed\xa0\x80", "Parent Name"},            // a surrogate
+        {"parent_last_name", "\xf4\x90\x80\x80", "Parent Last Name"},  // past U+10FFFF
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        int made = 0;
+        GameServerOptions o = Served::base();
+        o.onRegistered = [&](const std::string&, const std::string&) { ++made; };
+        Served s(o);
+        auto r = s.post(REGISTRATION, registration(c.field, c.value));
+        ASSERT_EQ(r.status, 200) << r.error;
+        auto reply = ServerReply::readRegistration(RequestHandler::SUCCESS, r.body);
+        EXPECT_EQ(reply.outcome, ReplyOutcome::REFUSED);
+        EXPECT_EQ(reply.msg.substr(0, 34), "These fields are not valid UTF-8: ");
+        EXPECT_NE(reply.msg.find(c.label), std::string::npos) << reply.msg;
+        EXPECT_EQ(made, 0);
+        // Nothing was kept: the same details in valid text make the account.
+        EXPECT_EQ(s.reply(REGISTRATION, registration(c.field, "Valid")).value("success", -1), 1);
+        EXPECT_EQ(made, 1);
+    }
+}
+
+TEST(GameServerText, GameRequestsWithTextThatIsNotUtf8AreRefused) {
+    Served s;
+    ASSERT_TRUE(s.logIn("tester", "secret-1"));
+    for (const auto& [user, request] : std::vector<std::pair<std::string, std::string>>{
+             {"tester\xff", R"({"method":"login","params":{"username":"tester","password":"secret-1"}})"},
+             {"tester", "{\"method\":\"login\",\"params\":{\"username\":\"tester\",\"password\":\"\xff\"}}"}}) {
+        auto r = s.post(GAME, {{"username", user}, {"request", request}});
+        EXPECT_EQ(r.status, 200) << r.error;
+        EXPECT_EQ(r.body, R"({"success":0,"msg":"Malformed request."})");
+    }
+}
+
+TEST(GameServerText, AFailureInsideTheServerShowsNoInternalText) {
+    GameServerOptions o = Served::base();
+    o.onRegistered = [](const std::string&, const std::string&) { throw std::runtime_error("internal detail 7f3a"); };
+    Served s(o);
+    RawConnection c(s.port);
+    ASSERT_TRUE(c.connected());
+    ASSERT_TRUE(c.startTls());
+    std::string body;
+    for (const auto& [k, v] : registration("", "")) body += (body.empty() ? "" : "&") + k + "=" + v;
+    for (auto& ch : body)
+        if (ch == ' ') ch = '+';
+    c.send(
+        "POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    std::string answer;
+    while (!c.closedByServer(2000)) answer += c.received();
+    answer += c.received();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 500", 0), 0u) << answer;
+    EXPECT_EQ(answer.find("7f3a"), std::string::npos) << answer;
+    EXPECT_NE(answer.find(R"({"success":0,"msg":"The server could not handle this request."})"), std::string::npos)
+        << answer;
+}
+
+// --- Ids past 32 bits -----------------------------------------------------------
+
+TEST(GameServerIds, SongIdsAreNeverCutTo32Bits) {
+    Served s;
+    ASSERT_TRUE(s.logIn("tester", "secret-1"));
+    auto published = s.publish("tester", "3");
+    ASSERT_EQ(published.value("success", -1), 1);
+    const int64_t id = published["data"]["zandrel_song_id"].get<int64_t>();
+    const std::string alias = std::to_string(id + (int64_t{1} << 32));
+
+    EXPECT_EQ(
+        s.call("tester", "fetch_song_data", "{\"zandrel_song_id\":" + std::to_string(id) + "}").value("success", -1),
+        1);
+    for (const auto& [method, extra] :
+         std::vector<std::pair<std::string, std::string>>{{"fetch_song_data", ""},
+                                                          {"rate_song", ",\"rating\":5"},
+                                                          {"save_statistics", ",\"scores\":900"},
+                                                          {"fetch_song_leaderboard", ""}}) {
+        SCOPED_TRACE(method);
+        EXPECT_EQ(s.call("tester", method, "{\"zandrel_song_id\":" + alias + extra + "}").value("success", -1), 0);
+    }
+    auto data = s.call("tester", "fetch_song_data", "{\"zandrel_song_id\":" + std::to_string(id) + "}");
+    EXPECT_EQ(data["data"]["rating"], 0) << "the rating went to no song";
+    auto board = s.call("tester", "fetch_song_leaderboard", "{\"zandrel_song_id\":" + std::to_string(id) + "}");
+    EXPECT_EQ(board["data"], json::array()) << "the score went to no song";
+
+    // A local id past 32 bits is a song of its own, not song 3 again.
+    auto other = s.publish("tester", std::to_string(3 + (int64_t{1} << 32)));
+    ASSERT_EQ(other.value("success", -1), 1);
+    EXPECT_NE(other["data"]["zandrel_song_id"].get<int64_t>(), id);
+}
+
+// --- Caps per run ---------------------------------------------------------------
+
+TEST(GameServerCaps, RegistrationsAndPublishedSongsStopAtTheirCaps) {
+    GameServerOptions o = Served::base();
+    o.maxRegistrations = 2;
+    o.maxPublishedSongs = 2;
+    Served s(o);
+
+    for (int i = 0; i < 3; ++i) {
+        auto form = registration("email", "player" + std::to_string(i) + "@example.org");
+        auto r = s.post(REGISTRATION, form);
+        ASSERT_EQ(r.status, 200) << r.error;
+        auto reply = ServerReply::readRegistration(RequestHandler::SUCCESS, r.body);
+        if (i < 2) {
+            EXPECT_EQ(reply.outcome, ReplyOutcome::ACCEPTED) << reply.msg;
+        } else {
+            EXPECT_EQ(reply.outcome, ReplyOutcome::REFUSED);
+            EXPECT_EQ(reply.msg, "This server takes no more players: it holds the 2 registrations of this run.");
+        }
+    }
+
+    ASSERT_TRUE(s.logIn("tester", "secret-1"));
+    ASSERT_TRUE(s.logIn("other", "secret-2"));
+    EXPECT_EQ(s.publish("tester", "1").value("success", -1), 1);
+    EXPECT_EQ(s.publish("other", "1").value("success", -1), 1);
+    auto refused = s.publish("tester", "2");
+    EXPECT_EQ(refused.value("success", -1), 0);
+    EXPECT_EQ(refused.value("msg", ""), "This server takes no more published songs in this run.");
+    EXPECT_EQ(s.publish("tester", "1", "Renamed").value("success", -1), 1) << "publishing a song again replaces it";
+    auto list = s.call("tester", "fetch_published_songs", R"({"filter":"new","page":1})");
+    ASSERT_EQ(list["data"]["songs"].size(), 2u);
+    EXPECT_EQ(list["data"]["songs"][0]["song_name"], "Renamed");
+}
+
+}  // namespace
+}  // namespace zandrel::testing
