@@ -61,9 +61,16 @@ TEST_F(Login, TheTapOpensTheLoginOnlyAfterTheEntranceAndOnlyOnce) {
     EXPECT_FALSE(title()->logo());
     EXPECT_FALSE(title()->band());
     EXPECT_FALSE(title()->manager());
+    EXPECT_FALSE(title()->tapText()->stage()) << "the prompt does not fade in again";
     EXPECT_TRUE(title()->background() && title()->background()->stage());
     EXPECT_EQ(first->state(), LoginPopUp::State::Ready);
     for (const auto& b : {first->loginButton(), first->registerButton(), first->guestButton()}) EXPECT_TRUE(b->isActive());
+
+    // Tapped as soon as it counts, before the prompt has begun to fade in.
+    boot();
+    openLogin();
+    seconds(3);
+    EXPECT_FALSE(title()->tapText()->stage()) << "the prompt does not fade in after the tap";
 }
 
 // Login with an empty name or password sends nothing and changes nothing.

@@ -36,17 +36,17 @@ struct FieldSpec {
     double x, y;
 };
 constexpr FieldSpec FIELDS[RegistrationPopUp::FIELD_COUNT] = {
-    {"RegistrationInputBack", 20, true, false, "vtStr188", -160, -215},
-    {"RegistrationInputBack", 20, true, false, "vtStr269", -160, -150},
-    {"RegistrationInputBack", 40, false, false, "vtStr163", -160, -85},
-    {"MonthDayInputBack", 2, false, true, "vtStr314", -215, 150},
-    {"MonthDayInputBack", 2, false, true, "vtStr125", -130, 150},
-    {"YearInputBack", 4, false, true, "vtStr575", -30, 150},
+    {"RegistrationInputBack", 20, true, false, "vtStr188", -175, -215},
+    {"RegistrationInputBack", 20, true, false, "vtStr269", -175, -150},
+    {"RegistrationInputBack", 40, false, false, "vtStr163", -175, -85},
+    {"MonthDayInputBack", 2, false, true, "vtStr314", -240, 150},
+    {"MonthDayInputBack", 2, false, true, "vtStr125", -155, 150},
+    {"YearInputBack", 4, false, true, "vtStr575", -70, 150},
     {"RegistrationInputBack", 20, true, false, "vtStr351", 290, -180},
     {"RegistrationInputBack", 20, true, false, "vtStr352", 290, -120},
     {"RegistrationInputBack", 40, false, false, "vtStr350", 290, -60},
 };
-constexpr double LABEL_SIZE = 20;
+constexpr double LABEL_SIZE = 18;
 constexpr double CAPTION_SIZE = 18;
 constexpr double LABEL_GAP = 10;       // between a label and its field
 constexpr double CAPTION_ABOVE = 42;   // a date caption's centre above its field's
@@ -54,10 +54,10 @@ constexpr double MARGIN = 10;          // labels stay this far inside the panel 
 constexpr uint32_t INK = 0x2B2140;
 constexpr double GENDER_HEADING_Y = -25;
 constexpr double GENDER_Y = 30;
-constexpr double MALE_X = -300, FEMALE_X = -120;
-constexpr double GENDER_CENTRE_X = -210;
+constexpr double MALE_X = -310, FEMALE_X = -130;
+constexpr double GENDER_CENTRE_X = -220;
 constexpr double NOTE_X = 220, NOTE_Y = -240;
-constexpr double TERMS_X = 220, TERMS_Y = 80;
+constexpr double TERMS_X = 212, TERMS_Y = 80;
 constexpr double POLICY_SIZE = 20;
 constexpr double AGREE_X = -20, AGREE_Y = 240;
 constexpr double SEND_X = 300, SEND_Y = 240;

@@ -110,6 +110,10 @@ void StartScreen::leave() {
     const GlobalUtil& g = GlobalUtil::instance();
     const double w = g.fullScreenWidth, h = g.fullScreenHeight;
     const auto logo = this->logo(), band = this->band(), manager = this->manager();
+    // The tap text's fade-in may not have begun yet; it must not come back after the exit.
+    for (const void* piece : {static_cast<const void*>(logo.get()), static_cast<const void*>(band.get()),
+                              static_cast<const void*>(manager.get()), static_cast<const void*>(_tapText.get())})
+        rt::Tween::killAllOf(piece);
     rt::Tween::to(logo, EXIT_SECONDS, {{rt::Prop::X, -logo->width() / 2}}, {.ease = rt::Ease::BackIn});
     rt::Tween::to(band, EXIT_SECONDS, {{rt::Prop::X, w + band->width() / 2}}, {.ease = rt::Ease::BackIn});
     rt::Tween::to(manager, EXIT_SECONDS, {{rt::Prop::Y, h + manager->height() / 2}}, {.ease = rt::Ease::BackIn});
