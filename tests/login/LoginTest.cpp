@@ -2,11 +2,13 @@
 // a login, with what each leaves in the stores and in the session.
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+
 #include "LoginFixture.hpp"
 #include "lprintf.hpp"
 #include "quorvengine/LanguageSelector.hpp"
 #include "player/UserRecords.hpp"
-#include "runtime/text/TextEditor.hpp"
+#include "runtime/app/Settings.hpp"
 
 namespace zandrel::testing {
 namespace {
@@ -377,6 +379,55 @@ TEST_F(Login, EveryGuestStartBeginsANewProfile) {
         ASSERT_TRUE(h().waitForSwitch());
         openLogin();
     }
+}
+
+// The usage events of the title: the tap, a confirmed guest start and a
+// confirmed offline start; an online login sends none.
+TEST_F(Login, UsageEventsOfEachRoad) {
+    auto events = [] {
+        std::vector<std::string> out;
+        std::ifstream in(rt::Settings::current().dataDir + "/analytics.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.value("category", "") == "startScreen") out.push_back(j.value("action", ""));
+        }
+        return out;
+    };
+    boot();
+    openLogin();
+    EXPECT_EQ(events(), std::vector<std::string>{"start"});
+    tapObject(*login().guestButton());
+    popUpText();
+    answer(popUp().noButton());
+    EXPECT_EQ(events(), std::vector<std::string>{"start"}) << "a guest start not confirmed";
+    fillLogin("kesh", "drums-123");
+    pressLogin();
+    popUpText();
+    answer(popUp().okButton());
+    ASSERT_TRUE(h().waitForSwitch());
+    EXPECT_EQ(events(), std::vector<std::string>{"start"}) << "an online login";
+
+    ServerInterface::instance().setLoggedIn(false);
+    TransitionScreen::instance().loadNextScreen(std::make_shared<StartScreen>());
+    ASSERT_TRUE(h().waitForSwitch());
+    openLogin();
+    server().stop();
+    login().passwordField()->setText("drums-123");
+    pressLogin();
+    popUpText();
+    answer(popUp().yesButton());
+    popUpText();
+    EXPECT_EQ(events(), (std::vector<std::string>{"start", "start", "startOffline"}));
+    server().start();
+    answer(popUp().okButton());
+    ASSERT_TRUE(h().waitForSwitch());
+    TransitionScreen::instance().loadNextScreen(std::make_shared<StartScreen>());
+    ASSERT_TRUE(h().waitForSwitch());
+    openLogin();
+    tapObject(*login().guestButton());
+    popUpText();
+    answer(popUp().yesButton());
+    EXPECT_EQ(events(), (std::vector<std::string>{"start", "start", "startOffline", "start", "guest"}));
 }
 
 }  // namespace

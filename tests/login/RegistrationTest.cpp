@@ -92,6 +92,19 @@ TEST_F(Registration, TheFormOpensWithThePolicyAndRegisterWaitsForTheAgreement) {
     EXPECT_EQ(policy.find("<b>"), std::string::npos);
     EXPECT_EQ(policy.find("xml"), std::string::npos);
     EXPECT_NE(policy.find("Nothing leaves this computer."), std::string::npos);
+    // The policy is longer than its sheet: a drag scrolls it, and no further
+    // than its ends.
+    const auto& field = form.policyText();
+    const double top = field->y;
+    ASSERT_GT(field->textHeight(), field->fieldHeight());
+    const rt::Rect sheet = field->parent()->getBounds(nullptr);
+    const rt::Point middle{sheet.x + sheet.width / 2, sheet.y + sheet.height / 2};
+    h().drag(middle, {middle.x, middle.y - 40});
+    EXPECT_LT(field->y, top);
+    h().drag(middle, {middle.x, middle.y - 2000});
+    EXPECT_NEAR(field->y, top - (field->textHeight() - field->fieldHeight()), 0.01);
+    h().drag(middle, {middle.x, middle.y + 4000});
+    EXPECT_DOUBLE_EQ(field->y, top);
 
     EXPECT_EQ(form.agreement(), 0);
     EXPECT_FALSE(form.registerButton()->isActive());

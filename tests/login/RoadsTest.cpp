@@ -68,6 +68,12 @@ TEST_F(Roads, ANewPlayerRegistersLogsInAndReachesTheMap) {
         EXPECT_EQ(popUpText(), t(RegistrationPopUp::LOC_DUPLICATE));
         h().screenshot("registration-duplicate");
         answer(popUp().okButton());
+        server().stop();
+        tapObject(*form.registerButton());
+        EXPECT_EQ(popUpText(), t(RegistrationPopUp::LOC_NOTCONNECT));
+        h().screenshot("registration-no-connection");
+        answer(popUp().okButton());
+        server().start();
         tapObject(*form.closeButton());
         seconds(0.7);
         EXPECT_EQ(login().state(), LoginPopUp::State::Ready);
@@ -125,9 +131,21 @@ TEST_F(Roads, AnOfflineStartWithTheServerStopped) {
         answer(popUp().okButton());
         ASSERT_TRUE(h().waitForSwitch());
         PlayerData::instance().setCash(640);
-        ServerInterface::instance().setLoggedIn(false);
-        TransitionScreen::instance().loadNextScreen(std::make_shared<StartScreen>());
+        // Back at the title, as switch user does, and in again online.
+        auto backToTitle = [&] {
+            ServerInterface::instance().setLoggedIn(false);
+            TransitionScreen::instance().loadNextScreen(std::make_shared<StartScreen>());
+            ASSERT_TRUE(h().waitForSwitch());
+        };
+        backToTitle();
+        openLogin();
+        login().passwordField()->setText("tamb-456");
+        pressLogin();
+        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_WBACK, {{"firstname", "Yenna"}, {"lastname", "Jingle"}}));
+        h().screenshot("welcome-back");
+        answer(popUp().okButton());
         ASSERT_TRUE(h().waitForSwitch());
+        backToTitle();
 
         server().stop();
         openLogin();

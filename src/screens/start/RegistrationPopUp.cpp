@@ -8,6 +8,7 @@
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Shape.hpp"
+#include "runtime/display/Stage.hpp"
 #include "runtime/text/HtmlText.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/text/Utf8.hpp"
@@ -27,7 +28,7 @@ namespace {
 // Where everything stands, in design units from the panel's centre: the
 // player's details in the left column, the parent's, the policy and the
 // agreement in the right one.
-struct FieldSpec {
+struct FieldPlace {
     const char* art;
     int maxChars;
     bool nameCharacters;  // "A-z 0-9" in English; the date fields "0-9"
@@ -35,7 +36,7 @@ struct FieldSpec {
     const char* label;
     double x, y;
 };
-constexpr FieldSpec FIELDS[RegistrationPopUp::FIELD_COUNT] = {
+constexpr FieldPlace FIELDS[RegistrationPopUp::FIELD_COUNT] = {
     {"RegistrationInputBack", 20, true, false, "vtStr188", -175, -215},
     {"RegistrationInputBack", 20, true, false, "vtStr269", -175, -150},
     {"RegistrationInputBack", 40, false, false, "vtStr163", -175, -85},
@@ -245,23 +246,23 @@ void RegistrationPopUp::build() {
     _panel->addChild(_background);
 
     for (int f = 0; f < FIELD_COUNT; ++f) {
-        const FieldSpec& spec = FIELDS[f];
+        const FieldPlace& place = FIELDS[f];
         std::optional<std::string> only;
-        if (spec.nameCharacters) only = "A-z 0-9";
-        if (spec.number) only = "0-9";
-        auto field = std::make_shared<InputText>(frames(spec.art)[0], false, spec.maxChars, only,
-                                                 spec.number ? "number" : "default");
+        if (place.nameCharacters) only = "A-z 0-9";
+        if (place.number) only = "0-9";
+        auto field = std::make_shared<InputText>(frames(place.art)[0], false, place.maxChars, only,
+                                                 place.number ? "number" : "default");
         field->name = FIELD_NAMES[f];
-        field->x = spec.x * s;
-        field->y = spec.y * s;
+        field->x = place.x * s;
+        field->y = place.y * s;
         field->activate();
         _panel->addChild(field);
         _fields[f] = field;
         const double left = field->x - field->width() / 2;
-        if (spec.number)
-            addLabel(spec.label, spec.x, spec.y - CAPTION_ABOVE, false);
+        if (place.number)
+            addLabel(place.label, place.x, place.y - CAPTION_ABOVE, false);
         else
-            addLabel(spec.label, 0, spec.y, true, left);
+            addLabel(place.label, 0, place.y, true, left);
     }
     // The birth date's label stands left of the month.
     addLabel(LOC_BIRTHDATE, 0, FIELDS[MONTH].y, true, _fields[MONTH]->x - _fields[MONTH]->width() / 2);
@@ -303,17 +304,17 @@ void RegistrationPopUp::build() {
     _policyBox->addChild(_policy);
     _policy->setMask(clip);
     _panel->addChild(_policyBox);
+    // The drag follows the pointer over the whole stage until it is released.
     _connections.push_back(_policyBox->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) {
-        _dragging = true;
         _dragY = e.stageY;
+        rt::Stage& stage = GlobalUtil::gameStage();
+        _drag.clear();
+        _drag.push_back(stage.addEventListener(rt::EventType::PointerMove, [this](rt::Event& move) {
+            scrollPolicy(move.stageY - _dragY);
+            _dragY = move.stageY;
+        }));
+        _drag.push_back(stage.addEventListener(rt::EventType::PointerUp, [this](rt::Event&) { endDrag(); }));
     }));
-    _connections.push_back(_policyBox->addEventListener(rt::EventType::PointerMove, [this](rt::Event& e) {
-        if (!_dragging) return;
-        scrollPolicy(e.stageY - _dragY);
-        _dragY = e.stageY;
-    }));
-    for (auto type : {rt::EventType::PointerUp, rt::EventType::PointerOut})
-        _connections.push_back(_policyBox->addEventListener(type, [this](rt::Event&) { _dragging = false; }));
 
     const auto agree = frames(ART_AGREE);
     _agree = std::make_shared<ToggleSwitchObject>(agree[0], agree[1], [this](ToggleObject&) { onAgree(); }, LOC_READ);
@@ -382,8 +383,11 @@ void RegistrationPopUp::enableAll() { _panel->pointerChildren = true; }
 
 void RegistrationPopUp::disableAll() {
     _panel->pointerChildren = false;
-    _dragging = false;
+    endDrag();
 }
+
+// Also called from inside the release's own listener, which the event list allows.
+void RegistrationPopUp::endDrag() { _drag.clear(); }
 
 bool RegistrationPopUp::inputOn() const { return _panel && _panel->pointerChildren; }
 
@@ -458,6 +462,7 @@ void RegistrationPopUp::remove() {
     _removed = true;
     *_alive = false;
     _connections.clear();
+    _drag.clear();
     for (const auto& f : _fields) f->remove();
     for (const auto& t : {_male, _female}) t->remove();
     _agree->remove();

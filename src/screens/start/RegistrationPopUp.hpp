@@ -125,6 +125,7 @@ private:
     void onReply(unsigned status, const std::optional<std::string>& text);
     void close();
     void scrollPolicy(double dy);
+    void endDrag();
 
     std::shared_ptr<rt::Container> _panel;
     std::shared_ptr<rt::Container> _background;
@@ -139,8 +140,8 @@ private:
     PopUpButtonPtr _register;
     ClickableObjectPtr _close;
     std::vector<rt::Connection> _connections;
+    std::vector<rt::Connection> _drag;  // while the policy is dragged
     double _dragY = 0;
-    bool _dragging = false;
 
     rt::Container* _parent = nullptr;
     std::function<void()> _closeCallback;
