@@ -24,6 +24,27 @@ double wholeField(const nlohmann::json& element, const char* key, const std::str
     return d;
 }
 
+struct PlacedLoop {
+    const SoundData* sound;
+    int start;
+};
+
+// The n-th entry of a record's array (from 0), with its sound looked up and
+// its start checked against the timeline, so that every time computed from
+// it later stays far inside int.
+PlacedLoop readPlacedLoop(const nlohmann::json& element, int n) {
+    std::string what = "loop " + std::to_string(n + 1);
+    if (!element.is_object()) throw SongRecordError(what + " is not a record");
+    double soundId = wholeField(element, "id", what);
+    double start = wholeField(element, "st", what);
+    const SoundData* sound = soundId >= -2147483648.0 && soundId <= 2147483647.0
+                                 ? SoundReference::instance().getSoundDataByID(static_cast<int>(soundId))
+                                 : nullptr;
+    if (!sound) throw SongRecordError(what + " names a sound that does not exist");
+    if (start < 0 || start >= SongData::TIMELINE_MS) throw SongRecordError(what + " starts outside the song's 180 seconds");
+    return {sound, static_cast<int>(start)};
+}
+
 }  // namespace
 
 SongData::SongData(const std::string& title, int songId, bool isPublished)
@@ -39,19 +60,10 @@ std::unique_ptr<SongData> SongData::generateSongDataFromObject(const nlohmann::j
     bool isPublished = record.contains("published") && record["published"].is_boolean() && record["published"].get<bool>();
     auto song = std::make_unique<SongData>(title, songId, isPublished);
     const auto& array = record["array"];
-    const SoundReference& sounds = SoundReference::instance();
     int n = 0;
     for (const auto& element : array) {
-        std::string what = "loop " + std::to_string(n + 1);
-        if (!element.is_object()) throw SongRecordError(what + " is not a record");
-        double soundId = wholeField(element, "id", what);
-        double start = wholeField(element, "st", what);
-        const SoundData* sound = soundId >= -2147483648.0 && soundId <= 2147483647.0
-                                     ? sounds.getSoundDataByID(static_cast<int>(soundId))
-                                     : nullptr;
-        if (!sound) throw SongRecordError(what + " names a sound that does not exist");
-        if (start < 0 || start >= TIMELINE_MS) throw SongRecordError(what + " starts outside the song's 180 seconds");
-        song->sampleList.emplace_back(static_cast<int>(start), *sound, n);
+        PlacedLoop loop = readPlacedLoop(element, n);
+        song->sampleList.emplace_back(loop.start, *loop.sound, n);
         ++n;
     }
     song->_sampleIDCounter = n;
@@ -61,14 +73,11 @@ std::unique_ptr<SongData> SongData::generateSongDataFromObject(const nlohmann::j
 std::vector<NoteChartEntry> SongData::getRhythmDataByInstrument(const nlohmann::json& array, int instrumentType) {
     std::vector<NoteChartEntry> notes;
     if (!array.is_array()) return notes;
-    const SoundReference& sounds = SoundReference::instance();
+    int n = 0;
     for (const auto& element : array) {
-        if (!element.is_object()) continue;
-        int soundId = element.contains("id") && element["id"].is_number() ? static_cast<int>(element["id"].get<double>()) : 0;
-        int start = element.contains("st") && element["st"].is_number() ? static_cast<int>(element["st"].get<double>()) : 0;
-        const SoundData* sound = sounds.getSoundDataByID(soundId);
-        if (!sound || sound->instrumentID != instrumentType) continue;
-        for (const NoteChartEntry& note : sound->beatList) notes.push_back({start + note.st, note.ch});
+        PlacedLoop loop = readPlacedLoop(element, n++);
+        if (loop.sound->instrumentID != instrumentType) continue;
+        for (const NoteChartEntry& note : loop.sound->beatList) notes.push_back({loop.start + note.st, note.ch});
     }
     std::stable_sort(notes.begin(), notes.end(), [](const NoteChartEntry& a, const NoteChartEntry& b) { return a.st < b.st; });
     return notes;

@@ -31,7 +31,8 @@ public:
     // whole numbers; a missing st or id reads as 0, a missing published as false.
     static std::unique_ptr<SongData> generateSongDataFromObject(const nlohmann::json& record);
     // The notes of one instrument type: every chart entry of that type's loops,
-    // moved by the loop's start, in time order. Loops of unknown sounds add nothing.
+    // moved by the loop's start, in time order. A loop that
+    // generateSongDataFromObject would refuse throws SongRecordError here too.
     static std::vector<NoteChartEntry> getRhythmDataByInstrument(const nlohmann::json& array, int instrumentType);
 
     // The new sample's id, or -1 when it would overlap a sample of the same

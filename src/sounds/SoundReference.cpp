@@ -1,6 +1,8 @@
 #include "sounds/SoundReference.hpp"
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +25,14 @@ struct LoopType {
 constexpr int DRUM_LADDER[10] = {100, 200, 300, 500, 700, 900, 1200, 1500, 1800, 2500};
 
 using R = SoundReference;
+
+// A whole number that int holds: wider ones would be cut into another value.
+bool isInt(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (!v.is_number_integer()) return false;
+    auto n = v.get<std::int64_t>();
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
 
 const char* const LOOP_NAMES[R::LOOP_COUNT] = {
         R::LOC_HAPPY, R::LOC_MOVING, R::LOC_FULLBOD, R::LOC_STRING, R::LOC_BLUESY, R::LOC_HIGHPITCH,
@@ -147,15 +157,19 @@ std::vector<NoteChartEntry> SoundReference::loadChartFile(const std::string& pat
     if (!in) throw SoundCatalogueError("cannot read the note chart " + path);
     std::stringstream text;
     text << in.rdbuf();
-    auto fail = [&](const std::string& why) { return SoundCatalogueError("damaged note chart " + path + ": " + why); };
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    return readChart(text.str(), path);
+}
+
+std::vector<NoteChartEntry> SoundReference::readChart(const std::string& text, const std::string& source) {
+    auto fail = [&](const std::string& why) { return SoundCatalogueError("damaged note chart " + source + ": " + why); };
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_array()) throw fail("not a JSON list");
     std::vector<NoteChartEntry> chart;
     chart.reserve(json.size());
     unsigned lanesAtTime = 0;  // lanes already used at the time of the last entry
     for (const auto& entry : json) {
-        if (!entry.is_object() || !entry.contains("st") || !entry.contains("ch") ||
-            !entry["st"].is_number_integer() || !entry["ch"].is_number_integer())
+        if (!entry.is_object() || !entry.contains("st") || !entry.contains("ch") || !isInt(entry["st"]) ||
+            !isInt(entry["ch"]))
             throw fail("an entry without whole-number st and ch");
         NoteChartEntry note{entry["st"].get<int>(), entry["ch"].get<int>()};
         if (note.st < 0 || note.ch < 1 || note.ch > 4) throw fail("a time below 0 or a lane outside 1 to 4");

@@ -153,6 +153,8 @@ public:
     // The same from a file; SoundCatalogueError naming it when it is missing,
     // not a list of {st, ch}, unsorted, doubled, or out of range.
     static std::vector<NoteChartEntry> loadChartFile(const std::string& path);
+    // The same from the text of a chart; source names it in errors.
+    static std::vector<NoteChartEntry> readChart(const std::string& text, const std::string& source);
 
 private:
     std::vector<SoundData> _soundList;

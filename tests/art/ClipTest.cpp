@@ -7,6 +7,7 @@
 #include "ArtTestSupport.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
+#include "runtime/art/ComposedDocument.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Shape.hpp"
 
@@ -201,6 +202,27 @@ TEST(ComposedClip, KeysInterpolateRotationAndAlphaAndHoldTheShownFrame) {
     EXPECT_EQ(hero->currentFrame(), 1);
     double diag = 10 * (std::cos(M_PI / 6) + std::sin(M_PI / 6));
     expectRect(p->bounds, 10 - diag, -diag, 2 * diag, 2 * diag);
+}
+
+// Between two keys every placement lies between their values, however far
+// apart they are: a blend never overflows to infinity.
+TEST(ComposedClip, KeysFarApartBlendToFiniteValues) {
+    auto doc = rt::detail::ComposedDocument::fromText(
+        R"({"frames": 5, "parts": [{"art": "Named", "keys": [
+            {"at": 1, "x": 1e308, "y": -1.7e308, "scale": 1e308, "rotation": 1e308},
+            {"at": 5, "x": -1e308, "y": 1.7e308, "scale": -1e308, "rotation": -1e308, "ease": "inOut"}]}]})",
+        fixture("Far.clip.json"));
+    const auto& part = doc->parts().at(0);
+    for (int frame = 1; frame <= 5; ++frame) {
+        rt::detail::PartState s = part.stateAt(frame);
+        for (double v : {s.x, s.y, s.scaleX, s.scaleY, s.rotation}) {
+            EXPECT_TRUE(std::isfinite(v)) << "frame " << frame;
+            EXPECT_LE(std::fabs(v), 1.7e308) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(part.stateAt(1).x, 1e308);
+    EXPECT_EQ(part.stateAt(5).x, -1e308);
+    EXPECT_NEAR(part.stateAt(3).x, 0, 1e293) << "halfway";
 }
 
 TEST(ComposedClip, FindsPartsByDottedPath) {

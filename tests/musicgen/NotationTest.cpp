@@ -68,6 +68,23 @@ part d drums 1/2 : k/1 . s~-6/2 . |
     EXPECT_DOUBLE_EQ(g.lengthMs, 2000);
 }
 
+// Several lane marks on one token chart one struck chord: a note in each
+// lane at the token's time (nudge included), and still one sounding event.
+TEST(Notation, SeveralLaneMarksChartAChord) {
+    auto g = flat(R"(
+sound X
+beats 4
+chords : C:4
+part g gtr 1 : */1/3 . *~8/4/2 C4+E4/1/2
+part d drums 1 : . k+c/4 . .
+)");
+    std::vector<std::pair<int, int>> chart;
+    for (const auto& m : g.chart) chart.emplace_back(m.st, m.ch);
+    EXPECT_EQ(chart, (std::vector<std::pair<int, int>>{{0, 1}, {0, 3}, {500, 4}, {1008, 2}, {1008, 4}, {1500, 1}, {1500, 2}}));
+    EXPECT_EQ(g.events.size(), 4u);
+    EXPECT_NE(errorOf("sound X\nbeats 4\npart d drums 1 : k/2/2 . . .\n").find("two chart notes in lane 2"), std::string::npos);
+}
+
 TEST(Notation, SongsFollowTheirSections) {
     auto f = flat(R"(
 part kick drums 1 : k/1 . . .

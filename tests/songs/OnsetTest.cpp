@@ -133,3 +133,21 @@ TEST(Onsets, ChartedNotesSoundWhereTheChartSays) {
     double resumed = worstOnsetError(song, 2750, types, 18000);
     std::printf("worst onset error: %.1f ms from the start, %.1f ms resumed at 2750 ms\n", fromStart, resumed);
 }
+
+// Chords sound where they are charted too: loops that strike two or three
+// notes at once (drums 67, tambourine 93, guitar 12, keys 76, electric guitar
+// 28), one after the other so that each is heard on its own.
+TEST(Onsets, ChartedChordsSoundWhereTheChartSays) {
+    using zandrel::InstrumentReference;
+    SongData model("Chords", 0);
+    ASSERT_GE(model.insertSample(0, 67), 0);
+    ASSERT_GE(model.insertSample(4000, 93), 0);
+    ASSERT_GE(model.insertSample(8000, 12), 0);
+    ASSERT_GE(model.insertSample(12000, 76), 0);
+    ASSERT_GE(model.insertSample(20000, 28), 0);
+    json song = model.getSongData();
+    std::vector<int> types = {InstrumentReference::DRUMS, InstrumentReference::TAMBOURINE,
+                              InstrumentReference::ACOUSTIC_GUITAR, InstrumentReference::KEYBOARD,
+                              InstrumentReference::ELECTRIC_GUITAR};
+    std::printf("worst onset error of chords: %.1f ms\n", worstOnsetError(song, 0, types, 28000));
+}

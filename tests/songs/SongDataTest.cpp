@@ -134,6 +134,33 @@ TEST(SongData, NotesOfOneInstrumentType) {
     EXPECT_EQ(SoundReference::instance().getSoundDataByID(GUITAR4)->beatList, chart);
 }
 
+// The note chart is read from the same placed loops as the record, so a
+// loop the record refuses is refused here too, before any time is added up.
+TEST(SongData, NotesOfDamagedLoopsAreRefusedLikeTheRecord) {
+    struct Case {
+        const char* what;
+        json loop;
+    } cases[] = {
+        {"start that overflows with the chart's times", {{"id", GUITAR4}, {"st", 2147483000}}},
+        {"start far past the timeline", {{"id", GUITAR4}, {"st", 1e300}}},
+        {"negative start", {{"id", GUITAR4}, {"st", -4000}}},
+        {"sound id past int", {{"id", 1e12}, {"st", 0}}},
+        {"unknown sound", {{"id", 94}, {"st", 0}}},
+        {"not a record", 7},
+    };
+    for (const auto& c : cases) {
+        json array = {{{"id", GUITAR4}, {"st", 0}}, c.loop};
+        EXPECT_THROW(SongData::getRhythmDataByInstrument(array, zandrel::InstrumentReference::ACOUSTIC_GUITAR),
+                     zandrel::SongRecordError)
+            << c.what;
+    }
+    const auto& chart = SoundReference::instance().getSoundDataByID(GUITAR4)->beatList;
+    auto last = SongData::getRhythmDataByInstrument(json{{{"id", GUITAR4}, {"st", 179999}}},
+                                                    zandrel::InstrumentReference::ACOUSTIC_GUITAR);
+    ASSERT_EQ(last.size(), chart.size());
+    EXPECT_EQ(last.back().st, 179999 + chart.back().st) << "the last start the timeline takes";
+}
+
 TEST(SongData, TheTitleIsTranslated) {
     TempDir dir;
     rt::KeyValueStore store(dir.file("stores.sqlite"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -130,4 +131,67 @@ TEST(Charts, FranchiseSongs) {
         EXPECT_GE(song->length, 141000) << c.id;
         EXPECT_LE(song->length, 209000) << c.id;
     }
+}
+
+namespace {
+
+// Notes per second in the densest ten seconds of a chart: how hard its
+// hardest passage plays.
+double hardestPassage(const std::vector<NoteChartEntry>& chart) {
+    constexpr int WINDOW = 10000;
+    size_t most = 0;
+    for (size_t i = 0, j = 0; i < chart.size(); ++i) {
+        while (chart[i].st - chart[j].st >= WINDOW) ++j;
+        most = std::max(most, i - j + 1);
+    }
+    return most * 1000.0 / WINDOW;
+}
+
+}  // namespace
+
+// The charts use the table's room: in every group the fullest chart holds the
+// most entries the table allows, and chords reach the most notes at one
+// instant the group allows, in loops and in every franchise song.
+TEST(Charts, ChordsAndFullChartsWhereTheTableAllowsThem) {
+    std::map<int, int> fullest, widest;
+    for (const SoundData& sound : SoundReference::instance().getSoundList()) {
+        Stats s = statsOf(sound.beatList);
+        fullest[sound.instrumentID] = std::max(fullest[sound.instrumentID], static_cast<int>(sound.beatList.size()));
+        widest[sound.instrumentID] = std::max(widest[sound.instrumentID], s.maxChord);
+        if (sound.instrumentID == SoundReference::TALLIMO_SONG) {
+            EXPECT_EQ(s.maxChord, 2) << sound.soundClass << " strikes no chord";
+        }
+    }
+    for (const auto& [group, shape] : GROUPS) {
+        EXPECT_EQ(fullest[group], shape.maxEntries) << "group " << group;
+        EXPECT_EQ(widest[group], shape.maxChord) << "group " << group;
+    }
+}
+
+// Each venue brings songs harder than any the venues before it offer: the
+// hardest passage of every franchise song a venue first offers plays more
+// notes per second than every song of the earlier venues.
+TEST(Charts, FranchiseSongsGrowHarderFromTheDinerToTheArena) {
+    const std::vector<std::vector<int>> firstOfferedBy = {
+        {-1}, {-2}, {-3}, {-4}, {-5}, {-6}, {-7, -8, -9, -10}, {-11},  // diner, cafe, ... coliseum, arena
+    };
+    double hardestBefore = 0;
+    int hardestBeforeSong = 0;
+    for (const auto& songs : firstOfferedBy) {
+        double hardestHere = 0;
+        int hardestHereSong = 0;
+        for (int id : songs) {
+            double rate = hardestPassage(SoundReference::instance().getSoundDataByID(id)->beatList);
+            EXPECT_GT(rate, hardestBefore) << "song " << id << " is no harder than song " << hardestBeforeSong;
+            if (rate > hardestHere) {
+                hardestHere = rate;
+                hardestHereSong = id;
+            }
+        }
+        hardestBefore = hardestHere;
+        hardestBeforeSong = hardestHereSong;
+    }
+    // The arena's own song is far harder than the diner's.
+    EXPECT_GE(hardestPassage(SoundReference::instance().getSoundDataByID(-11)->beatList),
+              2.5 * hardestPassage(SoundReference::instance().getSoundDataByID(-1)->beatList));
 }

@@ -143,6 +143,9 @@ TEST(SoundCatalogue, DamagedChartFilesAreRefusedByName) {
         "[{\"st\":500,\"ch\":1},{\"st\":400,\"ch\":2}]",  // out of order
         "[{\"st\":500,\"ch\":1},{\"st\":500,\"ch\":1}]",  // doubled
         "[{\"st\":0,\"ch\":1},{\"st\":0,\"ch\":2},{\"st\":0,\"ch\":1}]",  // doubled within a chord
+        "[{\"st\":4294967301,\"ch\":1}]",            // a time past int (5 once cut)
+        "[{\"st\":0,\"ch\":4294967297}]",            // a lane past int (1 once cut)
+        "[{\"st\":18446744073709551615,\"ch\":1}]",  // the largest unsigned number (-1 once cut)
     };
     int n = 0;
     for (const char* text : bad) {

@@ -364,7 +364,7 @@ void Score::placePart(const Part& part, double startBeat, double beats, const st
                 if (last != SIZE_MAX) out.events[last].durationMs += part.step * sound.beatMs;
                 continue;
             }
-            // Items, then modifiers: > accent, _ soft, /n lane, ~n nudge in ms.
+            // Items, then modifiers: > accent, _ soft, /n lane (several: a chord), ~n nudge in ms.
             size_t m = tok.find_first_of(">_/~");
             std::string items = tok.substr(0, m);
             Event e;
@@ -379,8 +379,9 @@ void Score::placePart(const Part& part, double startBeat, double beats, const st
                 } else if (c == '_') {
                     e.velocity = 0.5;
                 } else if (c == '/') {
-                    e.lane = static_cast<int>(parseNumber(arg, where));
-                    if (e.lane < 1 || e.lane > 4) throw ParseError(where + ": lane must be 1 to 4 in '" + tok + "'");
+                    int lane = static_cast<int>(parseNumber(arg, where));
+                    if (lane < 1 || lane > 4) throw ParseError(where + ": lane must be 1 to 4 in '" + tok + "'");
+                    e.lanes.push_back(lane);
                 } else if (c == '~') {
                     nudge = parseNumber(arg, where);
                 }
@@ -492,10 +493,8 @@ Score::Flat Score::flatten(const std::string& soundName) const {
     out.events.erase(std::remove_if(out.events.begin(), out.events.end(),
                                     [&](const Event& e) { return e.timeMs >= out.lengthMs - 0.5; }),
                      out.events.end());
-    for (auto& e : out.events) {
-        if (e.lane == 0) continue;
-        out.chart.push_back({static_cast<int>(std::lround(e.timeMs)), e.lane});
-    }
+    for (auto& e : out.events)
+        for (int lane : e.lanes) out.chart.push_back({static_cast<int>(std::lround(e.timeMs)), lane});
     std::stable_sort(out.chart.begin(), out.chart.end(), [](const ChartMark& a, const ChartMark& b) {
         return a.st != b.st ? a.st < b.st : a.ch < b.ch;
     });

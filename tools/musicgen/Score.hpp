@@ -41,7 +41,7 @@ struct Event {
     std::string drums;            // kit or tambourine pieces, one letter each
     bool strumUp = false;
     double velocity = 0.8;
-    int lane = 0;                 // 1..4 when charted
+    std::vector<int> lanes;       // 1..4 each when charted; two or more chart a chord
 };
 
 struct ChartMark {

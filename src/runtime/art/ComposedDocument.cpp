@@ -91,7 +91,8 @@ PartState ComposedPart::stateAt(int frame) const {
     const PartKey& a = keys[i];
     const PartKey& b = keys[i + 1];
     double t = eased(a.ease, static_cast<double>(frame - a.at) / (b.at - a.at));
-    auto mix = [t](double u, double v) { return u + (v - u) * t; };
+    // Weighted, not u + (v - u) * t: v - u overflows for values far apart.
+    auto mix = [t](double u, double v) { return u * (1 - t) + v * t; };
     PartState s;
     s.x = mix(a.state.x, b.state.x);
     s.y = mix(a.state.y, b.state.y);
@@ -108,9 +109,13 @@ std::shared_ptr<ComposedDocument> ComposedDocument::parse(const std::string& pat
     if (!in) throw ArtError(path + ": cannot be read");
     std::ostringstream bytes;
     bytes << in.rdbuf();
+    return fromText(bytes.str(), path);
+}
+
+std::shared_ptr<ComposedDocument> ComposedDocument::fromText(const std::string& bytes, const std::string& path) {
     json root;
     try {
-        root = json::parse(bytes.str());
+        root = json::parse(bytes);
     } catch (const json::exception& e) {
         throw ArtError(path + ": not valid JSON: " + e.what());
     }

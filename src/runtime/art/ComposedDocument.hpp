@@ -47,6 +47,9 @@ struct FrameAction {
 class ComposedDocument : public ArtDocument {
 public:
     static std::shared_ptr<ComposedDocument> parse(const std::string& path);
+    // The same from the file's text; path names it in errors, and the art it
+    // names is looked for beside it first.
+    static std::shared_ptr<ComposedDocument> fromText(const std::string& bytes, const std::string& path);
 
     int frameCount() const override { return frames_; }
     std::shared_ptr<Clip> instantiate() const override;

@@ -134,8 +134,9 @@ Rect readViewBox(const std::string& file, const pugi::xml_node& root) {
 
 }  // namespace
 
-std::shared_ptr<SvgDocument> SvgDocument::parse(const std::string& path) {
-    std::string bytes = readFile(path);
+std::shared_ptr<SvgDocument> SvgDocument::parse(const std::string& path) { return fromText(readFile(path), path); }
+
+std::shared_ptr<SvgDocument> SvgDocument::fromText(const std::string& bytes, const std::string& path) {
     pugi::xml_document xml;
     pugi::xml_parse_result parsed =
         xml.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata);

@@ -41,6 +41,9 @@ struct SvgFrameInfo {
 class SvgDocument : public ArtDocument {
 public:
     static std::shared_ptr<SvgDocument> parse(const std::string& path);
+    // The same from the file's bytes; path names it in errors and is the base
+    // of the references it makes.
+    static std::shared_ptr<SvgDocument> fromText(const std::string& bytes, const std::string& path);
     ~SvgDocument() override;
 
     int frameCount() const override { return static_cast<int>(frames_.size()); }
