@@ -42,7 +42,10 @@ protected:
 
     static LoginServer& server() { return LoginServer::get(); }
 
-    e2e::Harness& boot(int width = 960, int height = 640, const std::string& language = "", const std::string& name = "login") {
+    // `name` prefixes the screenshots and names the data directory; by default the test's own name, so
+    // that tests running side by side never share one.
+    e2e::Harness& boot(int width = 960, int height = 640, const std::string& language = "", std::string name = "") {
+        if (name.empty()) name = std::string("login-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         harness.reset();
         harness = std::make_unique<e2e::Harness>(e2e::Harness::Options{.width = width,
                                                                         .height = height,

@@ -260,12 +260,14 @@ TEST_F(Registration, EveryAnswerToARegistration) {
             for (const auto& [field, text] : typed) form.field(field)->setText(text);
         }
         server().answerNext({c.status, c.body});
+        server().hold();
         tapObject(*form.registerButton());
         EXPECT_FALSE(form.inputOn());
         seconds(0.1);
         EXPECT_TRUE(popUp().isOpen());
         EXPECT_EQ(popUp().displayText()->text(), t(RegistrationPopUp::LOC_REGSEND)) << "the waiting message";
         EXPECT_FALSE(popUp().okButton()->stage()) << "without buttons";
+        server().release();
         EXPECT_EQ(popUpText(), c.shown);
         answer(popUp().okButton());
         if (c.closes) {
