@@ -73,10 +73,9 @@ LoginPopUp::LoginPopUp() {
         text->y = input->y;
         _panel->addChild(text);
         Localization::fixAlignment(*text, *_background, MARGIN * s);
-        _labels.push_back(text);
         return input;
     };
-    _user = field(NAME_USER, false, std::string(NAME_CHARACTERS), USER_Y, LOC_USERNAME);
+    _user = field(NAME_USER, false, std::string(InputText::DEFAULT_RESTRICT), USER_Y, LOC_USERNAME);
     _password = field(NAME_PASSWORD, true, std::nullopt, PASSWORD_Y, LOC_PASSWORD);
 
     auto button = [&](const char* skin, const char* label, Tag tag, const char* name, double x, double y) {
@@ -276,7 +275,6 @@ void LoginPopUp::remove() {
     for (const auto& f : {_user, _password}) f->remove();
     _registration->remove();
     rt::Tween::teardown(*_panel);
-    _labels.clear();
     _parent = nullptr;
 }
 

@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "runtime/display/Container.hpp"
 #include "runtime/event/Connection.hpp"
@@ -14,7 +13,6 @@
 namespace zandrel {
 
 class RegistrationPopUp;
-class TextDisplay;
 
 // The panel the title opens: log in online, start offline on a profile kept
 // on this device, play as a guest, or open the registration form. Every road
@@ -42,7 +40,6 @@ public:
     static constexpr const char* ART_INPUT = "StartInputBack";
 
     static constexpr int MAX_CHARS = 20;
-    static constexpr const char* NAME_CHARACTERS = "A-z 0-9";
 
     // The pieces' names, for lookups by name.
     static constexpr const char* NAME_PANEL = "loginPanel";
@@ -104,7 +101,6 @@ private:
     PopUpButtonPtr _login;
     PopUpButtonPtr _register;
     PopUpButtonPtr _guest;
-    std::vector<std::shared_ptr<TextDisplay>> _labels;
     std::unique_ptr<RegistrationPopUp> _registration;
     rt::Container* _parent = nullptr;
     State _state = State::Ready;

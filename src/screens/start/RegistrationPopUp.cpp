@@ -36,16 +36,17 @@ struct FieldPlace {
     const char* label;
     double x, y;
 };
-constexpr FieldPlace FIELDS[RegistrationPopUp::FIELD_COUNT] = {
-    {"RegistrationInputBack", 20, true, false, "vtStr188", -175, -215},
-    {"RegistrationInputBack", 20, true, false, "vtStr269", -175, -150},
-    {"RegistrationInputBack", 40, false, false, "vtStr163", -175, -85},
-    {"MonthDayInputBack", 2, false, true, "vtStr314", -240, 150},
-    {"MonthDayInputBack", 2, false, true, "vtStr125", -155, 150},
-    {"YearInputBack", 4, false, true, "vtStr575", -70, 150},
-    {"RegistrationInputBack", 20, true, false, "vtStr351", 290, -180},
-    {"RegistrationInputBack", 20, true, false, "vtStr352", 290, -120},
-    {"RegistrationInputBack", 40, false, false, "vtStr350", 290, -60},
+using R = RegistrationPopUp;
+constexpr FieldPlace FIELDS[R::FIELD_COUNT] = {
+    {R::ART_INPUT, 20, true, false, R::LOC_FIRST, -175, -215},
+    {R::ART_INPUT, 20, true, false, R::LOC_LAST, -175, -150},
+    {R::ART_INPUT, 40, false, false, R::LOC_EMAIL, -175, -85},
+    {R::ART_MONTH_DAY, 2, false, true, R::LOC_MONTH, -240, 150},
+    {R::ART_MONTH_DAY, 2, false, true, R::LOC_DAY, -155, 150},
+    {R::ART_YEAR, 4, false, true, R::LOC_YEAR, -70, 150},
+    {R::ART_INPUT, 20, true, false, R::LOC_PFIRST, 290, -180},
+    {R::ART_INPUT, 20, true, false, R::LOC_PLAST, 290, -120},
+    {R::ART_INPUT, 40, false, false, R::LOC_PEMAIL, 290, -60},
 };
 constexpr double LABEL_SIZE = 18;
 constexpr double CAPTION_SIZE = 18;
@@ -248,7 +249,7 @@ void RegistrationPopUp::build() {
     for (int f = 0; f < FIELD_COUNT; ++f) {
         const FieldPlace& place = FIELDS[f];
         std::optional<std::string> only;
-        if (place.nameCharacters) only = "A-z 0-9";
+        if (place.nameCharacters) only = InputText::DEFAULT_RESTRICT;
         if (place.number) only = "0-9";
         auto field = std::make_shared<InputText>(frames(place.art)[0], false, place.maxChars, only,
                                                  place.number ? "number" : "default");
