@@ -26,9 +26,7 @@ class AssignmentManager {
     using Enforcer = ConstructionTag<AssignmentManager>;
 
 public:
-    static constexpr int EASY = 0;
-    static constexpr int MODERATE = 1;
-    static constexpr int DIFFICULT = 2;
+    enum : int { EASY, MODERATE, DIFFICULT };
     // The completed assignments from which the server offers no more for now.
     static constexpr int MAX_COUNT = 3;
 

@@ -14,13 +14,7 @@ class InstrumentReference {
     using Enforcer = ConstructionTag<InstrumentReference>;
 
 public:
-    static constexpr int ACOUSTIC_GUITAR = 0;
-    static constexpr int BASS_GUITAR = 1;
-    static constexpr int TAMBOURINE = 2;
-    static constexpr int ELECTRIC_GUITAR = 3;
-    static constexpr int DRUMS = 4;
-    static constexpr int KEYBOARD = 5;
-    static constexpr int TYPE_COUNT = 6;
+    enum : int { ACOUSTIC_GUITAR, BASS_GUITAR, TAMBOURINE, ELECTRIC_GUITAR, DRUMS, KEYBOARD, TYPE_COUNT };
     static constexpr int MODELS_PER_TYPE = 10;
 
     // The price of a model of each level, 1 to 10, the same for every type.

@@ -13,9 +13,7 @@ class ItemReference {
 
 public:
     // Item categories; each is also the index of the profile's equipped slot.
-    static constexpr int SCORE = 0;
-    static constexpr int RETRY = 1;
-    static constexpr int RESCUE = 2;
+    enum : int { SCORE, RETRY, RESCUE };
 
     static constexpr const char* ITEM_CLIP = "ItemConsumables";
 
