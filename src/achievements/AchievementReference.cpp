@@ -25,11 +25,6 @@ constexpr int64_t RICH = 50000;
 
 }  // namespace
 
-AchievementReference& AchievementReference::instance() {
-    static AchievementReference reference{Enforcer{}};
-    return reference;
-}
-
 AchievementReference::AchievementReference(Enforcer) {
     const struct {
         const char* name;

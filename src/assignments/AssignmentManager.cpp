@@ -25,11 +25,6 @@ std::size_t position(double r, std::size_t n) {
 
 }  // namespace
 
-AssignmentManager& AssignmentManager::instance() {
-    static AssignmentManager manager{Enforcer{}};
-    return manager;
-}
-
 AssignmentManager::RandomSource AssignmentManager::defaultRandom() {
     auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());
     // The top 53 bits as a fraction: exactly uniform in [0, 1), never 1.

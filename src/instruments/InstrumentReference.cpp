@@ -23,11 +23,6 @@ std::string InstrumentReference::getString(int instrumentType) {
     }
 }
 
-const InstrumentReference& InstrumentReference::instance() {
-    static const InstrumentReference reference{Enforcer{}};
-    return reference;
-}
-
 InstrumentReference::InstrumentReference(Enforcer) {
     static const char* const CLIPS[TYPE_COUNT] = {"ItemAcousticGuitar", "ItemBassGuitar", "ItemTambourine", "ItemElectricGuitar", "ItemDrums", "ItemKeyboard"};
     static const Texts TEXTS[TYPE_COUNT][MODELS_PER_TYPE] = {

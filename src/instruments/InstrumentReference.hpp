@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "instruments/InstrumentData.hpp"
-#include "quorvengine/utils/ConstructionTag.hpp"
+#include "quorvengine/utils/ProcessWide.hpp"
 
 namespace zandrel {
 
 // The instrument types the band plays and the catalogue of the 60 instrument
 // models, ten per type, built on first use and never changed.
-class InstrumentReference {
-    using Enforcer = ConstructionTag<InstrumentReference>;
-
+class InstrumentReference : public ProcessWide<InstrumentReference, const InstrumentReference> {
 public:
     enum : int { ACOUSTIC_GUITAR, BASS_GUITAR, TAMBOURINE, ELECTRIC_GUITAR, DRUMS, KEYBOARD, TYPE_COUNT };
     static constexpr int MODELS_PER_TYPE = 10;
@@ -145,11 +143,8 @@ public:
     // The type's key ("acousticGuitar", ...), or "" for any other value.
     static std::string getString(int instrumentType);
 
-    static const InstrumentReference& instance();
-    // Only instance() can make one: the enforcer type is private.
+    // Only instance() can make one: the enforcer type is the base's.
     explicit InstrumentReference(Enforcer);
-    InstrumentReference(const InstrumentReference&) = delete;
-    InstrumentReference& operator=(const InstrumentReference&) = delete;
 
     // The model with that id, or null.
     const InstrumentData* getInstrumentDataByID(int id) const;

@@ -83,11 +83,6 @@ std::vector<int> drumLevels() {
 
 }  // namespace
 
-const SoundReference& SoundReference::instance() {
-    static const SoundReference reference{Enforcer{}};
-    return reference;
-}
-
 SoundReference::SoundReference(Enforcer) {
     const int* ladder = InstrumentReference::PRICE_LADDER;
     const std::vector<LoopType> types = {
