@@ -8,6 +8,7 @@
 #include "lprintf.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/RowLookup.hpp"
 #include "server/ServerInterface.hpp"
 #include "server/ServerReply.hpp"
 
@@ -70,11 +71,7 @@ int AssignmentManager::getDifficultyRewards(int difficulty) {
     }
 }
 
-AssignmentData* AssignmentManager::find(int id) {
-    for (auto& row : _assignmentList)
-        if (row.id == id) return &row;
-    return nullptr;
-}
+AssignmentData* AssignmentManager::find(int id) { return rowById(_assignmentList, id); }
 
 const AssignmentData* AssignmentManager::getAssignmentDataById(int id) const {
     return const_cast<AssignmentManager*>(this)->find(id);
