@@ -272,6 +272,9 @@ void Score::directive(const std::vector<std::string>& w, const std::string& rest
                 v.octave = static_cast<int>(parseNumber(w[i + 1], where));
             } else if (w[i] == "bright") {
                 v.bright = parseNumber(w[i + 1], where);
+            } else if (w[i] == "double") {
+                v.doubled = true;
+                v.doublePan = parseNumber(w[i + 1], where);
             } else {
                 throw ParseError(where + ": unknown voice option '" + w[i] + "'");
             }

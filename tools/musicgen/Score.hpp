@@ -24,6 +24,8 @@ struct Voice {
     double pan = 0;      // -1 left .. 1 right
     int octave = 3;      // octave of chord roots for degree tokens
     double bright = 0.5; // 0 dull .. 1 bright, model-specific
+    bool doubled = false; // a second player of every note (strings and keys)
+    double doublePan = 0;
 };
 
 struct Chord {

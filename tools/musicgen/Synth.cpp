@@ -108,7 +108,7 @@ void pluck(Bus& bus, size_t start, double freq, double durMs, double vel, double
     }
 }
 
-void renderGuitar(const Event& e, Bus& bus, Rng& rng, bool electric) {
+void renderGuitar(const Event& e, Bus& bus, Rng& rng, bool electric, double basePan, double tune) {
     const Voice& v = *e.voice;
     size_t start = toFrame(e.timeMs);
     std::vector<int> pitches = e.pitches;
@@ -123,11 +123,11 @@ void renderGuitar(const Event& e, Bus& bus, Rng& rng, bool electric) {
         double delayMs = spread * static_cast<double>(i);
         double vel = e.velocity * (1.0 - 0.06 * static_cast<double>(i)) * (pitches.size() > 1 ? 0.55 : 1.0) *
                      (i == 0 ? 1.0 : 0.9 + 0.2 * rng.uniform());
-        double f = midiToHz(pitches[i]);
+        double f = midiToHz(pitches[i]) * tune;
         double sustain = electric ? 3.0 : 2.2;
         double release = electric ? 0.9 : 0.7;
         // The strings sit a little apart across the guitar's place in the field.
-        double pan = v.pan + (pitches.size() > 1 ? (static_cast<double>(i) / (pitches.size() - 1) - 0.5) * 0.3 : 0);
+        double pan = basePan + (pitches.size() > 1 ? (static_cast<double>(i) / (pitches.size() - 1) - 0.5) * 0.3 : 0);
         pluck(bus, start + toFrame(delayMs), f, std::max(30.0, e.durationMs - delayMs), vel, v.bright, sustain,
               release, pan, rng);
     }
@@ -162,12 +162,12 @@ void renderBass(const Event& e, Bus& bus, Rng& rng) {
     }
 }
 
-void renderEPiano(const Event& e, Bus& bus, Rng&) {
+void renderEPiano(const Event& e, Bus& bus, double basePan, double tune) {
     size_t start = toFrame(e.timeMs);
     double scale = e.pitches.size() > 1 ? 0.45 : 0.8;
     for (size_t k = 0; k < e.pitches.size(); ++k) {
         int p = e.pitches[k];
-        double f = midiToHz(p);
+        double f = midiToHz(p) * tune;
         size_t off = toFrame(e.durationMs);
         double decay = 2.2 * std::pow(0.5, (p - 60) / 24.0);
         size_t total = std::min(bus.frames() - std::min(bus.frames(), start), off + toFrame(800));
@@ -175,7 +175,7 @@ void renderEPiano(const Event& e, Bus& bus, Rng&) {
         double rel = 1;
         double vel = e.velocity;
         // Chord notes spread a little in the stereo field.
-        double pan = e.voice->pan + (e.pitches.size() > 1 ? (static_cast<double>(k) / (e.pitches.size() - 1) - 0.5) * 0.4 : 0);
+        double pan = basePan + (e.pitches.size() > 1 ? (static_cast<double>(k) / (e.pitches.size() - 1) - 0.5) * 0.4 : 0);
         Decay di(0.4), dt(0.018), da(decay);
         const double relK = std::exp(-1.0 / (0.12 * SR));
         for (size_t i = 0; i < total; ++i) {
@@ -381,16 +381,26 @@ void renderEvent(const Event& e, Bus& bus, uint64_t seed) {
     Rng rng(seed);
     size_t start = toFrame(e.timeMs);
     switch (e.voice->model) {
-        case Model::Acoustic: renderGuitar(e, bus, rng, false); break;
-        case Model::Electric: renderGuitar(e, bus, rng, true); break;
+        case Model::Acoustic: renderGuitar(e, bus, rng, false, e.voice->pan, 1.0); break;
+        case Model::Electric: renderGuitar(e, bus, rng, true, e.voice->pan, 1.0); break;
         case Model::Bass: renderBass(e, bus, rng); break;
-        case Model::EPiano: renderEPiano(e, bus, rng); break;
+        case Model::EPiano: renderEPiano(e, bus, e.voice->pan, 1.0); break;
         case Model::Kit:
             for (char c : e.drums) drumPiece(c, bus, start, e.velocity, rng, e.voice->pan);
             break;
         case Model::Tambourine:
             for (char c : e.drums) tambourine(c, bus, start, e.velocity, rng, e.voice->pan);
             break;
+    }
+    // A doubled part: a second player on the other side, a few cents sharp,
+    // striking the same times with strings of its own.
+    if (e.voice->doubled) {
+        Rng other(seed ^ 0xD1B54A32D192ED03ULL);
+        const double tune = 1.0029;
+        if (e.voice->model == Model::Acoustic || e.voice->model == Model::Electric)
+            renderGuitar(e, bus, other, e.voice->model == Model::Electric, e.voice->doublePan, tune);
+        else if (e.voice->model == Model::EPiano)
+            renderEPiano(e, bus, e.voice->doublePan, tune);
     }
 }
 
