@@ -125,7 +125,7 @@ void renderGuitar(const Event& e, Bus& bus, Rng& rng, bool electric, double base
                      (i == 0 ? 1.0 : 0.9 + 0.2 * rng.uniform());
         double f = midiToHz(pitches[i]) * tune;
         double sustain = electric ? 3.0 : 2.2;
-        double release = electric ? 0.9 : 0.7;
+        double release = electric ? 1.4 : 1.2;
         // The strings sit a little apart across the guitar's place in the field.
         double pan = basePan + (pitches.size() > 1 ? (static_cast<double>(i) / (pitches.size() - 1) - 0.5) * 0.3 : 0);
         pluck(bus, start + toFrame(delayMs), f, std::max(30.0, e.durationMs - delayMs), vel, v.bright, sustain,
