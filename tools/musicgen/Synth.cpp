@@ -267,7 +267,7 @@ void drumPiece(char piece, Bus& bus, size_t start, double vel, Rng& rng, double 
             double hpf = piece == 'r' ? 5000 : 7000;
             Biquad hp = Biquad::highpass(hpf, 0.8, SR);
             Biquad hp2 = Biquad::highpass(hpf, 0.8, SR);
-            double pan = piece == 'c' ? -0.4 : piece == 'r' ? 0.4 : 0.3;
+            double pan = piece == 'c' ? -0.55 : piece == 'r' ? 0.55 : 0.4;
             double noiseMix = piece == 'c' ? 0.6 : 0.25;
             double level = piece == 'h' ? 0.7 : piece == 'o' ? 0.6 : 0.55;
             size_t total = avail(decay * 5000);
