@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "Score.hpp"
@@ -103,6 +104,58 @@ play b x2
     EXPECT_DOUBLE_EQ(f.lengthMs, 250 + 20 * 1000);
 }
 
+// A section's level sets how hard every note is played, the last bar rises
+// into a louder section and a softer one drops at once; charted notes keep
+// their written strength at full level, the others vary a little, and no
+// note moves from its time.
+TEST(Notation, SectionLevelsShapeStrengthButNeverTime) {
+    const std::string text = R"(
+part kick drums 1 : k/1 k k/2 k
+sound X
+kind song
+tempo 60
+section soft 8 level -6 : kick
+section loud 8 level 0 : kick
+play soft
+play loud
+play soft
+)";
+    auto f = flat(text);
+    ASSERT_EQ(f.events.size(), 24u);
+    ASSERT_EQ(f.sections.size(), 3u);
+    EXPECT_DOUBLE_EQ(f.sections[1].startMs, 8000);
+    EXPECT_DOUBLE_EQ(f.sections[1].levelDb, 0);
+    const double full = 0.8, soft = 0.8 * std::pow(10.0, -6 / 20.0);
+    struct Charted {
+        int beat;
+        double velocity;
+    } charted[] = {{0, soft}, {2, soft}, {4, soft}, {6, 0.8 * std::pow(10.0, -3 / 20.0)},
+                   {8, full}, {10, full}, {12, full}, {14, full}, {16, soft}, {18, soft}};
+    for (const auto& c : charted) {
+        const auto& e = f.events[static_cast<size_t>(c.beat)];
+        EXPECT_DOUBLE_EQ(e.timeMs, c.beat * 1000.0);
+        EXPECT_NEAR(e.velocity, c.velocity, 1e-9) << "beat " << c.beat;
+    }
+    bool varied = false;
+    for (size_t b = 1; b < 24; b += 2) {
+        const auto& e = f.events[b];
+        EXPECT_DOUBLE_EQ(e.timeMs, static_cast<double>(b) * 1000.0);
+        // Off the strong beats a player is lighter, and never twice the same
+        // (the rising bar, beats 4 to 7, is checked below).
+        if (b < 4 || b >= 8) {
+            double level = b < 4 || b >= 16 ? soft : full;
+            EXPECT_GE(e.velocity, level * 0.91 * 0.93) << "beat " << b;
+            EXPECT_LE(e.velocity, level * 0.91 * 1.07) << "beat " << b;
+        }
+        if (b > 1 && std::fabs(e.velocity - f.events[b - 2].velocity) > 1e-6) varied = true;
+    }
+    EXPECT_TRUE(varied);
+    // The rise: the last beats of the soft section grow towards the loud one.
+    EXPECT_GT(f.events[7].velocity, f.events[5].velocity);
+    auto again = flat(text);
+    for (size_t i = 0; i < f.events.size(); ++i) EXPECT_EQ(again.events[i].velocity, f.events[i].velocity);
+}
+
 TEST(Notation, MistakesAreNamedWithTheirPlace) {
     struct Case {
         const char* text;
@@ -117,6 +170,7 @@ TEST(Notation, MistakesAreNamedWithTheirPlace) {
         {"sound X\nbeats 4\nchords : Cxyz:4\npart g gtr 1 : R\n", "unknown chord quality"},
         {"sound X\nkind song\nsection a 4 : nothing\nplay a\n", "unknown part"},
         {"sound X\nbeats 4\npart d drums 1 : k~-10 . . .\n", "before the start"},
+        {"sound X\nkind song\nsection a 4 loud 3 : nothing\nplay a\n", "unknown section option"},
     };
     for (const auto& c : cases) {
         std::string e = errorOf(c.text);

@@ -50,6 +50,26 @@ Model parseModel(const std::string& s, const std::string& where) {
 
 bool isDrumModel(Model m) { return m == Model::Kit || m == Model::Tambourine; }
 
+// Players lean on the bar's downbeats and play what falls between lighter.
+double metricWeight(double beat) {
+    double inBar = std::fmod(beat, 4.0);
+    auto near = [](double x) { return std::fabs(x - std::round(x)) < 1e-6; };
+    if (near(inBar) && std::lround(inBar) % 4 == 0) return 1.0;
+    if (near(inBar) && std::lround(inBar) == 2) return 0.95;
+    if (near(inBar)) return 0.91;
+    if (near(inBar * 2)) return 0.85;
+    return 0.8;
+}
+
+// A small hash generator (splitmix64) for the players' deterministic unevenness.
+double unitNoise(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0) * 2 - 1;
+}
+
 const std::string KIT_LETTERS = "kshocrtmfpgb";
 const std::string TAMBOURINE_LETTERS = "xsj";
 
@@ -252,6 +272,9 @@ void Score::directive(const std::vector<std::string>& w, const std::string& rest
                 v.octave = static_cast<int>(parseNumber(w[i + 1], where));
             } else if (w[i] == "bright") {
                 v.bright = parseNumber(w[i + 1], where);
+            } else if (w[i] == "double") {
+                v.doubled = true;
+                v.doublePan = parseNumber(w[i + 1], where);
             } else {
                 throw ParseError(where + ": unknown voice option '" + w[i] + "'");
             }
@@ -298,7 +321,16 @@ void Score::directive(const std::vector<std::string>& w, const std::string& rest
         Section s;
         s.name = w[1];
         s.beats = parseNumber(w[2], where);
-        if (w.size() >= 5 && w[3] == "chords") s.chords = w[4];
+        // Options up to the colon: chords PROG, level DB.
+        for (size_t i = 3; i + 1 < w.size() && w[i] != ":"; i += 2) {
+            if (w[i] == "chords") {
+                s.chords = w[i + 1];
+            } else if (w[i] == "level") {
+                s.levelDb = parseNumber(w[i + 1], where);
+            } else {
+                throw ParseError(where + ": unknown section option '" + w[i] + "'");
+            }
+        }
         s.parts = split(rest);
         sections_[current_ ? current_->name + "/" + s.name : s.name] = s;
     } else if (d == "play") {
@@ -449,9 +481,36 @@ void Score::placePart(const Part& part, double startBeat, double beats, const st
             e.timeMs = sound.offsetMs + (startBeat + beat) * sound.beatMs + nudge;
             if (e.timeMs < 0) throw ParseError(where + ": a note before the start of the sound");
             e.durationMs = part.step * sound.beatMs;
+            // What the player taps keeps its written strength: it must stand out.
+            if (e.lanes.empty()) e.velocity *= metricWeight(startBeat + beat);
             out.events.push_back(e);
             last = out.events.size() - 1;
         }
+    }
+}
+
+// Section levels, a rise over the last bar into a louder section (a drop
+// into a softer one is sudden), and each note a little uneven in strength.
+// Only strengths change: every note stays on its charted time.
+void Score::applyDynamics(const Sound& sound, Flat& out) const {
+    const double riseMs = 4 * sound.beatMs;
+    uint64_t state = 0x5EEDULL;
+    for (char c : sound.name) state = (state ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    size_t k = 0;
+    for (auto& e : out.events) {
+        double level = 0;
+        if (!out.sections.empty()) {
+            while (k + 1 < out.sections.size() && e.timeMs >= out.sections[k].endMs - 0.5) ++k;
+            const auto& sec = out.sections[k];
+            level = sec.levelDb;
+            double toEnd = sec.endMs - e.timeMs;
+            if (k + 1 < out.sections.size() && toEnd < riseMs && toEnd > 0) {
+                double next = out.sections[k + 1].levelDb;
+                if (next > level) level += (next - level) * (1 - toEnd / riseMs);
+            }
+        }
+        double uneven = e.lanes.empty() ? 0.07 : 0.0;
+        e.velocity = std::min(1.0, e.velocity * std::pow(10.0, level / 20.0) * (1 + uneven * unitNoise(state)));
     }
 }
 
@@ -480,6 +539,8 @@ Score::Flat Score::flatten(const std::string& soundName) const {
                         throw ParseError(s.name + ", section " + sec.name + ": unknown part '" + pname + "'");
                     placePart(pit->second, beat, sec.beats, prog, s, out);
                 }
+                out.sections.push_back(
+                    {sec.name, s.offsetMs + beat * s.beatMs, s.offsetMs + (beat + sec.beats) * s.beatMs, sec.levelDb});
                 beat += sec.beats;
             }
         }
@@ -493,6 +554,7 @@ Score::Flat Score::flatten(const std::string& soundName) const {
     out.events.erase(std::remove_if(out.events.begin(), out.events.end(),
                                     [&](const Event& e) { return e.timeMs >= out.lengthMs - 0.5; }),
                      out.events.end());
+    applyDynamics(s, out);
     for (auto& e : out.events)
         for (int lane : e.lanes) out.chart.push_back({static_cast<int>(std::lround(e.timeMs)), lane});
     std::stable_sort(out.chart.begin(), out.chart.end(), [](const ChartMark& a, const ChartMark& b) {

@@ -24,6 +24,8 @@ struct Voice {
     double pan = 0;      // -1 left .. 1 right
     int octave = 3;      // octave of chord roots for degree tokens
     double bright = 0.5; // 0 dull .. 1 bright, model-specific
+    bool doubled = false; // a second player of every note (strings and keys)
+    double doublePan = 0;
 };
 
 struct Chord {
@@ -60,6 +62,7 @@ struct Section {
     std::string name;
     double beats = 0;
     std::string chords;           // progression name, may be empty
+    double levelDb = 0;           // how hard the band plays it (0 = full)
     std::vector<std::string> parts;
 };
 
@@ -94,6 +97,12 @@ public:
         std::vector<ChartMark> chart;
         double lengthMs = 0;
         double tailMs = 0;
+        struct Span {
+            std::string name;
+            double startMs = 0, endMs = 0;
+            double levelDb = 0;
+        };
+        std::vector<Span> sections;  // songs: where each played section sounds
     };
     Flat flatten(const std::string& soundName) const;
 
@@ -103,6 +112,7 @@ private:
     void placePart(const Part& part, double startBeat, double beats, const std::vector<Chord>& chords,
                    const Sound& sound, Flat& out) const;
     std::vector<Chord> progression(const std::string& name, const std::string& where) const;
+    void applyDynamics(const Sound& sound, Flat& out) const;
 
     std::map<std::string, Voice> voices_;
     std::map<std::string, std::vector<Chord>> chords_;

@@ -62,8 +62,10 @@ struct OnePole {
 
 
 // Karplus-Strong string: a noise burst circulating in a damped delay line.
+// After its note ends a string is not choked: the fingers lift off and it
+// dies away over `releaseSec` (to -60 dB), ringing over rests.
 void pluck(Bus& bus, size_t start, double freq, double durMs, double vel, double bright, double sustainSec,
-           double pan, Rng& rng) {
+           double releaseSec, double pan, Rng& rng) {
     double period = SR / freq;
     size_t n = static_cast<size_t>(period) + 2;
     std::vector<double> line(n * 2 + 4, 0.0);
@@ -77,7 +79,7 @@ void pluck(Bus& bus, size_t start, double freq, double durMs, double vel, double
     mean /= static_cast<double>(burst.size());
     size_t pick = std::max<size_t>(1, burst.size() / 7);
     double loss = std::pow(1e-3, 1.0 / (sustainSec * freq));
-    double lossOff = std::pow(1e-3, 1.0 / (0.09 * freq));
+    double lossOff = std::pow(1e-3, 1.0 / (releaseSec * freq));
     size_t offAt = toFrame(durMs);
     size_t total = std::min(bus.frames() - std::min(bus.frames(), start), toFrame(sustainSec * 1000 + 50));
     size_t write = 0;
@@ -106,7 +108,7 @@ void pluck(Bus& bus, size_t start, double freq, double durMs, double vel, double
     }
 }
 
-void renderGuitar(const Event& e, Bus& bus, Rng& rng, bool electric) {
+void renderGuitar(const Event& e, Bus& bus, Rng& rng, bool electric, double basePan, double tune) {
     const Voice& v = *e.voice;
     size_t start = toFrame(e.timeMs);
     std::vector<int> pitches = e.pitches;
@@ -115,14 +117,19 @@ void renderGuitar(const Event& e, Bus& bus, Rng& rng, bool electric) {
         std::reverse(pitches.begin(), pitches.end());
         if (pitches.size() > 4) pitches.resize(4);
     }
-    double spread = pitches.size() > 1 ? (e.strumUp ? 7.0 : 11.0) : 0;
+    // No two strums sweep the strings alike; the first string still sounds on the beat.
+    double spread = pitches.size() > 1 ? (e.strumUp ? 7.0 : 11.0) * (0.8 + 0.4 * rng.uniform()) : 0;
     for (size_t i = 0; i < pitches.size(); ++i) {
         double delayMs = spread * static_cast<double>(i);
-        double vel = e.velocity * (1.0 - 0.06 * static_cast<double>(i)) * (pitches.size() > 1 ? 0.55 : 1.0);
-        double f = midiToHz(pitches[i]);
+        double vel = e.velocity * (1.0 - 0.06 * static_cast<double>(i)) * (pitches.size() > 1 ? 0.55 : 1.0) *
+                     (i == 0 ? 1.0 : 0.9 + 0.2 * rng.uniform());
+        double f = midiToHz(pitches[i]) * tune;
         double sustain = electric ? 3.0 : 2.2;
-        pluck(bus, start + toFrame(delayMs), f, std::max(30.0, e.durationMs - delayMs), vel, v.bright, sustain, v.pan,
-              rng);
+        double release = electric ? 1.4 : 1.2;
+        // The strings sit a little apart across the guitar's place in the field.
+        double pan = basePan + (pitches.size() > 1 ? (static_cast<double>(i) / (pitches.size() - 1) - 0.5) * 0.3 : 0);
+        pluck(bus, start + toFrame(delayMs), f, std::max(30.0, e.durationMs - delayMs), vel, v.bright, sustain,
+              release, pan, rng);
     }
 }
 
@@ -131,12 +138,12 @@ void renderBass(const Event& e, Bus& bus, Rng& rng) {
     for (int p : e.pitches) {
         double f = midiToHz(p);
         size_t off = toFrame(e.durationMs * 0.92);
-        size_t total = std::min(bus.frames() - std::min(bus.frames(), start), off + toFrame(120));
+        size_t total = std::min(bus.frames() - std::min(bus.frames(), start), off + toFrame(450));
         double ph = 0;
         double relLevel = 1;
         OnePole clickTone(4500);  // the finger on the string: a short bright pluck
         Decay attack(0.0006), body(1.4), d2(0.5), d3(0.25), dc(0.0015);
-        const double relK = std::exp(-1.0 / (0.035 * SR));
+        const double relK = std::exp(-1.0 / (0.07 * SR));
         for (size_t i = 0; i < total; ++i) {
             double env = (1 - attack.next()) * body.next();
             if (i >= off) relLevel *= relK;
@@ -155,20 +162,20 @@ void renderBass(const Event& e, Bus& bus, Rng& rng) {
     }
 }
 
-void renderEPiano(const Event& e, Bus& bus, Rng&) {
+void renderEPiano(const Event& e, Bus& bus, double basePan, double tune) {
     size_t start = toFrame(e.timeMs);
     double scale = e.pitches.size() > 1 ? 0.45 : 0.8;
     for (size_t k = 0; k < e.pitches.size(); ++k) {
         int p = e.pitches[k];
-        double f = midiToHz(p);
+        double f = midiToHz(p) * tune;
         size_t off = toFrame(e.durationMs);
         double decay = 2.2 * std::pow(0.5, (p - 60) / 24.0);
-        size_t total = std::min(bus.frames() - std::min(bus.frames(), start), off + toFrame(250));
+        size_t total = std::min(bus.frames() - std::min(bus.frames(), start), off + toFrame(800));
         double pc = 0, pm = 0, pt = 0;
         double rel = 1;
         double vel = e.velocity;
         // Chord notes spread a little in the stereo field.
-        double pan = e.voice->pan + (e.pitches.size() > 1 ? (static_cast<double>(k) / (e.pitches.size() - 1) - 0.5) * 0.4 : 0);
+        double pan = basePan + (e.pitches.size() > 1 ? (static_cast<double>(k) / (e.pitches.size() - 1) - 0.5) * 0.4 : 0);
         Decay di(0.4), dt(0.018), da(decay);
         const double relK = std::exp(-1.0 / (0.12 * SR));
         for (size_t i = 0; i < total; ++i) {
@@ -260,7 +267,7 @@ void drumPiece(char piece, Bus& bus, size_t start, double vel, Rng& rng, double 
             double hpf = piece == 'r' ? 5000 : 7000;
             Biquad hp = Biquad::highpass(hpf, 0.8, SR);
             Biquad hp2 = Biquad::highpass(hpf, 0.8, SR);
-            double pan = piece == 'c' ? -0.4 : piece == 'r' ? 0.4 : 0.3;
+            double pan = piece == 'c' ? -0.55 : piece == 'r' ? 0.55 : 0.4;
             double noiseMix = piece == 'c' ? 0.6 : 0.25;
             double level = piece == 'h' ? 0.7 : piece == 'o' ? 0.6 : 0.55;
             size_t total = avail(decay * 5000);
@@ -338,7 +345,7 @@ void tambourine(char piece, Bus& bus, size_t start, double vel, Rng& rng, double
         size_t total = std::min(bus.frames() - std::min(bus.frames(), s0), toFrame(decay * 6000));
         Osc o1(f1), o2(f2), o3(f3);
         Decay env(decay), burst(0.006);
-        double jinglePan = pan + 0.2 * (rng.uniform() - 0.5);
+        double jinglePan = pan + 0.5 * (rng.uniform() - 0.5);
         for (size_t i = 0; i < total; ++i) {
             double b = burst.next();
             double noise = b > 1e-4 ? 0.5 * hp.run(rng.bipolar()) * b : 0;
@@ -374,16 +381,26 @@ void renderEvent(const Event& e, Bus& bus, uint64_t seed) {
     Rng rng(seed);
     size_t start = toFrame(e.timeMs);
     switch (e.voice->model) {
-        case Model::Acoustic: renderGuitar(e, bus, rng, false); break;
-        case Model::Electric: renderGuitar(e, bus, rng, true); break;
+        case Model::Acoustic: renderGuitar(e, bus, rng, false, e.voice->pan, 1.0); break;
+        case Model::Electric: renderGuitar(e, bus, rng, true, e.voice->pan, 1.0); break;
         case Model::Bass: renderBass(e, bus, rng); break;
-        case Model::EPiano: renderEPiano(e, bus, rng); break;
+        case Model::EPiano: renderEPiano(e, bus, e.voice->pan, 1.0); break;
         case Model::Kit:
             for (char c : e.drums) drumPiece(c, bus, start, e.velocity, rng, e.voice->pan);
             break;
         case Model::Tambourine:
             for (char c : e.drums) tambourine(c, bus, start, e.velocity, rng, e.voice->pan);
             break;
+    }
+    // A doubled part: a second player on the other side, a few cents sharp,
+    // striking the same times with strings of its own.
+    if (e.voice->doubled) {
+        Rng other(seed ^ 0xD1B54A32D192ED03ULL);
+        const double tune = 1.0029;
+        if (e.voice->model == Model::Acoustic || e.voice->model == Model::Electric)
+            renderGuitar(e, bus, other, e.voice->model == Model::Electric, e.voice->doublePan, tune);
+        else if (e.voice->model == Model::EPiano)
+            renderEPiano(e, bus, e.voice->doublePan, tune);
     }
 }
 
@@ -430,6 +447,15 @@ void addReverb(Bus& mix, double wet) {
     static const int ALLPASS[] = {556, 441};
     const double feedback = 0.72, damp = 0.3;
     size_t n = mix.frames();
+    // Each side's room hears mostly its own side, a moment late, through
+    // delays of its own lengths: the reverb widens instead of centring.
+    const size_t preDelay = toFrame(14);
+    std::vector<double> send(n * 2, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        double l = mix.samples[i * 2], r = mix.samples[i * 2 + 1];
+        send[i * 2] = (0.75 * l + 0.25 * r) * 0.3;
+        send[i * 2 + 1] = (0.25 * l + 0.75 * r) * 0.3;
+    }
     for (int ch = 0; ch < 2; ++ch) {
         int spread = ch == 0 ? 0 : 23;
         std::vector<std::vector<double>> comb(4), ap(2);
@@ -439,7 +465,7 @@ void addReverb(Bus& mix, double wet) {
         for (int k = 0; k < 2; ++k) ap[k].assign(ALLPASS[k] + spread, 0.0);
         std::vector<double> out(n);
         for (size_t i = 0; i < n; ++i) {
-            double in = (mix.samples[i * 2] + mix.samples[i * 2 + 1]) * 0.5 * 0.3;
+            double in = i >= preDelay ? send[(i - preDelay) * 2 + ch] : 0.0;
             double acc = 0;
             for (int k = 0; k < 4; ++k) {
                 double y = comb[k][ci[k]];

@@ -108,10 +108,12 @@ int main(int argc, char** argv) {
         const Sound& sound = score.sound(name);
         Score::Flat flat = score.flatten(name);
 
-        // Loops end exactly at their length; songs and the hub ring out over the tail.
+        // Loops and looping music end exactly at their length, and what rings
+        // past it sounds again over their start, so that a repeat continues the
+        // last notes instead of cutting them; songs ring out over their tail.
+        bool wraps = sound.kind == Kind::Loop || sound.seamless;
         size_t lengthFrames = msToFrames(flat.lengthMs);
-        size_t renderFrames = lengthFrames + msToFrames(flat.tailMs) +
-                              (sound.kind == Kind::Loop ? 0 : msToFrames(sound.seamless ? 2500 : 0));
+        size_t renderFrames = lengthFrames + msToFrames(flat.tailMs) + (wraps ? msToFrames(2500) : 0);
         std::map<const Voice*, Bus> buses;
         uint64_t seed = fnv1a(name);
         for (size_t i = 0; i < flat.events.size(); ++i) {
@@ -136,10 +138,16 @@ int main(int argc, char** argv) {
         addReverb(mix, sound.reverb);
 
         std::vector<float> pcm;
-        if (sound.seamless) {
-            // Looping music: what rings past the end sounds again over the start.
+        if (wraps) {
             pcm.assign(mix.samples.begin(), mix.samples.begin() + static_cast<long>(lengthFrames * 2));
-            for (size_t k = lengthFrames * 2; k < mix.samples.size(); ++k) pcm[(k - lengthFrames * 2) % pcm.size()] += mix.samples[k];
+            // A loop's wrapped ring fades over its first beat: a long cymbal
+            // would otherwise bury the soft notes that open the next repeat.
+            size_t fadeFrames = sound.kind == Kind::Loop ? msToFrames(sound.beatMs) : 0;
+            for (size_t k = lengthFrames * 2; k < mix.samples.size(); ++k) {
+                size_t at = (k - lengthFrames * 2) / 2;
+                double g = fadeFrames == 0 ? 1.0 : at >= fadeFrames ? 0.0 : 1.0 - static_cast<double>(at) / fadeFrames;
+                pcm[(k - lengthFrames * 2) % pcm.size()] += static_cast<float>(mix.samples[k] * g);
+            }
         } else {
             pcm = std::move(mix.samples);
         }
