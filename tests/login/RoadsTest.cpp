@@ -4,12 +4,20 @@
 // login in Thai and Khmer.
 #include "LoginFixture.hpp"
 #include "lprintf.hpp"
+#include "screens/map/MapMenuPopUp.hpp"
+#include "screens/map/MapScreen.hpp"
+#include "screens/Tutorial.hpp"
+#include "runtime/input/InputRouter.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 
 namespace zandrel::testing {
 namespace {
 
-using Roads = LoginFixture;
+class Roads : public LoginFixture {
+protected:
+    std::string menuAnswer();
+    void goOnAsThePlayer(const std::string& name, const std::string& password);
+};
 
 const std::pair<int, int> SIZES[] = {{960, 640}, {1024, 768}};
 
@@ -98,7 +106,79 @@ TEST_F(Roads, ANewPlayerRegistersLogsInAndReachesTheMap) {
         EXPECT_EQ(ServerInterface::instance().key(), server().game().sessionCode(name));
         EXPECT_EQ(PlayerData::instance().name(), std::optional<std::string>(name));
         h().screenshot("map");
+        if (w == 960) goOnAsThePlayer(name, password);
     }
+}
+
+// Waits out the menu's waiting message and returns the answer that follows it.
+std::string Roads::menuAnswer() {
+    const std::string up = t(MapMenuPopUp::LOC_UPPROGRESS), down = t(MapMenuPopUp::LOC_DOWNPROGRESS);
+    const auto answered = [&] {
+        const PopUpHandler& p = popUp();
+        return p.isOpen() && p.displayText()->text() != up && p.displayText()->text() != down;
+    };
+    EXPECT_TRUE(waitFor(answered));
+    seconds(0.7);
+    return popUp().displayText()->text();
+}
+
+// From the map after the first login: pan and zoom, upload, switch user, log
+// in again through the title and download what was uploaded.
+void Roads::goOnAsThePlayer(const std::string& name, const std::string& password) {
+    seconds(6);  // the day banner and the tutorial's first page
+    if (map()->tutorial()->isOpen()) {
+        ASSERT_TRUE(h().tapNamed("tutorialExit"));
+        seconds(1);
+    }
+    const auto& m = map()->mapContainer();
+    const double x0 = m->x;
+    h().drag(h().design(600, 400), h().design(300, 250), 20);
+    seconds(1);
+    EXPECT_NE(m->x, x0);
+    h().app().input().zoom(480, 320, 0.6);
+    h().frames(2);
+    EXPECT_LT(m->scaleX, 1);
+    h().screenshot("map-panned-zoomed");
+
+    PlayerData::instance().setCash(4321);
+    ASSERT_TRUE(h().tapNamed("menuButton"));
+    seconds(0.7);
+    h().screenshot("map-menu");
+    ASSERT_TRUE(h().tapNamed("upload"));
+    popUpText();
+    answer(popUp().yesButton());
+    EXPECT_EQ(menuAnswer(), t(MapMenuPopUp::LOC_UPSUCCESS));
+    answer(popUp().okButton());
+
+    ASSERT_TRUE(h().tapNamed("switchUser"));
+    ASSERT_TRUE(h().waitForSwitch());
+    ASSERT_TRUE(title());
+    EXPECT_FALSE(ServerInterface::instance().loggedIn());
+    openLogin();
+    EXPECT_EQ(login().userField()->text(), name);  // the last user, name only
+    login().passwordField()->setText(password);
+    pressLogin();
+    popUpText();
+    answer(popUp().okButton());
+    ASSERT_TRUE(h().waitForSwitch());
+    ASSERT_TRUE(map());
+    EXPECT_TRUE(ServerInterface::instance().loggedIn());
+
+    PlayerData::instance().setCash(7);
+    seconds(6);
+    ASSERT_TRUE(h().tapNamed("menuButton"));
+    seconds(0.7);
+    ASSERT_TRUE(h().tapNamed("download"));
+    popUpText();
+    answer(popUp().yesButton());
+    const std::string question = menuAnswer();
+    EXPECT_NE(question.find(name), std::string::npos) << question;
+    h().screenshot("download-question");
+    answer(popUp().yesButton());
+    ASSERT_TRUE(h().waitForSwitch());
+    ASSERT_TRUE(map());
+    EXPECT_EQ(PlayerData::instance().cash(), 4321);
+    h().screenshot("after-download");
 }
 
 TEST_F(Roads, AGuestReachesTheMap) {
