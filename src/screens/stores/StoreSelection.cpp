@@ -1,6 +1,7 @@
 #include "screens/stores/StoreSelection.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "quorvengine/Localization.hpp"
 #include "runtime/display/BitmapData.hpp"
@@ -38,6 +39,7 @@ StoreSelection::StoreSelection(BitmapSequenceItemPtr background, BitmapSequenceI
 void StoreSelection::changeContent(const BitmapSequenceItemPtr& picture, const std::vector<std::string>& name,
                                    int tag_) {
     tag = tag_;
+    this->name = NAME_PREFIX + std::to_string(tag_);
     _picture->show(picture);
     _name->setText(Localization::getTranslation(DisplayableText(name)));
     _name->scaleX = _name->scaleY = 1;

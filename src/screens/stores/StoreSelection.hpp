@@ -20,6 +20,9 @@ class PictureBitmap;
 // the entry's name.
 class StoreSelection : public ClickableObject {
 public:
+    // A tile is named this followed by its tag.
+    static constexpr const char* NAME_PREFIX = "storeTile";
+
     StoreSelection(BitmapSequenceItemPtr background, BitmapSequenceItemPtr namePlate, Callback callback);
 
     // name: each piece translated when it is a localisation id, kept otherwise.
