@@ -151,7 +151,23 @@ TEST_F(CandyStoreTest, TheTutorialOpensByItselfOnlyOnTheFirstVisit) {
 
 // --- Music store ---
 
-using MusicStoreTest = ScreenTest<MusicStoreScreen>;
+class MusicStoreTest : public ScreenTest<MusicStoreScreen> {
+protected:
+    // Cash and a drum level of 2, then Buy on the card of the second drum kit (200).
+    void askForTheSecondDrumKit(int64_t cash) {
+        profile().setCash(cash);
+        profile().levelUpInstrument(zandrel::InstrumentReference::DRUMS);
+        enter();
+        store->openInstruments(zandrel::InstrumentReference::DRUMS);
+        run(1);
+        click(*store->window()->tiles().at(1));
+        run(1);
+        before = stored();
+        click(*store->menu()->currentCard()->optionButton(ItemMenu::BUY));
+        run(1);
+    }
+    std::string before;
+};
 
 // The tile of the model at place i of a type: what it says and whether it opens a card.
 TEST_F(MusicStoreTest, ModelsUnlockExactlyAtTheirLevel) {
@@ -251,16 +267,7 @@ TEST_F(MusicStoreTest, ABoughtLoopLeavesTheSheetAndABoughtModelBecomesAPurchased
 }
 
 TEST_F(MusicStoreTest, TooLittleCashGetsTheNotificationAndChangesNothing) {
-    profile().setCash(199);
-    profile().levelUpInstrument(zandrel::InstrumentReference::DRUMS);
-    enter();
-    store->openInstruments(zandrel::InstrumentReference::DRUMS);
-    run(1);
-    click(*store->window()->tiles().at(1));
-    run(1);
-    const std::string before = stored();
-    click(*store->menu()->currentCard()->optionButton(ItemMenu::BUY));
-    run(1);
+    askForTheSecondDrumKit(199);
     EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(MusicStoreScreen::LOC_NOMONEY));
     answerNotification();
     EXPECT_EQ(stored(), before);
@@ -280,15 +287,7 @@ TEST_F(MusicStoreTest, ExactlyThePriceBuysAndCompletesTheModelAssignment) {
     auto& server = zandrel::ServerInterface::instance();
     server.setLoggedIn(true);
     server.setKey("session");
-    profile().setCash(200);
-    profile().levelUpInstrument(zandrel::InstrumentReference::DRUMS);
-    enter();
-    store->openInstruments(zandrel::InstrumentReference::DRUMS);
-    run(1);
-    click(*store->window()->tiles().at(1));
-    run(1);
-    click(*store->menu()->currentCard()->optionButton(ItemMenu::BUY));
-    run(1);
+    askForTheSecondDrumKit(200);
     click(*PopUpHandler::instance().yesButton());
     run(1);
     server.setLoggedIn(false);

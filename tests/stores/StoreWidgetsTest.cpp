@@ -47,6 +47,16 @@ protected:
         window->show(*screen, [this] { ++closes; });
         run(StoreWindow::OPEN_SECONDS + 0.1);
     }
+    // Drags from a point of the window straight up by `steps` moves of `step` pixels, then lets go.
+    void dragUp(double fromY, int steps, double step) {
+        const rt::Point from = window->localToGlobal({0, fromY});
+        input().pointerDown(from.x, from.y);
+        for (int i = 1; i <= steps; ++i) {
+            input().pointerMove(from.x, from.y - step * i);
+            frames(1);
+        }
+        input().pointerUp(from.x, from.y - step * steps);
+    }
 
     std::shared_ptr<StoreWindow> window;
     std::vector<int> picked;
@@ -76,13 +86,7 @@ TEST_F(StoreWindowTest, AWindowWhoseTilesFitDoesNotScroll) {
     add(columns() - 1);
     EXPECT_EQ(window->scrollMaximum(), 0);
     open();
-    const rt::Point from = window->localToGlobal({0, 0});
-    input().pointerDown(from.x, from.y);
-    for (int i = 1; i <= 10; ++i) {
-        input().pointerMove(from.x, from.y - 20 * i);
-        frames(1);
-    }
-    input().pointerUp(from.x, from.y - 200);
+    dragUp(0, 10, 20);
     run(1);
     EXPECT_EQ(window->scrollOffset(), 0);
     EXPECT_EQ(window->scrollBar()->thumbY(), window->scrollBar()->top());
@@ -92,13 +96,7 @@ TEST_F(StoreWindowTest, DraggingUpScrollsWithinItsBoundsAndTheThumbFollows) {
     add(16);
     ASSERT_GT(window->scrollMaximum(), 0);
     open();
-    const rt::Point from = window->localToGlobal({0, 100});
-    input().pointerDown(from.x, from.y);
-    for (int i = 1; i <= 40; ++i) {
-        input().pointerMove(from.x, from.y - 30 * i);
-        frames(1);
-    }
-    input().pointerUp(from.x, from.y - 1200);
+    dragUp(100, 40, 30);
     run(3);
     EXPECT_DOUBLE_EQ(window->scrollOffset(), window->scrollMaximum()) << "clamped at the bottom";
     EXPECT_NEAR(window->scrollBar()->thumbY(), window->scrollBar()->bottom(), 1e-9);

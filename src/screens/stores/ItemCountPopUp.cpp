@@ -15,6 +15,7 @@
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpButton.hpp"
 #include "screens/misc/TextDisplay.hpp"
+#include "screens/stores/StorePictures.hpp"
 
 namespace zandrel {
 
@@ -23,10 +24,6 @@ namespace {
 constexpr double TITLE_SIZE = 40;
 constexpr double NUMBER_SIZE = 50;
 constexpr double ARROW_SCALE = 0.7;
-
-BitmapSequenceItemPtr render(const std::string& art, double scale) {
-    return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
-}
 
 void centreAt(rt::DisplayObject& o, double cx, double cy) {
     o.x = cx - o.width() / 2;
@@ -39,7 +36,7 @@ ItemCountPopUp::ItemCountPopUp() {
     const double sf = GlobalUtil::instance().scaleFactor;
     _main = std::make_shared<rt::Container>();
     _main->name = NAME_PANEL;
-    auto back = render(ART_BACKGROUND, sf);
+    auto back = StorePictures::drawing(ART_BACKGROUND, sf);
     _width = back->bitmapData->width();
     _height = back->bitmapData->height();
     _main->addChild(std::make_shared<PictureBitmap>(back));
@@ -48,12 +45,12 @@ ItemCountPopUp::ItemCountPopUp() {
     title->y = -0.4 * _height + title->height() / 2;
     _main->addChild(title);
 
-    _less = std::make_shared<ClickableObject>(render(ART_LESS, ARROW_SCALE * sf), [this](ClickableObject&) { onLess(); });
+    _less = std::make_shared<ClickableObject>(StorePictures::drawing(ART_LESS, ARROW_SCALE * sf), [this](ClickableObject&) { onLess(); });
     _less->name = NAME_LESS;
     _less->x = -0.2 * _width;
     _less->y = -0.15 * _height;
     _main->addChild(_less);
-    _more = std::make_shared<ClickableObject>(render(ART_MORE, ARROW_SCALE * sf), [this](ClickableObject&) { onMore(); });
+    _more = std::make_shared<ClickableObject>(StorePictures::drawing(ART_MORE, ARROW_SCALE * sf), [this](ClickableObject&) { onMore(); });
     _more->name = NAME_MORE;
     _more->x = 0.2 * _width;
     _more->y = -0.15 * _height;

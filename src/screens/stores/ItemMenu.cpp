@@ -17,6 +17,7 @@
 #include "screens/misc/Overlay.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "screens/stores/ItemDisplay.hpp"
+#include "screens/stores/StorePictures.hpp"
 
 namespace zandrel {
 
@@ -25,10 +26,6 @@ namespace {
 constexpr double MONEY_SIZE = 40;
 constexpr double MONEY_MARGIN = 20;
 constexpr double NEXT_REST_X = 5;  // where a card brought in from the right comes to rest
-
-BitmapSequenceItemPtr render(const std::string& art, double scale) {
-    return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
-}
 
 }  // namespace
 
@@ -50,22 +47,22 @@ ItemMenu::ItemMenu(const std::string& cardBackground, const std::string& buttonA
     _holder->y = h / 2;
     _carousel->addChild(_holder);
 
-    auto back = render(cardBackground, sf);
+    auto back = StorePictures::drawing(cardBackground, sf);
     auto report = [this](int id, int option) {
         if (_enabled && _onItem) _onItem(id, option);
     };
     _current = std::make_shared<ItemDisplay>(back, buttonArt, report);
     _spare = std::make_shared<ItemDisplay>(back, buttonArt, report);
 
-    _close = std::make_shared<ClickableObject>(render(closeArt, sf), [this](ClickableObject&) { hide(); });
+    _close = std::make_shared<ClickableObject>(StorePictures::drawing(closeArt, sf), [this](ClickableObject&) { hide(); });
     _close->name = NAME_CLOSE;
     _close->activate();
-    _left = std::make_shared<ClickableObject>(render(ART_LEFT, sf), [this](ClickableObject&) { switchLeft(); });
+    _left = std::make_shared<ClickableObject>(StorePictures::drawing(ART_LEFT, sf), [this](ClickableObject&) { switchLeft(); });
     _left->name = NAME_LEFT;
     _left->x = 0.1 * w;
     _left->y = 0.5 * h;
     _left->activate();
-    _right = std::make_shared<ClickableObject>(render(ART_RIGHT, sf), [this](ClickableObject&) { switchRight(); });
+    _right = std::make_shared<ClickableObject>(StorePictures::drawing(ART_RIGHT, sf), [this](ClickableObject&) { switchRight(); });
     _right->name = NAME_RIGHT;
     _right->x = 0.9 * w;
     _right->y = 0.5 * h;

@@ -37,10 +37,6 @@ constexpr const char* ART_EXIT = "SongListExit";
 constexpr std::array<const char*, 6> MODEL_CLIPS = {"ItemAcousticGuitar", "ItemBassGuitar",     "ItemTambourine",
                                                     "ItemElectricGuitar", "ItemDrums",          "ItemKeyboard"};
 
-BitmapSequenceItemPtr render(const std::string& art, double scale) {
-    return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
-}
-
 std::string price(int amount) { return "$" + Localization::numberFormat(amount); }
 
 }  // namespace
@@ -63,7 +59,7 @@ void MusicStoreScreen::init(std::function<void()> ready, const ScreenData&) {
     _room->addChild(backgroundHolder);
     for (const RoomObject& o : ROOM) {
         auto object = std::make_shared<ClickableObject>(
-            render(o.art, bg), [this](ClickableObject& c) { onObject(c); }, o.tag);
+            StorePictures::drawing(o.art, bg), [this](ClickableObject& c) { onObject(c); }, o.tag);
         object->name = o.art;
         object->x = cx + o.x * bg;
         object->y = cy + o.y * bg;
@@ -72,7 +68,7 @@ void MusicStoreScreen::init(std::function<void()> ready, const ScreenData&) {
         _objects.push_back(object);
     }
 
-    auto plate = std::make_shared<PictureBitmap>(render(ART_PLATE, sf));
+    auto plate = std::make_shared<PictureBitmap>(StorePictures::drawing(ART_PLATE, sf));
     auto plateHolder = std::make_shared<rt::Container>();
     plateHolder->name = ART_PLATE;
     plateHolder->addChild(plate);

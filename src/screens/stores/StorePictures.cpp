@@ -25,4 +25,8 @@ std::vector<BitmapSequenceItemPtr> StorePictures::fitted(const std::string& clip
     return pictures;
 }
 
+BitmapSequenceItemPtr StorePictures::drawing(const std::string& art, double scale) {
+    return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
+}
+
 }  // namespace zandrel

@@ -17,6 +17,8 @@ public:
     StorePictures() = delete;
     // One picture a frame, in frame order.
     static std::vector<BitmapSequenceItemPtr> fitted(const std::string& clip);
+    // A drawing of the library at a scale (its first frame).
+    static BitmapSequenceItemPtr drawing(const std::string& art, double scale);
 };
 
 }  // namespace zandrel

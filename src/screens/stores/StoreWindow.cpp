@@ -14,14 +14,11 @@
 #include "screens/misc/Overlay.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/mixer/ScrollBar.hpp"
+#include "screens/stores/StorePictures.hpp"
 
 namespace zandrel {
 
 namespace {
-
-BitmapSequenceItemPtr render(const std::string& art, double scale) {
-    return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
-}
 
 constexpr double VIEW_MARGIN = 0.45;  // the viewport's corner, in parts of the window's size
 constexpr double VIEW_SHARE = 0.9;
@@ -37,7 +34,7 @@ StoreWindow::StoreWindow(const std::string& background, const std::string& scrol
     x = g.fullScreenWidth / 2.0;
     y = g.fullScreenHeight / 2.0;
 
-    auto back = render(background, sf);
+    auto back = StorePictures::drawing(background, sf);
     const double W = back->bitmapData->width();
     const double H = back->bitmapData->height();
     _touch = std::make_shared<rt::Container>();
@@ -59,15 +56,15 @@ StoreWindow::StoreWindow(const std::string& background, const std::string& scrol
     _viewport->setScrollRect(rt::Rect{0, 0, _viewWidth, _viewHeight});
     _touch->addChild(_viewport);
 
-    _close = std::make_shared<ClickableObject>(render(closeArt, sf), [this](ClickableObject&) { onCloseButton(); });
+    _close = std::make_shared<ClickableObject>(StorePictures::drawing(closeArt, sf), [this](ClickableObject&) { onCloseButton(); });
     _close->name = NAME_CLOSE;
     _close->x = W / 2;
     _close->y = -H / 2;
     _close->activate();
     addChild(_close);
 
-    _tileBackground = render(tileBackground, sf);
-    _namePlate = render(namePlate, sf);
+    _tileBackground = StorePictures::drawing(tileBackground, sf);
+    _namePlate = StorePictures::drawing(namePlate, sf);
     _follower = std::make_unique<ScrollingUtil>([this](double d) { onScroll(d); });
 }
 
