@@ -340,6 +340,26 @@ TEST_F(CarouselTest, AnOptionReportsTheEntryAndTheCardShowsOnlyItsOwnButtons) {
     for (int option = 0; option < 4; ++option) EXPECT_EQ(menu->currentCard()->optionButton(option)->parent(), nullptr);
 }
 
+TEST_F(CarouselTest, AnOwnerThatTurnsTheInputOffOnAnOptionKeepsItOff) {
+    menu = std::make_unique<ItemMenu>("CandyStoreItemBack", "MusicStoreItemButton", "CandyStoreItemExitBack",
+                                      [this](int id, int option) {
+                                          reports.emplace_back(id, option);
+                                          menu->disableAll();  // as a store does before its picker opens
+                                      });
+    entries({1, 2});
+    open(1);
+    click(*menu->currentCard()->optionButton(ItemMenu::BUY));
+    run(1);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(menu->inputEnabled());
+    menu->switchLeft();
+    run(1);
+    EXPECT_EQ(shown(), 1) << "no turn while the owner holds the input";
+    menu->enableAll();
+    click(*menu->currentCard()->optionButton(ItemMenu::BUY));
+    EXPECT_EQ(reports.size(), 2u);
+}
+
 TEST_F(CarouselTest, TheMoneyLineShowsTheCashOfTheMomentItOpened) {
     entries({1});
     profile().setCash(1234);

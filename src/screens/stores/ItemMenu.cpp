@@ -156,13 +156,18 @@ void ItemMenu::hide() {
 }
 
 void ItemMenu::enableAll() {
-    _enabled = true;
-    _carousel->pointerChildren = true;
+    _restoreAfterSnap = false;
+    setInput(true);
 }
 
 void ItemMenu::disableAll() {
-    _enabled = false;
-    _carousel->pointerChildren = false;
+    _restoreAfterSnap = false;
+    setInput(false);
+}
+
+void ItemMenu::setInput(bool on) {
+    _enabled = on;
+    _carousel->pointerChildren = on;
 }
 
 void ItemMenu::onPress(rt::Event& e) {
@@ -188,11 +193,16 @@ void ItemMenu::onStep(double step) {
 
 void ItemMenu::onRelease() {
     stopListening();
-    if (_turning) return;
-    disableAll();
+    if (_turning || !_enabled) return;
+    setInput(false);
+    // The release of a press on an option button comes here too, after the
+    // owner has heard of the option: when the owner switches the input off
+    // meanwhile (or hides the carousel), the glide leaves it off.
+    _restoreAfterSnap = true;
     rt::Tween::to(_current, SNAP_SECONDS, {{rt::Prop::X, 0}}, {.ease = rt::Ease::CubicOut, .onComplete = [this] {
-                      // A hide during the glide keeps the input off.
-                      if (_onClose && _pressListener.connected()) enableAll();
+                      if (!_restoreAfterSnap) return;
+                      _restoreAfterSnap = false;
+                      setInput(true);
                   }});
 }
 
@@ -212,7 +222,7 @@ void ItemMenu::turn(bool toNext) {
     const double w = GlobalUtil::instance().fullScreenWidth;
     stopListening();
     _pressListener.disconnect();
-    disableAll();
+    setInput(false);
     _turning = true;
     rt::Tween::killAllOf(_spare.get());
     _spare->rotationY = 0;
@@ -231,7 +241,7 @@ void ItemMenu::turn(bool toNext) {
                        _current->removeFromParent();
                        std::swap(_current, _spare);
                        _turning = false;
-                       enableAll();
+                       setInput(true);
                        _pressListener = _carousel->addEventListener(rt::EventType::PointerDown,
                                                                     [this](rt::Event& e) { onPress(e); });
                    }});

@@ -94,6 +94,7 @@ private:
     void onStep(double step);
     void onRelease();
     void stopListening();
+    void setInput(bool on);
 
     std::shared_ptr<rt::Container> _carousel;
     std::shared_ptr<rt::Container> _holder;
@@ -109,6 +110,7 @@ private:
     CloseCallback _onClose;
     bool _enabled = false;
     bool _turning = false;
+    bool _restoreAfterSnap = false;
     rt::Connection _pressListener;
     rt::Connection _moveListener;
     rt::Connection _releaseListener;
