@@ -141,6 +141,14 @@ TEST_P(Stores, AGuestBuysADrumKitAndThreeConsumables) {
         EXPECT_FALSE(tile->isActive()) << "a bought model stays as a purchased tile";
         EXPECT_EQ(tile->tag, DRUM_KIT);
 
+        ASSERT_TRUE(h.tapNamed(zandrel::StoreWindow::NAME_CLOSE));
+        settle(h);
+        EXPECT_TRUE(music->roomEnabled()) << "the window's close returns to the room";
+        ASSERT_TRUE(h.tapNamed("MusicStoreSoundSample"));
+        settle(h);
+        h.screenshot("music-sheet");
+        EXPECT_EQ(music->window()->shownTiles(), 94 - 18) << "the loops not owned";
+
         // What the stores saved is what the guest's store holds.
         auto stored = rt::KeyValueStore::instance().get(PlayerData::GUEST, "infoString");
         ASSERT_TRUE(stored);
