@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchApp.hpp"
 #include "GigScene.hpp"
 #include "quorvengine/Localization.hpp"
 #include "runtime/app/Assets.hpp"
@@ -27,18 +28,7 @@ bool artPresent(benchmark::State& state) {
     return false;
 }
 
-std::unique_ptr<rt::App> makeApp() {
-    rt::AppOptions o;
-    o.width = 1920;
-    o.height = 1080;
-    o.headless = true;
-    o.clock = std::make_shared<rt::ManualClock>(0);
-    auto app = std::make_unique<rt::App>(o);
-    auto& g = zandrel::GlobalUtil::instance();
-    g.setStage(&app->stage());
-    g.setScaleFactor();
-    return app;
-}
+using zandrel::bench::makeApp;
 
 void BM_BuildVenueStage(benchmark::State& state) {
     if (!artPresent(state)) return;

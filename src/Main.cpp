@@ -13,6 +13,8 @@
 #include "runtime/display/Stage.hpp"
 #include "screens/Notification.hpp"
 #include "screens/TransitionScreen.hpp"
+#include "screens/game/GameScreenLinks.hpp"
+#include "screens/map/MapScreen.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "server/ServerInterface.hpp"
 #include "sounds/SoundReference.hpp"
@@ -64,8 +66,15 @@ void Main::shutDown() {
     _stage = nullptr;
 }
 
+void Main::linkScreens() {
+    // The gig's ways back to screens that exist; the song list, the mixer and
+    // the song network are not built yet, so those links stay unset.
+    GameScreenLinks::instance().map = [] { return std::make_shared<MapScreen>(); };
+}
+
 void Main::startUp(rt::Stage& stage) {
     wireHooks();
+    linkScreens();
     _stage = &stage;
     GlobalUtil& g = GlobalUtil::instance();
     g.setStage(&stage);

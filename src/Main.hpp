@@ -34,6 +34,7 @@ public:
     void shutDown();
 
 private:
+    static void linkScreens();
     void startUp(rt::Stage& stage);
     void watchForBackground();
     void watchForForeground();

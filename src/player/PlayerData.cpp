@@ -192,16 +192,17 @@ int64_t PlayerData::checkInterest() {
 }
 
 void PlayerData::depositCash(int64_t amount) {
-    if (amount < 0 || amount > _record.cash) return;
+    // Savings that would pass the ceiling would eat the excess: such a move is refused.
+    if (amount < 0 || amount > _record.cash || amount > MONEY_MAX - _record.deposit) return;
     _record.cash -= amount;
-    _record.deposit = money(_record.deposit + amount);
+    _record.deposit += amount;
     save();
 }
 
 void PlayerData::withdrawCash(int64_t amount) {
-    if (amount < 0 || amount > _record.deposit) return;
+    if (amount < 0 || amount > _record.deposit || amount > MONEY_MAX - _record.cash) return;
     _record.deposit -= amount;
-    _record.cash = money(_record.cash + amount);
+    _record.cash += amount;
     save();
 }
 

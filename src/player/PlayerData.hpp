@@ -88,7 +88,8 @@ public:
     int currentDay() const { return _record.currentDay; }
     // The interest credited since the last call; resets it to 0.
     int64_t checkInterest();
-    // Only amounts from 0 to the balance move; any other does nothing.
+    // Only amounts from 0 to the balance move, and only while the other side
+    // stays within the ceiling; any other does nothing (money never vanishes).
     void depositCash(int64_t amount);
     void withdrawCash(int64_t amount);
     // A game day passes: interest on the savings, then the weekly album income.

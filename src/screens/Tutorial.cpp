@@ -300,7 +300,7 @@ void Tutorial::onPanelButton(ClickableObject& button) {
 
 void Tutorial::turn(int step) {
     int next = _page + step;
-    if (next < 0 || next >= _pageCount) return;
+    if (!isOpen() || next < 0 || next >= _pageCount) return;
     _left->deactivate();
     _right->deactivate();
     // Out on the side the next page does not come from.
@@ -343,9 +343,7 @@ void Tutorial::remove() {
     if (!_panel) return;
     if (dimmed) Overlay::hide(_panel.get());
     for (const auto& button : {_exit, _left, _right}) button->remove();
-    rt::Tween::killAllOf(static_cast<const rt::DisplayObject*>(_picture.get()));
-    rt::Tween::killAllOf(static_cast<const rt::DisplayObject*>(_panel.get()));
-    _panel->removeFromParent();
+    rt::Tween::teardown(*_panel);
     _pageBitmap->show(nullptr);
     _cache.clear();
     _counter->removeFromParent();

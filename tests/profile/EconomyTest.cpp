@@ -182,6 +182,31 @@ TEST_F(Economy, TransfersMoveOnlyAmountsWithinTheBalance) {
     }
 }
 
+TEST_F(Economy, TransferPastTheCeilingMovesNothing) {
+    struct Case {
+        const char* label;
+        bool deposit;
+        int64_t amount;
+        int64_t cashAfter, depositAfter;
+    };
+    // Starting from savings 100 and cash at the ceiling, then the other way round.
+    const Case cases[] = {
+        {"deposit that would pass", true, MAX, MAX, 100},
+        {"deposit up to the ceiling", true, MAX - 100, 100, MAX},
+        {"withdraw that would pass", false, 100, MAX, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        profile().resetData();
+        bank(100);
+        profile().setCash(MAX);
+        c.deposit ? profile().depositCash(c.amount) : profile().withdrawCash(c.amount);
+        EXPECT_EQ(profile().cash(), c.cashAfter);
+        EXPECT_EQ(profile().deposit(), c.depositAfter);
+        EXPECT_EQ(storedRecord().cash + storedRecord().deposit, c.cashAfter + c.depositAfter);
+    }
+}
+
 TEST_F(Economy, RefusedTransfersWriteNothing) {
     profile().depositCash(100);
     // A marker in the store shows whether a refused transfer wrote.

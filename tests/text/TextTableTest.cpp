@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "instruments/InstrumentReference.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -59,6 +61,46 @@ const std::map<std::string, std::string> LANGUAGE_NAMES = {
     {"Thai", "ไทย"},              {"Vietnamese", "Tiếng Việt"},
 };
 
+using zandrel::InstrumentReference;
+
+// The words that name each instrument type in a model's name, per language: "Maple
+// Acoustic" without its guitar word reads as a tree in most of them. English names the
+// guitars by "Acoustic" and "Electric" alone, as players do.
+const std::map<std::string, std::map<int, std::vector<std::string>>> INSTRUMENT_WORDS = {
+    {"English",
+     {{InstrumentReference::ACOUSTIC_GUITAR, {"Acoustic"}}, {InstrumentReference::BASS_GUITAR, {"Bass"}},
+      {InstrumentReference::TAMBOURINE, {"Tambourine"}}, {InstrumentReference::ELECTRIC_GUITAR, {"Electric"}},
+      {InstrumentReference::DRUMS, {"Drums"}}, {InstrumentReference::KEYBOARD, {"Keyboard"}}}},
+    {"Cantonese",
+     {{InstrumentReference::ACOUSTIC_GUITAR, {"木結他"}}, {InstrumentReference::BASS_GUITAR, {"低音結他"}},
+      {InstrumentReference::TAMBOURINE, {"鈴鼓"}}, {InstrumentReference::ELECTRIC_GUITAR, {"電結他"}},
+      {InstrumentReference::DRUMS, {"鼓"}}, {InstrumentReference::KEYBOARD, {"電子琴"}}}},
+    {"Indonesian",
+     {{InstrumentReference::ACOUSTIC_GUITAR, {"Gitar Akustik"}}, {InstrumentReference::BASS_GUITAR, {"Bas"}},
+      {InstrumentReference::TAMBOURINE, {"Tamborin"}}, {InstrumentReference::ELECTRIC_GUITAR, {"Gitar Listrik"}},
+      {InstrumentReference::DRUMS, {"Drum"}}, {InstrumentReference::KEYBOARD, {"Keyboard"}}}},
+    {"Khmer",
+     {{InstrumentReference::ACOUSTIC_GUITAR, {"ហ្គីតា\u200bអាកូស្ទិក"}}, {InstrumentReference::BASS_GUITAR, {"បាស"}},
+      {InstrumentReference::TAMBOURINE, {"តាំបូរីន"}}, {InstrumentReference::ELECTRIC_GUITAR, {"ហ្គីតា\u200bភ្លើង"}},
+      {InstrumentReference::DRUMS, {"ស្គរ"}}, {InstrumentReference::KEYBOARD, {"ខីប៊ត"}}}},
+    {"Korean",
+     {{InstrumentReference::ACOUSTIC_GUITAR, {"통기타"}}, {InstrumentReference::BASS_GUITAR, {"베이스"}},
+      {InstrumentReference::TAMBOURINE, {"탬버린"}}, {InstrumentReference::ELECTRIC_GUITAR, {"전기 기타"}},
+      {InstrumentReference::DRUMS, {"드럼"}}, {InstrumentReference::KEYBOARD, {"키보드"}}}},
+    {"Malaysian",
+     {{InstrumentReference::ACOUSTIC_GUITAR, {"Gitar Akustik"}}, {InstrumentReference::BASS_GUITAR, {"Bes"}},
+      {InstrumentReference::TAMBOURINE, {"Tamborin"}}, {InstrumentReference::ELECTRIC_GUITAR, {"Gitar Elektrik"}},
+      {InstrumentReference::DRUMS, {"Dram"}}, {InstrumentReference::KEYBOARD, {"Kibod"}}}},
+    {"Thai",
+     {{InstrumentReference::ACOUSTIC_GUITAR, {"กีตาร์โปร่ง"}}, {InstrumentReference::BASS_GUITAR, {"เบส"}},
+      {InstrumentReference::TAMBOURINE, {"แทมบูรีน"}}, {InstrumentReference::ELECTRIC_GUITAR, {"กีตาร์ไฟฟ้า"}},
+      {InstrumentReference::DRUMS, {"กลอง"}}, {InstrumentReference::KEYBOARD, {"คีย์บอร์ด"}}}},
+    {"Vietnamese",
+     {{InstrumentReference::ACOUSTIC_GUITAR, {"Ghi-ta mộc"}}, {InstrumentReference::BASS_GUITAR, {"Bass"}},
+      {InstrumentReference::TAMBOURINE, {"Trống lắc"}}, {InstrumentReference::ELECTRIC_GUITAR, {"Ghi-ta điện"}},
+      {InstrumentReference::DRUMS, {"Trống"}}, {InstrumentReference::KEYBOARD, {"Đàn phím"}}}},
+};
+
 // The formatter's placeholder: "%", an optional name of two or more characters, an
 // optional width, an optional precision and the conversion.
 const std::regex PLACEHOLDER(R"(%(\(([A-Za-z0-9_]{2,})\))?(\d{1,2})?(\.\d+)?([sdf]))");
@@ -75,6 +117,20 @@ std::string readFile(const fs::path& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+bool isAsciiLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+// The word stands in the text on its own: in Latin letters no letter joins it on either
+// side ("Bas" is not found in "Basic"); scripts without spaces match where they stand.
+bool holdsWord(const std::string& text, const std::string& word) {
+  for (auto pos = text.find(word); pos != std::string::npos; pos = text.find(word, pos + 1)) {
+    const bool joinedBefore = pos > 0 && isAsciiLetter(word.front()) && isAsciiLetter(text[pos - 1]);
+    const size_t end = pos + word.size();
+    const bool joinedAfter = end < text.size() && isAsciiLetter(word.back()) && isAsciiLetter(text[end]);
+    if (!joinedBefore && !joinedAfter) return true;
+  }
+  return false;
 }
 
 bool isId(const std::string& s) {
@@ -256,6 +312,32 @@ TEST_F(TextTable, MissingFieldsMessageMarksWhereTheListGoes) {
     }
   }
   EXPECT_TRUE(found) << "vtStr260 is not in the table";
+}
+
+// A model's name says which instrument it is in every language, with that language's
+// word for the type; the model names are the ones the instrument catalogue uses.
+TEST_F(TextTable, EveryInstrumentModelNameCarriesItsInstrumentWord) {
+  std::map<std::string, const Record*> byId;
+  for (const auto& record : records()) byId[record.id] = &record;
+  ASSERT_EQ(INSTRUMENT_WORDS.size(), LANGUAGES.size());
+  const auto& models = InstrumentReference::instance().getInstrumentList();
+  ASSERT_EQ(models.size(), static_cast<size_t>(InstrumentReference::TYPE_COUNT * InstrumentReference::MODELS_PER_TYPE));
+  for (const auto& model : models) {
+    const auto found = byId.find(model.name);
+    if (found == byId.end()) {
+      ADD_FAILURE() << "model " << model.id << " is named " << model.name << ", which the table lacks";
+      continue;
+    }
+    for (const auto& language : LANGUAGES) {
+      const std::string& text = found->second->cells.at(language);
+      const auto& words = INSTRUMENT_WORDS.at(language).at(model.instrumentID);
+      const bool named = std::any_of(words.begin(), words.end(), [&](const std::string& w) { return holdsWord(text, w); });
+      std::string wanted;
+      for (const auto& w : words) wanted += (wanted.empty() ? "\"" : " or \"") + w + "\"";
+      EXPECT_TRUE(named) << model.name << " [" << language << "] \"" << text << "\" names model " << model.id << " ("
+                         << InstrumentReference::getString(model.instrumentID) << ") without " << wanted;
+    }
+  }
 }
 
 // Khmer has no spaces between words; without a zero-width space a long text cannot wrap.

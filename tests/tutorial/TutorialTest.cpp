@@ -233,6 +233,14 @@ TEST_F(TutorialTest, AShowWhileOpenIsIgnoredAndACloseDuringATurnLetsTheTurnFinis
     EXPECT_EQ(second, 0);
     EXPECT_EQ(t.currentPage(), 1) << "the turn went on on the hidden panel";
     EXPECT_THROW(t.showTutorial(nullptr), std::invalid_argument);
+
+    open(t);
+    click(*piece(t, Tutorial::NAME_EXIT));
+    run(0.05);
+    click(*piece(t, Tutorial::NAME_RIGHT));
+    run(1);
+    EXPECT_EQ(t.currentPage(), 0) << "a closing panel turns no page";
+    EXPECT_EQ(closes, 2);
 }
 
 TEST_F(TutorialTest, RemovedWhileOpenItLeavesNothingBehindAndNeverCallsBack) {

@@ -1,0 +1,128 @@
+// The town map in the software renderer at 1920 x 1080: building the map
+// screen (its three frame jobs: the map art, the places with their locks, the
+// status bar, the menu and the tutorial), and one frame while the player
+// drags the map (input, follower, clamp and draw).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "player/PlayerData.hpp"
+#include "player/ProfileCatalogue.hpp"
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/Scheduler.hpp"
+#include "runtime/app/App.hpp"
+#include "runtime/app/Assets.hpp"
+#include "runtime/app/Settings.hpp"
+#include "runtime/input/InputRouter.hpp"
+#include "runtime/store/KeyValueStore.hpp"
+#include "screens/map/MapScreen.hpp"
+#include "server/ServerInterface.hpp"
+
+namespace {
+
+using zandrel::MapScreen;
+
+// A headless stage at 1920 x 1080 with a profile of fame 2 (some places
+// locked) for a logged-in player (the assignment board shows).
+struct MapBench {
+    MapBench() {
+        dir = std::filesystem::temp_directory_path() / ("zandrel-map-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        rt::Settings::setCurrent(rt::Settings{dir.string()});
+        rt::KeyValueStore::resetInstance();
+        rt::AppOptions o;
+        o.width = 1920;
+        o.height = 1080;
+        o.headless = true;
+        o.clock = std::make_shared<rt::ManualClock>(0);
+        app = std::make_unique<rt::App>(o);
+        auto& g = zandrel::GlobalUtil::instance();
+        g.setStage(&app->stage());
+        g.setScaleFactor();
+        zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
+        zandrel::Localization::setLanguage(zandrel::Localization::EN);
+        auto& profile = zandrel::PlayerData::instance();
+        profile.setCatalogue(zandrel::ProfileCatalogue::defaults());
+        profile.init("bench");
+        profile.isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
+        profile.setFame(2);
+        zandrel::ServerInterface::instance().setLoggedIn(true);
+        parent = std::make_shared<rt::Container>();
+        app->stage().addChild(parent);
+    }
+    ~MapBench() {
+        zandrel::ServerInterface::instance().setLoggedIn(false);
+        zandrel::Scheduler::instance().reset();
+        parent.reset();
+        zandrel::GlobalUtil::instance().setStage(nullptr);
+        app.reset();
+        rt::KeyValueStore::resetInstance();
+        std::filesystem::remove_all(dir);
+    }
+    // init and the frames until the map reports it is built.
+    std::shared_ptr<MapScreen> build() {
+        auto map = std::make_shared<MapScreen>();
+        bool ready = false;
+        map->init([&] { ready = true; }, nullptr);
+        while (!ready) app->step(16);
+        return map;
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<rt::App> app;
+    std::shared_ptr<rt::Container> parent;
+};
+
+void BM_BuildMapScreen(benchmark::State& state) {
+    MapBench bench;
+    // The first build also reads the art files; later ones find them parsed.
+    double firstMs = -1;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        auto map = bench.build();
+        if (firstMs < 0)
+            firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        benchmark::DoNotOptimize(map->places().size());
+        state.PauseTiming();
+        map->remove();
+        state.ResumeTiming();
+    }
+    state.counters["first_ms"] = firstMs;
+}
+BENCHMARK(BM_BuildMapScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_MapFrame(benchmark::State& state) {
+    MapBench bench;
+    auto map = bench.build();
+    map->show(*bench.parent);
+    auto& input = bench.app->input();
+    // A drag that sweeps back and forth across the screen, the map following it.
+    double x = 960, y = 540, dx = 24, dy = 11;
+    input.pointerDown(x, y);
+    std::vector<double> frameMs;
+    frameMs.reserve(1 << 16);
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        if (x + dx < 200 || x + dx > 1720) dx = -dx;
+        if (y + dy < 200 || y + dy > 880) dy = -dy;
+        x += dx;
+        y += dy;
+        input.pointerMove(x, y);
+        bench.app->step(16);
+        bench.app->draw();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    input.pointerUp(x, y);
+    std::sort(frameMs.begin(), frameMs.end());
+    if (!frameMs.empty()) state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+    map->remove();
+}
+BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

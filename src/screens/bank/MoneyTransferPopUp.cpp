@@ -1,0 +1,180 @@
+#include "screens/bank/MoneyTransferPopUp.hpp"
+
+#include <limits>
+
+#include "assignments/AssignmentManager.hpp"
+#include "player/PlayerData.hpp"
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/app/Analytics.hpp"
+#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/text/TextField.hpp"
+#include "runtime/tween/Tween.hpp"
+#include "screens/misc/Overlay.hpp"
+#include "screens/misc/PictureBitmap.hpp"
+#include "screens/misc/TextDisplay.hpp"
+
+namespace zandrel {
+
+namespace {
+
+// Offsets from the pop-up's centre, in design units.
+constexpr double CLOSE_X = 250, CLOSE_Y = -160;
+constexpr double OK_X = 210, OK_Y = 150;
+constexpr double AMOUNT_X = 40, AMOUNT_Y = 60;
+constexpr double PROMPT_GAP = 8;  // between the prompt's last line and the field
+
+BitmapSequenceItemPtr render(const char* art, double scale) {
+    return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
+}
+
+void setInput(rt::Container& c, bool on) {
+    c.pointerEnabled = on;
+    c.pointerChildren = on;
+}
+
+}  // namespace
+
+int64_t MoneyTransferPopUp::readAmount(const std::string& text) {
+    if (text.empty()) return 0;
+    constexpr int64_t max = std::numeric_limits<int64_t>::max();
+    int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        const int digit = c - '0';
+        value = value > (max - digit) / 10 ? max : value * 10 + digit;
+    }
+    return value;
+}
+
+MoneyTransferPopUp::MoneyTransferPopUp() {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double sf = g.scaleFactor;
+    _main = std::make_shared<rt::Container>();
+    _main->name = NAME_PANEL;
+    _main->x = g.fullScreenWidth / 2.0;
+    _main->y = g.fullScreenHeight / 2.0;
+    _main->addChild(std::make_shared<PictureBitmap>(render(ART_BACK, sf)));
+
+    auto handler = [this](int tag) { onButton(tag); };
+    _close = std::make_shared<ClickableObject>(render(ART_CLOSE, sf), [handler](ClickableObject& o) { handler(o.tag); },
+                                               CLOSE);
+    _close->name = NAME_CLOSE;
+    _close->x = CLOSE_X * sf;
+    _close->y = CLOSE_Y * sf;
+    _main->addChild(_close);
+    _close->activate();
+
+    _ok = std::make_shared<PopUpButton>(ART_OK, LOC_OK, sf, [handler](Button& b) { handler(b.tag); }, OK);
+    _ok->name = NAME_OK;
+    _ok->x = OK_X * sf;
+    _ok->y = OK_Y * sf;
+    _main->addChild(_ok);
+    _ok->activate();
+
+    _amount = std::make_shared<InputText>(render(ART_INPUT, sf), false, MAX_CHARS, std::string("0-9"), "number",
+                                          [this](MobileInputText&) { onChange(); });
+    _amount->name = NAME_AMOUNT;
+    _amount->x = AMOUNT_X * sf;
+    _amount->y = AMOUNT_Y * sf;
+    _amount->setText("0");
+    _main->addChild(_amount);
+    _amount->activate();
+
+    const rt::Rect field = _amount->getBounds(_main.get());
+    _prompt = TextDisplay::getTLFTextField(PROMPT_SIZE * sf, 0x000000, rt::AutoSize::None, true, field.width);
+    _prompt->name = NAME_PROMPT;
+    _prompt->x = field.x;
+    _main->addChild(_prompt);
+}
+
+MoneyTransferPopUp::~MoneyTransferPopUp() = default;
+
+int64_t MoneyTransferPopUp::balance() const {
+    const PlayerData& p = PlayerData::instance();
+    return _deposit ? p.cash() : p.deposit();
+}
+
+void MoneyTransferPopUp::show(rt::Container& parent, std::function<void()> onClose, bool deposit) {
+    if (!_main) return;
+    Overlay::show(parent, _main);
+    _deposit = deposit;
+    _prompt->setText(Localization::getTranslation(deposit ? LOC_DEPOSITAMT : LOC_WITHDRAWAMT) + ":");
+    // The prompt's last line rests just above the field, however many lines it takes.
+    const rt::Rect field = _amount->getBounds(_main.get());
+    _prompt->setFieldHeight(_prompt->textHeight());
+    _prompt->y = field.y - PROMPT_GAP * GlobalUtil::instance().scaleFactor - _prompt->textHeight();
+
+    parent.addChild(_main);
+    _closeCallback = std::move(onClose);
+    _open = true;
+    _main->scaleX = _main->scaleY = 0;
+    _main->alpha = 0;
+    rt::Tween::to(_main, GROW_SECONDS, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}, {rt::Prop::Alpha, 1}},
+                  {.ease = rt::Ease::BackOut});
+    setInput(*_main, true);
+}
+
+void MoneyTransferPopUp::onChange() {
+    const int64_t held = balance();
+    if (readAmount(_amount->text()) > held) _amount->setText(std::to_string(held));
+}
+
+void MoneyTransferPopUp::onButton(int tag) {
+    if (!_open) return;
+    if (tag == OK)
+        onOk();
+    else if (tag == CLOSE)
+        close();
+}
+
+void MoneyTransferPopUp::onOk() {
+    const std::string text = _amount->text();
+    if (text.empty()) return;  // nothing typed: the pop-up waits for an amount or the close button
+    const int64_t held = balance();
+    const int64_t value = readAmount(text);
+    const int64_t amount = value > held ? held : value;
+    PlayerData& profile = PlayerData::instance();
+    if (_deposit) {
+        profile.depositCash(amount);
+        rt::Analytics::event(USAGE_CATEGORY, USAGE_DEPOSIT);
+        for (const SavingsGoal& goal : SAVINGS_GOALS)
+            if (amount >= goal.amount) AssignmentManager::instance().processAssignment(goal.assignment);
+    } else {
+        profile.withdrawCash(amount);
+        rt::Analytics::event(USAGE_CATEGORY, USAGE_WITHDRAW);
+    }
+    close();
+}
+
+void MoneyTransferPopUp::close() {
+    _open = false;
+    Overlay::hide(_main.get());
+    setInput(*_main, false);
+    rt::Tween::to(_main, GROW_SECONDS, {{rt::Prop::ScaleX, 0}, {rt::Prop::ScaleY, 0}, {rt::Prop::Alpha, 0}},
+                  {.ease = rt::Ease::BackIn, .onComplete = [this] {
+                       _main->removeFromParent();
+                       _amount->setText("0");
+                       auto callback = std::move(_closeCallback);
+                       _closeCallback = nullptr;
+                       if (callback) callback();
+                   }});
+}
+
+void MoneyTransferPopUp::remove() {
+    if (!_main) return;
+    _closeCallback = nullptr;
+    if (_close) _close->remove();
+    if (_ok) _ok->remove();
+    if (_amount) _amount->remove();
+    rt::Tween::teardown(*_main);
+    _close.reset();
+    _ok.reset();
+    _amount.reset();
+    _prompt.reset();
+    _main.reset();
+    _open = false;
+}
+
+}  // namespace zandrel

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
+#include "runtime/display/Container.hpp"
+#include "screens/misc/Button.hpp"
+#include "screens/misc/PictureBitmap.hpp"
+#include "screens/misc/PopUpButton.hpp"
+#include "screens/game/ResultPanel.hpp"
+#include "screens/misc/RankingDisplay.hpp"
+
+namespace rt {
+class TextField;
+}
+
+namespace zandrel {
+
+class ScoreTracker;
+class TextDisplay;
+
+// The panel that closes a run: the counts and the score counted up, the
+// rank's badge and remark and, in a gig, the pay and the fame change.
+// Outside gigs it pays nothing and offers Retry.
+class ResolutionDisplay : public ResultPanel {
+public:
+    static constexpr const char* LOC_PERFECT = "vtStr358";
+    static constexpr const char* LOC_GREAT = "vtStr228";
+    static constexpr const char* LOC_GOOD = "vtStr226";
+    static constexpr const char* LOC_BAD = "vtStr044";
+    static constexpr const char* LOC_MISS = "vtStr312";
+    static constexpr const char* LOC_MAXCOMBO = "vtStr306";
+    static constexpr const char* LOC_TOTALSCORE = "vtStr517";
+    static constexpr const char* LOC_FAME = "vtStr184";
+    static constexpr const char* LOC_YOUEARNED = "vtStr557";
+    static constexpr const char* LOC_PRMODE = "vtStr379";
+    static constexpr const char* LOC_EXIT = "vtStr180";
+    static constexpr const char* LOC_RETRY = "vtStr416";
+    static constexpr const char* LOC_NOWTHATWAS = "vtStr338";
+    static constexpr const char* LOC_EXCELLENT = "vtStr179";
+    static constexpr const char* LOC_NEAT = "vtStr502";
+    static constexpr const char* LOC_DOBETTER = "vtStr252";
+    static constexpr const char* LOC_ALOTMORE = "vtStr564";
+
+    static constexpr const char* ART_BACK = "ResolutionBack";
+    static constexpr const char* ART_RANKING = "ResolutionRanking";
+    static constexpr const char* ART_STAR = "NetworkStar";
+    static constexpr const char* ART_BUTTON = "MapPopUpButton";
+
+    static constexpr const char* NAME_PANEL = "resolution";
+    static constexpr const char* NAME_EXIT = "resolutionExit";
+    static constexpr const char* NAME_RETRY = "resolutionRetry";
+    static constexpr const char* NAME_PAY = "resolutionPay";
+
+    static constexpr int RANK_COUNT = 5;
+    // The pay's score term divides by 2000 - S; S above this counts as this.
+    static constexpr int MAX_PAID_GOOD_NOTES = 1999;
+    // A venue that costs nothing pays as if it cost this.
+    static constexpr int FREE_VENUE_COST = 10;
+
+    using RetryCallback = std::function<void()>;
+    using ExitCallback = std::function<void(Button&)>;
+
+    // --- The arithmetic of a result, in the order the game has always used ---
+
+    // Picture index 0 to 4 of the rank of a final percentage (0 is the best).
+    static int rankOf(int percentage);
+    // The remark's localisation id of a rank.
+    static const char* remarkOf(int rank);
+    // The final score raised by an equipped score item of that modifier (0: none), truncated.
+    static int64_t bonusScore(int64_t finalScore, double scoreModifier);
+    // A gig's pay: cost c (0 counts as FREE_VENUE_COST), final percentage p,
+    // S the PERFECT, GREAT and GOOD notes together, F the final score.
+    static int64_t pay(int cost, int percentage, int goodNotes, int64_t finalScore);
+    // The signed fame change of a gig at a venue of base fame b, for a
+    // profile at fame F0, with final percentage p.
+    static double fameChange(double baseFame, double fame, int percentage);
+    // The decimal text with "0" in front up to the width; never cut.
+    static std::string zeroPad(int64_t value, int width);
+
+    // --- The panel ---
+
+    // Built hidden; the gig flag decides whether it pays or offers Retry.
+    ResolutionDisplay(RetryCallback retry, ExitCallback exit, bool gig);
+    ~ResolutionDisplay() override;
+    ResolutionDisplay(const ResolutionDisplay&) = delete;
+    ResolutionDisplay& operator=(const ResolutionDisplay&) = delete;
+
+    // Opens over `parent` for the run `tracker` holds; in a gig it pays and changes fame.
+    void show(rt::Container& parent, const ScoreTracker& tracker) override;
+    void hide();
+    void remove() override;
+
+    bool isOpen() const { return _open; }
+    const std::shared_ptr<rt::Container>& main() const { return _main; }
+    // What the last opening showed and paid, for the screen's checks and tests.
+    int64_t lastPay() const { return _lastPay; }
+    int64_t lastScore() const { return _lastScore; }
+    int lastRank() const { return _lastRank; }
+    const std::shared_ptr<rt::TextField>& payLine() const { return _payLine; }
+    const PopUpButtonPtr& exitButton() const { return _exit; }
+    const PopUpButtonPtr& retryButton() const { return _retry; }
+    const RankingDisplayPtr& stars() const { return _stars; }
+
+    // The displayed integers the count-up moves.
+    int _perfect = 0, _great = 0, _good = 0, _bad = 0, _miss = 0, _combo = 0;
+    int64_t _score = 0;
+
+private:
+    void build();
+    void showCounts();
+    void payAndFame(const ScoreTracker& tracker, int64_t finalScore);
+    void placePayLine();
+
+    RetryCallback _retryCallback;
+    ExitCallback _exitCallback;
+    bool _gig;
+    bool _open = false;
+    double _panelWidth = 0;
+    double _panelHeight = 0;
+    double _payCentreX = 0;
+    std::shared_ptr<rt::Container> _main;
+    std::array<std::shared_ptr<rt::TextField>, 6> _countFields;
+    std::shared_ptr<rt::TextField> _scoreField;
+    std::shared_ptr<rt::TextField> _payLine;
+    std::shared_ptr<rt::TextField> _remark;
+    std::shared_ptr<rt::Container> _badgeHolder;
+    std::shared_ptr<PictureBitmap> _badge;
+    std::array<BitmapSequenceItemPtr, RANK_COUNT> _badges;
+    RankingDisplayPtr _stars;
+    PopUpButtonPtr _exit;
+    PopUpButtonPtr _retry;
+    int64_t _lastPay = 0;
+    int64_t _lastScore = 0;
+    int _lastRank = -1;
+};
+
+}  // namespace zandrel

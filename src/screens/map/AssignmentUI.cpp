@@ -1,0 +1,38 @@
+#include "screens/map/AssignmentUI.hpp"
+
+#include "assignments/AssignmentManager.hpp"
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/tween/Tween.hpp"
+#include "screens/map/AssignmentTab.hpp"
+#include "screens/map/MapScreen.hpp"
+
+namespace zandrel {
+
+AssignmentUI::AssignmentUI() {
+    pointerEnabled = false;
+    pointerChildren = false;
+    const double s = MapScreen::hudScale();
+    const auto backs = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_BACK), s, s);
+    const AssignmentManager& manager = AssignmentManager::instance();
+    for (int d = 0; d < TAB_COUNT && d < static_cast<int>(backs.size()); ++d) {
+        const auto& back = backs[static_cast<size_t>(d)];
+        auto tab = std::make_shared<AssignmentTab>(AssignmentManager::getDifficultyText(d), back);
+        const double w = back->bitmapData->width(), h = back->bitmapData->height();
+        // Centred on its place when the background's registration point is its centre.
+        tab->x = w * (d - 1);
+        tab->y = h / 2;
+        if (const AssignmentData* current = manager.getCurrentAssignmentByDifficulty(d))
+            tab->updateText(current->description);
+        addChild(tab);
+        _tabs.push_back(std::move(tab));
+    }
+}
+
+void AssignmentUI::remove() {
+    for (const auto& tab : _tabs) tab->remove();
+    _tabs.clear();
+    rt::Tween::teardown(*this);
+}
+
+}  // namespace zandrel

@@ -1,0 +1,274 @@
+#include "screens/map/MapMenuPopUp.hpp"
+
+#include <regex>
+
+#include "player/PlayerData.hpp"
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/app/Analytics.hpp"
+#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/tween/Tween.hpp"
+#include "screens/TransitionScreen.hpp"
+#include "screens/map/MapScreen.hpp"
+#include "screens/misc/ClickableObject.hpp"
+#include "screens/misc/Overlay.hpp"
+#include "screens/misc/PictureBitmap.hpp"
+#include "screens/misc/PopUpHandler.hpp"
+#include "screens/misc/TextButton.hpp"
+#include "screens/start/StartScreen.hpp"
+#include "server/ServerInterface.hpp"
+#include "server/ServerReply.hpp"
+
+namespace zandrel {
+
+long MapMenuPopUp::localUtcOffset(std::time_t moment) {
+    std::tm local{};
+    localtime_r(&moment, &local);
+    return local.tm_gmtoff;
+}
+
+std::optional<std::string> MapMenuPopUp::convertDate(const std::string& text, const UtcOffset& offset) {
+    static const std::regex pattern(R"((\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2}))");
+    std::smatch m;
+    if (!std::regex_search(text, m, pattern)) return std::nullopt;
+    std::tm utc{};
+    utc.tm_year = std::stoi(m[1]) - 1900;
+    utc.tm_mon = std::stoi(m[2]) - 1;
+    utc.tm_mday = std::stoi(m[3]);
+    utc.tm_hour = std::stoi(m[4]);
+    utc.tm_min = std::stoi(m[5]);
+    utc.tm_sec = std::stoi(m[6]);
+    const std::time_t moment = timegm(&utc);
+    // The calendar carries an overflow of the shifted time into days, months and years.
+    const std::time_t shifted = moment + offset(moment);
+    std::tm local{};
+    gmtime_r(&shifted, &local);
+    return std::to_string(local.tm_year + 1900) + "/" + std::to_string(local.tm_mon + 1) + "/" +
+           std::to_string(local.tm_mday) + " " + std::to_string(local.tm_hour) + ":" + std::to_string(local.tm_min) +
+           ":" + std::to_string(local.tm_sec);
+}
+
+const char* MapMenuPopUp::uploadMessage(unsigned status, const std::optional<std::string>& text) {
+    switch (ServerReply::outcome(status, text)) {
+        case ReplyOutcome::ACCEPTED: return LOC_UPSUCCESS;
+        case ReplyOutcome::REFUSED:
+        case ReplyOutcome::OTHER: return LOC_UPFAILED;
+        case ReplyOutcome::UNREADABLE: return LOC_ERRORENC;
+        case ReplyOutcome::NO_ANSWER: break;
+    }
+    return LOC_NOTCONNECT;
+}
+
+MapMenuPopUp::DownloadResult MapMenuPopUp::readDownload(unsigned status, const std::optional<std::string>& text,
+                                                        const UtcOffset& offset) {
+    DownloadResult result;
+    const DownloadReply reply = ServerReply::readDownload(status, text);
+    switch (reply.outcome) {
+        case ReplyOutcome::ACCEPTED: break;
+        case ReplyOutcome::REFUSED:
+        case ReplyOutcome::OTHER: result.message = LOC_NOTRET; return result;
+        case ReplyOutcome::UNREADABLE: result.message = LOC_ERRORENC; return result;
+        case ReplyOutcome::NO_ANSWER: result.message = LOC_NOTCONNECT; return result;
+    }
+    const auto date = convertDate(reply.modifyDate, offset);
+    if (!date) {
+        result.message = LOC_ERRORENC;
+        return result;
+    }
+    result.savedText.reserve(reply.localDataStr.size());
+    for (size_t i = 0; i < reply.localDataStr.size(); ++i) {
+        if (reply.localDataStr[i] == '\\' && i + 1 < reply.localDataStr.size() && reply.localDataStr[i + 1] == 'n') {
+            result.savedText += '\n';
+            ++i;
+        } else {
+            result.savedText += reply.localDataStr[i];
+        }
+    }
+    // Joined here, so that the user name from the server is never taken for a text id.
+    result.question = Localization::getTranslation(LOC_RETSUCCESS) + " " + reply.username + " (" + *date + "). " +
+                      Localization::getTranslation(LOC_OVERWRITE);
+    return result;
+}
+
+MapMenuPopUp::MapMenuPopUp() {
+    const double sf = GlobalUtil::instance().scaleFactor;
+    auto render = [sf](const char* art) {
+        return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), sf, sf);
+    };
+    _panel = std::make_shared<rt::Container>();
+    _panel->name = "mapMenu";
+    const auto back = render(ART_BACK);
+    auto backPicture = std::make_shared<PictureBitmap>(back);
+    _panel->addChild(backPicture);
+    const rt::Rect b = backPicture->getBounds(_panel.get());
+
+    const auto frames =
+        BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_BUTTON), sf, sf);
+    const auto up = frames.at(0), down = frames.size() > 1 ? frames[1] : frames[0];
+    auto handler = [this](Button& button) { onButton(button.tag); };
+    auto button = [&](const char* label, int tag, double y, const char* name) {
+        auto made = std::make_shared<TextButton>(up, down, label, handler, tag);
+        made->name = name;
+        made->x = b.x + b.width / 2;
+        made->y = y;
+        _panel->addChild(made);
+        return made;
+    };
+    const double middle = b.y + b.height / 2;
+    _upload = button(LOC_UPLOAD, UPLOAD, middle - b.height / 4, "upload");
+    _download = button(LOC_DOWNLOAD, DOWNLOAD, middle, "download");
+    _switch = button(LOC_SWITCH, SWITCH_USER, middle + b.height / 4, "switchUser");
+    _close = std::make_shared<ClickableObject>(render(ART_CLOSE), [this](ClickableObject& o) { onButton(o.tag); },
+                                               CLOSE);
+    _close->name = "close";
+    _close->x = b.x + b.width;
+    _close->y = b.y;
+    _panel->addChild(_close);
+}
+
+MapMenuPopUp::~MapMenuPopUp() = default;
+
+void MapMenuPopUp::show(rt::Container& parent, std::function<void()> closeCallback) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    _parent = &parent;
+    _closeCallback = std::move(closeCallback);
+    Overlay::show(parent, _panel);
+    _panel->x = g.fullScreenWidth / 2.0;
+    _panel->y = g.fullScreenHeight / 2.0;
+    _panel->scaleX = _panel->scaleY = 0;
+    parent.addChild(_panel);
+    rt::Tween::to(_panel, OPEN_SECONDS, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}}, {.ease = rt::Ease::CubicOut});
+    menuOn();
+}
+
+void MapMenuPopUp::menuOn() {
+    if (!_panel) return;
+    if (ServerInterface::instance().loggedIn()) {
+        _upload->activate();
+        _download->activate();
+    }
+    _switch->activate();
+    _close->activate();
+}
+
+std::function<void()> MapMenuPopUp::turnOn() {
+    return [self = weak_from_this()] {
+        if (auto menu = self.lock()) menu->menuOn();
+    };
+}
+
+void MapMenuPopUp::menuOff() {
+    for (Button* button : {static_cast<Button*>(_upload.get()), static_cast<Button*>(_download.get()),
+                           static_cast<Button*>(_switch.get())})
+        button->deactivate();
+    _close->deactivate();
+}
+
+void MapMenuPopUp::onButton(int tag) {
+    switch (tag) {
+        case UPLOAD: upload(); break;
+        case DOWNLOAD: download(); break;
+        case SWITCH_USER: switchUser(); break;
+        case CLOSE: close(); break;
+        default: break;
+    }
+}
+
+void MapMenuPopUp::upload() {
+    menuOff();
+    std::weak_ptr<MapMenuPopUp> self = weak_from_this();
+    PopUpHandler::instance().showConfirmation(
+        *_parent, LOC_UPLOADONLINE,
+        [self] {
+            auto menu = self.lock();
+            if (!menu || !menu->_parent) return;
+            rt::Analytics::event(USAGE_CATEGORY, "uploadData");
+            PopUpHandler::instance().showMessageDisplay(*menu->_parent, LOC_UPPROGRESS);
+            ServerInterface::instance().uploadData([self](unsigned status, const std::optional<std::string>& text) {
+                auto m = self.lock();
+                if (!m || !m->_parent) return;
+                PopUpHandler::instance().showNotification(*m->_parent, uploadMessage(status, text), m->turnOn());
+            });
+        },
+        turnOn());
+}
+
+void MapMenuPopUp::download() {
+    menuOff();
+    std::weak_ptr<MapMenuPopUp> self = weak_from_this();
+    PopUpHandler::instance().showConfirmation(
+        *_parent, LOC_DOWNLOADLAST,
+        [self] {
+            auto menu = self.lock();
+            if (!menu || !menu->_parent) return;
+            rt::Analytics::event(USAGE_CATEGORY, "downloadData");
+            PopUpHandler::instance().showMessageDisplay(*menu->_parent, LOC_DOWNPROGRESS);
+            ServerInterface::instance().downloadData([self](unsigned status, const std::optional<std::string>& text) {
+                if (auto m = self.lock()) m->onDownloaded(status, text);
+            });
+        },
+        turnOn());
+}
+
+void MapMenuPopUp::onDownloaded(unsigned status, const std::optional<std::string>& text) {
+    if (!_parent) return;
+    DownloadResult result = readDownload(status, text);
+    if (result.message) {
+        PopUpHandler::instance().showNotification(*_parent, result.message, turnOn());
+        return;
+    }
+    std::weak_ptr<MapMenuPopUp> self = weak_from_this();
+    _savedText = std::move(result.savedText);
+    PopUpHandler::instance().showConfirmation(
+        *_parent, result.question,
+        [self] {
+            if (auto menu = self.lock()) menu->overwrite();
+        },
+        turnOn());
+}
+
+void MapMenuPopUp::overwrite() {
+    if (!_parent) return;
+    if (!PlayerData::instance().importFromString(_savedText, false)) {
+        PopUpHandler::instance().showNotification(*_parent, LOC_ERRORENC, turnOn());
+        return;
+    }
+    TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
+}
+
+void MapMenuPopUp::switchUser() {
+    rt::Analytics::event(USAGE_CATEGORY, "switchUser");
+    ServerInterface& server = ServerInterface::instance();
+    if (server.loggedIn()) server.submitProfileInfo();
+    // Clears the session code with the flag, so that nothing later is signed with it.
+    server.setLoggedIn(false);
+    TransitionScreen::instance().loadNextScreen(std::make_shared<StartScreen>());
+}
+
+void MapMenuPopUp::close() {
+    menuOff();
+    Overlay::hide(_panel.get());
+    std::weak_ptr<MapMenuPopUp> self = weak_from_this();
+    rt::Tween::to(_panel, OPEN_SECONDS, {{rt::Prop::ScaleX, 0}, {rt::Prop::ScaleY, 0}},
+                  {.ease = rt::Ease::CubicIn, .onComplete = [self] {
+                       auto menu = self.lock();
+                       if (!menu) return;
+                       menu->_panel->removeFromParent();
+                       auto done = std::move(menu->_closeCallback);
+                       menu->_closeCallback = nullptr;
+                       if (done) done();
+                   }});
+}
+
+void MapMenuPopUp::remove() {
+    if (_upload) _upload->remove();
+    if (_download) _download->remove();
+    if (_switch) _switch->remove();
+    if (_close) _close->remove();
+    if (_panel) rt::Tween::teardown(*_panel);
+    _closeCallback = nullptr;
+    _parent = nullptr;
+}
+
+}  // namespace zandrel

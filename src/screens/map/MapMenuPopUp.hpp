@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "runtime/display/Container.hpp"
+
+namespace zandrel {
+
+class ClickableObject;
+class TextButton;
+class Button;
+
+// The map's menu: upload the progress to the game server, download the last
+// uploaded copy in place of the progress on this device, or go back to the
+// title as another user. Upload and download need an online login.
+class MapMenuPopUp : public std::enable_shared_from_this<MapMenuPopUp> {
+public:
+    static constexpr const char* LOC_UPLOAD = "vtStr528";
+    static constexpr const char* LOC_DOWNLOAD = "vtStr138";
+    static constexpr const char* LOC_SWITCH = "vtStr493";
+    static constexpr const char* LOC_UPLOADONLINE = "vtStr530";
+    static constexpr const char* LOC_UPPROGRESS = "vtStr532";
+    static constexpr const char* LOC_UPSUCCESS = "vtStr570";
+    static constexpr const char* LOC_UPFAILED = "vtStr183";
+    static constexpr const char* LOC_DOWNLOADLAST = "vtStr139";
+    static constexpr const char* LOC_DOWNPROGRESS = "vtStr141";
+    static constexpr const char* LOC_RETSUCCESS = "vtStr486";
+    static constexpr const char* LOC_OVERWRITE = "vtStr382";
+    static constexpr const char* LOC_NOTRET = "vtStr104";
+    static constexpr const char* LOC_ERRORENC = "vtStr030";
+    static constexpr const char* LOC_NOTCONNECT = "vtStr103";
+
+    static constexpr const char* ART_BACK = "MapMenuBack";
+    static constexpr const char* ART_BUTTON = "MapMenuButtonBack";  // frame 1 at rest, frame 2 pressed
+    static constexpr const char* ART_CLOSE = "CandyStoreSelectionExit";
+    static constexpr double OPEN_SECONDS = 0.5;
+    static constexpr const char* USAGE_CATEGORY = "mapScreen";
+
+    enum Tag { UPLOAD = 1, DOWNLOAD, SWITCH_USER, CLOSE };
+
+    // What a download reply leads to: a message, or the saved copy with the
+    // question whether it replaces the progress here.
+    struct DownloadResult {
+        const char* message = nullptr;  // set when there is nothing to offer
+        std::string savedText;          // line feeds restored
+        std::string question;           // the overwrite confirmation, translated
+    };
+
+    // The device's offset from UTC, in seconds, at a moment.
+    using UtcOffset = std::function<long(std::time_t)>;
+    static long localUtcOffset(std::time_t moment);
+
+    // The message an upload reply leads to.
+    static const char* uploadMessage(unsigned status, const std::optional<std::string>& text);
+    static DownloadResult readDownload(unsigned status, const std::optional<std::string>& text,
+                                       const UtcOffset& offset = localUtcOffset);
+    // The first "YYYY-MM-DD hh:mm:ss" in the text, a time in UTC, as local
+    // time "Y/M/D h:m:s" without leading zeros; none without the pattern.
+    static std::optional<std::string> convertDate(const std::string& text, const UtcOffset& offset = localUtcOffset);
+
+    // Builds the panel and its buttons, all inactive.
+    MapMenuPopUp();
+    ~MapMenuPopUp();
+    MapMenuPopUp(const MapMenuPopUp&) = delete;
+    MapMenuPopUp& operator=(const MapMenuPopUp&) = delete;
+
+    // Dims the parent and grows the panel on it; closeCallback runs once when the player closes it.
+    void show(rt::Container& parent, std::function<void()> closeCallback);
+    void remove();
+
+    const std::shared_ptr<rt::Container>& panel() const { return _panel; }
+    const std::shared_ptr<TextButton>& uploadButton() const { return _upload; }
+    const std::shared_ptr<TextButton>& downloadButton() const { return _download; }
+    const std::shared_ptr<TextButton>& switchButton() const { return _switch; }
+    const std::shared_ptr<ClickableObject>& closeButton() const { return _close; }
+
+private:
+    void onButton(int tag);
+    void menuOn();
+    void menuOff();
+    // menuOn for a pop-up's answer; nothing once the menu is gone.
+    std::function<void()> turnOn();
+    void upload();
+    void download();
+    void onDownloaded(unsigned status, const std::optional<std::string>& text);
+    void overwrite();
+    void switchUser();
+    void close();
+
+    std::shared_ptr<rt::Container> _panel;
+    std::shared_ptr<TextButton> _upload;
+    std::shared_ptr<TextButton> _download;
+    std::shared_ptr<TextButton> _switch;
+    std::shared_ptr<ClickableObject> _close;
+    rt::Container* _parent = nullptr;
+    std::function<void()> _closeCallback;
+    std::string _savedText;
+};
+
+}  // namespace zandrel

@@ -1,0 +1,197 @@
+#include "screens/training/MemberTrainingDisplay.hpp"
+
+#include <cmath>
+
+#include "lprintf.hpp"
+#include "player/PlayerData.hpp"
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/display/Bitmap.hpp"
+#include "runtime/display/BitmapData.hpp"
+#include "runtime/tween/Tween.hpp"
+#include "screens/TransitionScreen.hpp"
+#include "screens/misc/TextDisplay.hpp"
+#include "screens/training/TrainingScreen.hpp"
+#include "sounds/SoundData.hpp"
+#include "sounds/SoundReference.hpp"
+
+namespace zandrel {
+
+namespace {
+
+constexpr double LEVEL_TO_GROW = 0.5;
+constexpr double LEVEL_TO_LEAVE = 4;
+constexpr double LEVEL_TO_RISE = 150;
+constexpr double HINT_FADE = 0.5;
+constexpr double BANNER_SLIDE = 0.5;
+constexpr double BANNER_AT_X = 0.8, BANNER_AT_Y = 0.115;        // of the mask's size
+constexpr double BANNER_FROM_X = 1.1, BANNER_FROM_Y = 0.35;     // of the screen's size
+
+}  // namespace
+
+std::vector<const SoundData*> MemberTrainingDisplay::loopsFor(int instrumentType, int level) {
+    const auto all = SoundReference::instance().getSoundListByInstrumentID(instrumentType);
+    std::vector<const SoundData*> atLevel, first;
+    for (const SoundData* s : all) {
+        if (s->levelRequired == level) atLevel.push_back(s);
+        if (s->levelRequired == 1) first.push_back(s);
+    }
+    return atLevel.empty() ? first : atLevel;
+}
+
+MemberTrainingDisplay::MemberTrainingDisplay() = default;
+MemberTrainingDisplay::~MemberTrainingDisplay() = default;
+
+void MemberTrainingDisplay::init(std::function<void()> ready, const ScreenData& data) {
+    _request = ScreenRequests::cutscene(data);
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double sf = g.scaleFactor;
+    _clip = rt::ArtLibrary::load(_request.sceneClass);
+    _clip->name = NAME_CLIP;
+
+    const std::string line =
+        lprintf(LOC_LEVELTO, {{"member", Localization::getTranslation(_request.member)},
+                              {"level", Localization::getTranslation(PlayerData::getLevelName(_request.level))}});
+    _levelTo = std::make_shared<TextDisplay>(line, LEVEL_TO_SIZE, 0x000000, sf, 0.7, true);
+    _levelTo->name = NAME_LEVEL_TO;
+    _hint = std::make_shared<TextDisplay>(LOC_TAPEXIT, HINT_SIZE, 0xFFFFFF, sf, 0.7, false);
+    _hint->name = NAME_HINT;
+    _banner = std::make_shared<TextDisplay>(LOC_LEVELUP, BANNER_SIZE, 0x000000, sf, 0.7, true);
+    _banner->name = NAME_BANNER;
+    _banner->rotation = BANNER_TURN;
+
+    // The free frame before the last, whose own script stops the clip.
+    if (_clip->totalFrames() >= 2) _clip->addFrameScript(_clip->totalFrames() - 1, [this] { onFrameEnd(); });
+
+    _clip->scaleX = _clip->scaleY = sf;
+    const int mw = static_cast<int>(std::floor(GlobalUtil::STAGE_WIDTH * sf));
+    const int mh = static_cast<int>(std::floor(GlobalUtil::STAGE_HEIGHT * sf));
+    _mask = std::make_shared<rt::Bitmap>(std::make_shared<rt::BitmapData>(mw, mh, 0xFF000000));
+    _mask->name = NAME_MASK;
+    _clip->setMask(_mask);
+    if (g.isWider)
+        _clip->x = _mask->x = (g.fullScreenWidth - GlobalUtil::STAGE_WIDTH * sf) / 2;
+    else
+        _clip->y = _mask->y = (g.fullScreenHeight - GlobalUtil::STAGE_HEIGHT * sf) / 2;
+
+    _loops = loopsFor(_request.instrument, _request.level);
+    _state = State::Built;
+    ready();
+}
+
+void MemberTrainingDisplay::show(rt::Container& parent) {
+    _parent = &parent;
+    rt::Stage& stage = GlobalUtil::gameStage();
+    _previousFrameRate = static_cast<int>(stage.frameRate);
+    stage.frameRate = FRAME_RATE;
+    _previousQuality = stage.quality;
+    stage.quality = QUALITY;
+
+    parent.addChild(_clip);
+    parent.addChild(_mask);
+    _clip->gotoAndPlay(1);
+    _tap = _clip->addEventListener(rt::EventType::Click, [this](rt::Event&) { end(); });
+    SoundUtil::stopBGM();
+    _state = State::Playing;
+    _loopIndex = 0;
+    playLoop();
+}
+
+void MemberTrainingDisplay::playLoop() {
+    _channel = SoundUtil::NO_CHANNEL;
+    if (_loops.empty()) return;
+    _channel = SoundUtil::playSFX(_loops[_loopIndex]->soundClass, 0, 1, [this] { onLoopComplete(); });
+}
+
+void MemberTrainingDisplay::onLoopComplete() {
+    if (_state != State::Playing) return;
+    _loopIndex = (_loopIndex + 1) % _loops.size();
+    playLoop();
+}
+
+void MemberTrainingDisplay::stopLoop() {
+    if (_channel != SoundUtil::NO_CHANNEL) SoundUtil::stopSFXbyChannel(_channel, false);
+    _channel = SoundUtil::NO_CHANNEL;
+}
+
+void MemberTrainingDisplay::onFrameEnd() {
+    if (_state != State::Playing || !_parent) return;
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double sf = g.scaleFactor, w = g.fullScreenWidth, h = g.fullScreenHeight;
+
+    _levelTo->scaleX = _levelTo->scaleY = 0;
+    _levelTo->x = w / 2;
+    _levelTo->y = h / 2;
+    _levelTo->alpha = 1;
+    _parent->addChild(_levelTo);
+    std::weak_ptr<TextDisplay> weakLine = _levelTo;
+    const double risen = _levelTo->y - LEVEL_TO_RISE * sf;
+    rt::Tween::to(_levelTo, LEVEL_TO_GROW, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}},
+                  {.ease = rt::Ease::BackOut, .onComplete = [weakLine, risen] {
+                       auto text = weakLine.lock();
+                       if (!text) return;
+                       rt::Tween::to(text, LEVEL_TO_LEAVE, {{rt::Prop::Y, risen}, {rt::Prop::Alpha, 0}},
+                                     {.ease = rt::Ease::CubicIn, .onComplete = [weakLine] {
+                                          if (auto t = weakLine.lock()) t->removeFromParent();
+                                      }});
+                   }});
+
+    const rt::Rect mask = _mask->getBounds(_parent);
+    _hint->alpha = 0;
+    _parent->addChild(_hint);
+    const rt::Rect hb = _hint->getBounds(_parent);
+    _hint->x += mask.x + mask.width - EDGE * sf - (hb.x + hb.width);
+    _hint->y += mask.y + mask.height - EDGE * sf - (hb.y + hb.height);
+    rt::Tween::to(_hint, HINT_FADE, {{rt::Prop::Alpha, 1}});
+
+    _banner->x = BANNER_FROM_X * w;
+    _banner->y = BANNER_FROM_Y * h;
+    _parent->addChild(_banner);
+    rt::Tween::to(_banner, BANNER_SLIDE,
+                  {{rt::Prop::X, mask.x + BANNER_AT_X * mask.width}, {rt::Prop::Y, mask.y + BANNER_AT_Y * mask.height}});
+}
+
+void MemberTrainingDisplay::end() {
+    if (_state != State::Playing) return;
+    // A tap while the switcher still runs (the circle opening) would queue a second switch.
+    if (TransitionScreen::instance().state() != TransitionScreen::State::Idle) return;
+    _state = State::Ended;
+    _clip->stopAll();
+    for (const auto& text : {_levelTo, _hint, _banner}) rt::Tween::killAllOf(text.get());
+    stopLoop();
+    rt::Stage& stage = GlobalUtil::gameStage();
+    stage.frameRate = _previousFrameRate;
+    stage.quality = _previousQuality;
+    _tap = {};
+    TransitionScreen::instance().loadNextScreen(std::make_shared<TrainingScreen>());
+}
+
+void MemberTrainingDisplay::pause() {}
+
+void MemberTrainingDisplay::resume() {}
+
+void MemberTrainingDisplay::remove() {
+    const bool wasPlaying = _state == State::Playing;
+    _state = State::Removed;
+    _tap = {};
+    stopLoop();
+    _loops.clear();
+    if (wasPlaying) {
+        // Left without a tap (the game closing): the stage is put back all the same.
+        rt::Stage& stage = GlobalUtil::gameStage();
+        stage.frameRate = _previousFrameRate;
+        stage.quality = _previousQuality;
+    }
+    for (const auto& text : {_levelTo, _hint, _banner})
+        if (text) rt::Tween::teardown(*text);
+    if (_clip) {
+        _clip->stopAll();
+        _clip->setMask(nullptr);
+        rt::Tween::teardown(*_clip);
+    }
+    if (_mask) _mask->removeFromParent();
+    _parent = nullptr;
+}
+
+}  // namespace zandrel

@@ -1,0 +1,265 @@
+#include "screens/training/TrainingScreen.hpp"
+
+#include "instruments/InstrumentReference.hpp"
+#include "lprintf.hpp"
+#include "player/PlayerData.hpp"
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/Scheduler.hpp"
+#include "quorvengine/utils/SoundUtil.hpp"
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/app/Analytics.hpp"
+#include "runtime/app/App.hpp"
+#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
+#include "screens/ScreenRequests.hpp"
+#include "screens/TransitionScreen.hpp"
+#include "screens/Tutorial.hpp"
+#include "screens/game/BackgroundReference.hpp"
+#include "screens/map/MapScreen.hpp"
+#include "screens/misc/AnimatedBitmapSequence.hpp"
+#include "screens/misc/Button.hpp"
+#include "screens/misc/PopUpHandler.hpp"
+#include "screens/misc/TextDisplay.hpp"
+#include "screens/training/MemberTrainingDisplay.hpp"
+
+namespace zandrel {
+
+const std::array<TrainingScreen::Member, 6> TrainingScreen::MEMBERS = {{
+    {"orrik", "TrainingBassGuitar", InstrumentReference::BASS_GUITAR, -80.8, 42.15, LOC_ORRIK, "TrainingOrrikCutscene"},
+    {"kesh", "TrainingDrums", InstrumentReference::DRUMS, 138.45, 48.2, LOC_KESH, "TrainingKeshCutscene"},
+    {"yenna", "TrainingTambourine", InstrumentReference::TAMBOURINE, -278.1, 112.05, LOC_YENNA,
+     "TrainingYennaCutscene"},
+    {"quessa", "TrainingKeyboard", InstrumentReference::KEYBOARD, 265.05, 108.65, LOC_QUESSA,
+     "TrainingQuessaCutscene"},
+    {"ildra", "TrainingElectricGuitar", InstrumentReference::ELECTRIC_GUITAR, 32.95, 143, LOC_ILDRA,
+     "TrainingIldraCutscene"},
+    {"tev", "TrainingAcousticGuitar", InstrumentReference::ACOUSTIC_GUITAR, -163.35, 164.4, LOC_TEV,
+     "TrainingTevCutscene"},
+}};
+
+namespace {
+
+constexpr uint32_t LEVEL_COLOURS[TrainingScreen::HIGHEST_LEVEL] = {
+    0xFFFFFF, 0xFF9900, 0x00FF99, 0x9900FF, 0xFF00FF, 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF,
+};
+
+std::string money(int64_t amount) { return Localization::numberFormat(static_cast<double>(amount)); }
+
+}  // namespace
+
+uint32_t TrainingScreen::getColor(int level) {
+    return level >= 1 && level <= HIGHEST_LEVEL ? LEVEL_COLOURS[level - 1] : 0x000000;
+}
+
+TrainingScreen::Offer TrainingScreen::offerFor(int level, int64_t cash) {
+    if (level >= HIGHEST_LEVEL || level < 1) return Offer::HighestLevel;
+    return price(level) > cash ? Offer::NotEnoughCash : Offer::Training;
+}
+
+TrainingScreen::TrainingScreen() = default;
+TrainingScreen::~TrainingScreen() = default;
+
+void TrainingScreen::init(std::function<void()> ready, const ScreenData&) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    _main = std::make_shared<rt::Container>();
+    auto background = ScreenLayout::picture(ART_BACKGROUND, g.bgScaleFactor, true);
+    background->name = NAME_BACKGROUND;
+    background->x = g.fullScreenWidth / 2.0;
+    background->y = g.fullScreenHeight / 2.0;
+    _main->addChild(background);
+
+    // One member a frame, so that the switcher's circle stays smooth. The jobs
+    // hold the root weakly: a screen removed while building ignores them.
+    std::weak_ptr<rt::Container> root = _main;
+    Scheduler& jobs = Scheduler::instance();
+    for (size_t row = 0; row < MEMBERS.size(); ++row)
+        jobs.addJob([this, root, row] {
+            if (root.lock()) addBandMember(row);
+        });
+    jobs.addJob([this, root] {
+        if (root.lock()) addDecorAndExit();
+    });
+
+    _tutorial = std::make_shared<Tutorial>(ART_TUTORIAL, [this](ClickableObject&) {
+        disableAll();
+        _tutorial->showTutorial([this] { enableAll(); });
+    });
+    jobs.startProcess(std::move(ready));
+}
+
+void TrainingScreen::addBandMember(size_t row) {
+    const Member& m = MEMBERS[row];
+    const GlobalUtil& g = GlobalUtil::instance();
+    BackgroundReference::MemberList added;
+    BackgroundReference::addMember(*_main, added, m.clip, m.type, m.x, m.y, MEMBER_SCALE, MEMBER_FPS);
+    if (added.empty()) return;
+    const auto& member = added.front();
+    member->name = m.name;
+    _memberTaps.push_back(member->addEventListener(rt::EventType::Click, [this, row](rt::Event&) { onMember(row); }));
+    _members.push_back(member);
+
+    const int level = PlayerData::instance().getInstrumentLevel(m.type);
+    auto label = std::make_shared<TextDisplay>(PlayerData::getLevelName(level), LEVEL_NAME_SIZE, getColor(level),
+                                               g.bgScaleFactor, 0.7, false);
+    label->name = std::string(m.name) + "Level";
+    label->x = member->x;
+    label->y = member->y - LEVEL_NAME_ABOVE * g.bgScaleFactor;
+    _main->addChild(label);
+}
+
+void TrainingScreen::addDecorAndExit() {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double sf = g.scaleFactor, w = g.fullScreenWidth, h = g.fullScreenHeight;
+    auto decor = ScreenLayout::picture(ART_DECOR, g.bgScaleFactor, false);
+    decor->name = NAME_DECOR;
+    decor->x = w / 2 + 368.6 * g.bgScaleFactor;
+    decor->y = h / 2 + 174.6 * g.bgScaleFactor;
+    _main->addChild(decor);
+
+    auto back = ScreenLayout::picture(ART_EXIT_BACK, sf, false);
+    back->name = NAME_EXIT_BACK;
+    back->x = w;
+    back->y = h;
+    _main->addChild(back);
+
+    auto frames = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_EXIT), sf, sf);
+    if (frames.size() < 2) throw rt::ArtError(std::string(ART_EXIT) + ": the exit button needs two frames");
+    _exit = std::make_shared<Button>(frames[0], frames[1], [this](Button& b) { onButton(b); }, EXIT);
+    _exit->name = NAME_EXIT;
+    _main->addChild(_exit);
+    const rt::Rect eb = _exit->getBounds(_main.get());
+    _exit->x += w - EDGE * sf - (eb.x + eb.width);
+    _exit->y += h - EDGE * sf - (eb.y + eb.height);
+    _exit->activate();
+
+    auto cash = std::make_shared<TextDisplay>(
+        DisplayableText({LOC_MONEY, " $ ", money(PlayerData::instance().cash())}), CASH_SIZE, 0xFFFFFF, sf, 0.7, false);
+    cash->name = NAME_CASH;
+    _main->addChild(cash);
+    const rt::Rect cb = cash->getBounds(_main.get());
+    cash->x += EDGE * sf - cb.x;
+    cash->y += EDGE * sf - cb.y;
+}
+
+void TrainingScreen::show(rt::Container& parent) {
+    _parent = &parent;
+    parent.addChild(_main);
+    _previousTick = rt::App::current().clock().nowMs();
+    // Owned by the root, so that remove cancels a start still pending.
+    rt::Tween::delayedCall(_main.get(), TICK_DELAY, [this] { _tick = GlobalUtil::everyFrame([this] { update(); }); });
+
+    const GlobalUtil& g = GlobalUtil::instance();
+    const auto& button = _tutorial->tutorialButton();
+    parent.addChild(button);
+    const rt::Rect b = button->getBounds(&parent);
+    button->x += g.fullScreenWidth - CORNER_MARGIN * g.scaleFactor - (b.x + b.width);
+    button->y += CORNER_MARGIN * g.scaleFactor - b.y;
+    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL_KEY)) {
+        disableAll();
+        _tutorial->showTutorial([this] { enableAll(); });
+    }
+    SoundUtil::playBGM(BGM_HUB);
+    rt::Analytics::event(USAGE_EVENT);
+}
+
+void TrainingScreen::update() {
+    const int64_t now = rt::App::current().clock().nowMs();
+    const int elapsed = static_cast<int>(now - _previousTick);
+    for (const auto& member : _members) member->update(elapsed);
+    _previousTick = now;
+}
+
+void TrainingScreen::onMember(size_t row) {
+    if (row >= MEMBERS.size() || !_enabled) return;
+    _sceneClass = MEMBERS[row].cutscene;
+    showPopUp(MEMBERS[row].nameId, MEMBERS[row].type);
+}
+
+void TrainingScreen::showPopUp(const char* nameId, int type) {
+    disableAll();
+    const int level = PlayerData::instance().getInstrumentLevel(type);
+    const int64_t cost = price(level);
+    PopUpHandler& popUp = PopUpHandler::instance();
+    switch (offerFor(level, PlayerData::instance().cash())) {
+        case Offer::HighestLevel:
+            popUp.showNotification(*_parent, DisplayableText({nameId, " ", LOC_MAXLVL}), [this] { enableAll(); });
+            return;
+        case Offer::NotEnoughCash:
+            popUp.showNotification(*_parent,
+                                   DisplayableText({LOC_NOMONEY, "\n", LOC_COST_TRAINING_SCREEN, " $ ", money(cost)}),
+                                   [this] { enableAll(); });
+            return;
+        case Offer::Training:
+            break;
+    }
+    _price = cost;
+    _type = type;
+    _memberName = nameId;
+    const std::string question =
+        lprintf(LOC_TRAIN, {{"cost", "$" + money(cost)}, {"member", Localization::getTranslation(nameId)}});
+    popUp.showConfirmation(*_parent, question, [this] { onGoToTraining(); }, [this] { enableAll(); });
+}
+
+void TrainingScreen::onGoToTraining() {
+    if (_leaving) return;
+    PlayerData& p = PlayerData::instance();
+    _leaving = true;
+    p.setCash(p.cash() - _price);
+    p.levelUpInstrument(_type);
+    const int level = p.getInstrumentLevel(_type);
+    rt::Analytics::event(USAGE_EVENT, InstrumentReference::getString(_type), std::to_string(level));
+    CutsceneRequest request{_sceneClass, level, _memberName, _type};
+    TransitionScreen::instance().loadNextScreen(std::make_shared<MemberTrainingDisplay>(),
+                                                ScreenRequests::encode(request));
+}
+
+void TrainingScreen::onButton(Button& button) {
+    if (button.tag != EXIT || !_enabled || _leaving) return;
+    _leaving = true;
+    disableAll();
+    TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
+}
+
+void TrainingScreen::disableAll() {
+    _enabled = false;
+    if (_main) {
+        _main->pointerEnabled = false;
+        _main->pointerChildren = false;
+    }
+    if (_tutorial) _tutorial->tutorialButton()->deactivate();
+}
+
+void TrainingScreen::enableAll() {
+    if (_leaving) return;  // after Yes or the exit the screen stays off until it is removed
+    _enabled = true;
+    if (_main) {
+        _main->pointerEnabled = true;
+        _main->pointerChildren = true;
+    }
+    if (_tutorial) _tutorial->tutorialButton()->activate();
+}
+
+void TrainingScreen::pause() {
+    SoundUtil::stopAllSFX();
+    SoundUtil::stopBGM();
+}
+
+void TrainingScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
+
+void TrainingScreen::remove() {
+    _tick = {};
+    _memberTaps.clear();
+    for (const auto& member : _members) member->remove();
+    _members.clear();
+    if (_exit) _exit->remove();
+    _exit.reset();
+    if (_tutorial) _tutorial->remove();
+    _tutorial.reset();
+    if (_main) rt::Tween::teardown(*_main);
+    _main.reset();
+    _parent = nullptr;
+}
+
+}  // namespace zandrel

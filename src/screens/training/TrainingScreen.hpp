@@ -1,0 +1,137 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/display/Container.hpp"
+#include "runtime/event/Connection.hpp"
+#include "screens/IScreen.hpp"
+
+namespace zandrel {
+
+class AnimatedBitmapSequence;
+class Button;
+class TextDisplay;
+class Tutorial;
+
+// The training centre: the six members on a stage, each playing its
+// rasterised animation with the equipped model and its level's name above
+// it. A tap on a member offers the next level for cash; a paid training
+// leads to the member's level-up cutscene.
+class TrainingScreen : public IScreen {
+public:
+    static constexpr const char* LOC_MONEY = "vtStr318";
+    static constexpr const char* LOC_MAXLVL = "vtStr236";
+    static constexpr const char* LOC_NOMONEY = "vtStr556";
+    static constexpr const char* LOC_COST_TRAINING_SCREEN = "vtStr594";
+    static constexpr const char* LOC_TRAIN = "vtStr137";
+    static constexpr const char* LOC_ORRIK = "vtStr267";
+    static constexpr const char* LOC_KESH = "vtStr060";
+    static constexpr const char* LOC_YENNA = "vtStr587";
+    static constexpr const char* LOC_QUESSA = "vtStr357";
+    static constexpr const char* LOC_ILDRA = "vtStr389";
+    static constexpr const char* LOC_TEV = "vtStr576";
+
+    static constexpr const char* ART_BACKGROUND = "TrainingBackground";
+    static constexpr const char* ART_DECOR = "TrainingMisc1";
+    static constexpr const char* ART_EXIT_BACK = "HQBackButtonBack";
+    static constexpr const char* ART_EXIT = "SongListExit";
+    static constexpr const char* ART_TUTORIAL = "TutorialScreenTraining";
+    static constexpr const char* BGM_HUB = "BGMHub";
+    static constexpr const char* TUTORIAL_KEY = "training";
+    static constexpr const char* USAGE_EVENT = "trainingScreen";
+
+    static constexpr const char* NAME_BACKGROUND = "background";
+    static constexpr const char* NAME_DECOR = "decor";
+    static constexpr const char* NAME_EXIT_BACK = "exitBack";
+    static constexpr const char* NAME_EXIT = "exit";
+    static constexpr const char* NAME_CASH = "cash";
+
+    static constexpr int HIGHEST_LEVEL = 10;
+    static constexpr double MEMBER_SCALE = 0.7;
+    static constexpr int MEMBER_FPS = 30;
+    static constexpr double TICK_DELAY = 2;        // seconds after show before the members move
+    static constexpr double LEVEL_NAME_SIZE = 30;
+    static constexpr double LEVEL_NAME_ABOVE = 150;  // design units above the member's position
+    static constexpr double CASH_SIZE = 40;
+    static constexpr double EDGE = 20;             // the exit and the cash line from the screen's edges
+    static constexpr double CORNER_MARGIN = 5;     // the tutorial button from the top-right corner
+
+    // One member of the band, in build order.
+    struct Member {
+        const char* name;      // the piece's name on the screen and its member animation
+        const char* clip;      // the member's training clip
+        int type;              // instrument type
+        double x, y;           // design units from the screen centre, times bgScaleFactor
+        const char* nameId;
+        const char* cutscene;  // the level-up cutscene clip
+    };
+    static const std::array<Member, 6> MEMBERS;
+
+    // What a tap on a member leads to.
+    enum class Offer {
+        HighestLevel,   // nothing to buy
+        NotEnoughCash,  // the price is above the cash
+        Training,       // the question is asked
+    };
+
+    // The price of training from `level` to the next.
+    static int64_t price(int level) { return 200LL * level + 400LL * (level - 1); }
+    // The colour of a level's name: black for a level outside 1 to 10.
+    static uint32_t getColor(int level);
+    // Levels outside 1 to 9 have no next level to sell (a level below 1 would
+    // otherwise have a price below nothing, paying the player to train).
+    static Offer offerFor(int level, int64_t cash);
+
+    TrainingScreen();
+    ~TrainingScreen() override;
+
+    void init(std::function<void()> ready, const ScreenData& data) override;
+    void show(rt::Container& parent) override;
+    void pause() override;
+    void resume() override;
+    void remove() override;
+
+    // For inspection; empty before init and after remove.
+    const std::vector<std::shared_ptr<AnimatedBitmapSequence>>& members() const { return _members; }
+    const std::shared_ptr<rt::Container>& container() const { return _main; }
+    bool inputEnabled() const { return _enabled; }
+    const std::shared_ptr<Tutorial>& tutorial() const { return _tutorial; }
+
+    // A tap on the member of that row of MEMBERS (what the member's listener calls).
+    void onMember(size_t row);
+
+private:
+    enum Tag { EXIT = 1 };
+
+    void addBandMember(size_t row);
+    void addDecorAndExit();
+    void showPopUp(const char* nameId, int type);
+    void onGoToTraining();
+    void onButton(Button& button);
+    void update();
+    void disableAll();
+    void enableAll();
+
+    std::shared_ptr<rt::Container> _main;
+    rt::Container* _parent = nullptr;
+    std::vector<std::shared_ptr<AnimatedBitmapSequence>> _members;
+    std::vector<rt::Connection> _memberTaps;
+    std::shared_ptr<Button> _exit;
+    std::shared_ptr<Tutorial> _tutorial;
+    rt::Connection _tick;
+    bool _enabled = true;
+    bool _leaving = false;
+    // The training on offer.
+    std::string _sceneClass;
+    int64_t _price = 0;
+    int _type = -1;
+    std::string _memberName;
+    int64_t _previousTick = 0;
+};
+
+}  // namespace zandrel

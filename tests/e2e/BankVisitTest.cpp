@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Harness.hpp"
+#include "lprintf.hpp"
+#include "player/PlayerData.hpp"
+#include "quorvengine/Localization.hpp"
+#include "runtime/display/Stage.hpp"
+#include "runtime/text/TextField.hpp"
+#include "screens/TransitionScreen.hpp"
+#include "screens/Tutorial.hpp"
+#include "screens/bank/BankScreen.hpp"
+#include "screens/bank/MoneyTransferPopUp.hpp"
+#include "screens/misc/PopUpHandler.hpp"
+
+using zandrel::BankScreen;
+using zandrel::Localization;
+using zandrel::MoneyTransferPopUp;
+using zandrel::PlayerData;
+using zandrel::PopUpHandler;
+using zandrel::TransitionScreen;
+using zandrel::Tutorial;
+using zandrel::e2e::Harness;
+
+namespace {
+
+struct Visit {
+    int width, height;
+    std::string language;
+};
+
+std::shared_ptr<BankScreen> enterBank(Harness& h) {
+    auto bank = std::make_shared<BankScreen>();
+    TransitionScreen::instance().loadNextScreen(bank);
+    EXPECT_TRUE(h.waitForSwitch());
+    h.frames(60);
+    return bank;
+}
+
+void tapOk(Harness& h) {
+    const rt::Rect b = PopUpHandler::instance().okButton()->getBounds(nullptr);
+    h.tap({b.x + b.width / 2, b.y + b.height / 2});
+    h.frames(40);
+}
+
+// A guest with money from gigs comes to the bank for the first time, reads
+// the tutorial, deposits, plays on for three days and comes back to the
+// interest notice, then takes some money out.
+void visitTheBank(const Visit& v) {
+    Harness h({.width = v.width, .height = v.height, .language = v.language, .name = "bank-" + v.language});
+    PlayerData& profile = PlayerData::instance();
+    profile.initGuest();
+    profile.resetData();
+    profile.setCash(2500);
+
+    auto bank = enterBank(h);
+    ASSERT_TRUE(bank->tutorial()->isOpen()) << "first visit";
+    h.screenshot("tutorial");
+    ASSERT_TRUE(h.tapNamed(Tutorial::NAME_EXIT));
+    h.frames(40);
+    ASSERT_TRUE(bank->inputEnabled());
+    h.screenshot("balances");
+
+    ASSERT_TRUE(h.tapNamed(BankScreen::NAME_DEPOSIT));
+    h.frames(50);
+    ASSERT_TRUE(bank->transferPopUp()->isOpen());
+    h.screenshot("deposit-popup");
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::NAME_AMOUNT));
+    h.type("99999");  // more than held: the field says what is held
+    EXPECT_EQ(bank->transferPopUp()->amountField()->text(), "2500");
+    h.key(8, 8);  // backspace
+    h.type("0");
+    h.key(8, 8);
+    h.key(8, 8);
+    h.key(8, 8);
+    h.type("000");
+    EXPECT_EQ(bank->transferPopUp()->amountField()->text(), "2000");
+    h.screenshot("deposit-typed");
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::NAME_OK));
+    h.frames(50);
+    EXPECT_EQ(profile.cash(), 500);
+    EXPECT_EQ(profile.deposit(), 2000);
+    EXPECT_EQ(bank->cashField()->text(), BankScreen::money(500));
+    EXPECT_EQ(bank->savingsField()->text(), BankScreen::money(2000));
+    h.screenshot("deposited");
+
+    // Three game days: 20, then 20 of 2020, then 20 of 2040.
+    for (int day = 0; day < 3; ++day) profile.incrementDay();
+    ASSERT_TRUE(h.tapNamed(BankScreen::NAME_EXIT));
+    ASSERT_TRUE(h.waitForSwitch());
+    bank = enterBank(h);
+    ASSERT_TRUE(PopUpHandler::instance().isOpen());
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
+              zandrel::lprintf(BankScreen::LOC_EARNINT, {{"interest", Localization::numberFormat(60)}}));
+    EXPECT_FALSE(bank->inputEnabled());
+    h.screenshot("interest");
+    tapOk(h);
+    EXPECT_TRUE(bank->inputEnabled());
+    EXPECT_EQ(bank->savingsField()->text(), BankScreen::money(2060));
+
+    ASSERT_TRUE(h.tapNamed(BankScreen::NAME_WITHDRAW));
+    h.frames(50);
+    h.screenshot("withdraw-popup");
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::NAME_AMOUNT));
+    h.type("60");
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::NAME_OK));
+    h.frames(50);
+    EXPECT_EQ(profile.cash(), 560);
+    EXPECT_EQ(profile.deposit(), 2000);
+    h.screenshot("withdrawn");
+}
+
+}  // namespace
+
+TEST(BankVisit, English960x640) { visitTheBank({960, 640, Localization::EN}); }
+TEST(BankVisit, English1280x720) { visitTheBank({1280, 720, Localization::EN}); }
+TEST(BankVisit, Khmer960x640) { visitTheBank({960, 640, Localization::KH}); }
+TEST(BankVisit, Korean1280x720) { visitTheBank({1280, 720, Localization::KR}); }

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Harness.hpp"
+#include "instruments/InstrumentReference.hpp"
+#include "player/PlayerData.hpp"
+#include "runtime/art/Clip.hpp"
+#include "runtime/display/Stage.hpp"
+#include "screens/TransitionScreen.hpp"
+#include "screens/Tutorial.hpp"
+#include "screens/map/MapScreen.hpp"
+#include "screens/misc/AnimatedBitmapSequence.hpp"
+#include "screens/misc/PopUpButton.hpp"
+#include "screens/misc/PopUpHandler.hpp"
+#include "screens/misc/TextDisplay.hpp"
+#include "screens/training/MemberTrainingDisplay.hpp"
+#include "screens/training/TrainingScreen.hpp"
+#include "sounds/SoundData.hpp"
+
+using zandrel::InstrumentReference;
+using zandrel::MemberTrainingDisplay;
+using zandrel::PlayerData;
+using zandrel::TrainingScreen;
+using zandrel::TransitionScreen;
+using zandrel::e2e::Harness;
+
+namespace {
+
+std::shared_ptr<TrainingScreen> training(const Harness& h) {
+    return std::dynamic_pointer_cast<TrainingScreen>(h.currentScreen());
+}
+std::shared_ptr<MemberTrainingDisplay> cutscene(const Harness& h) {
+    return std::dynamic_pointer_cast<MemberTrainingDisplay>(h.currentScreen());
+}
+
+rt::Point centre(const rt::DisplayObject& o) {
+    const rt::Rect b = o.getBounds(nullptr);
+    return {b.x + b.width / 2, b.y + b.height / 2};
+}
+
+// A guest with cash on the title screen, then straight to the training centre.
+void openTraining(Harness& h, int64_t cash, bool skipTutorial) {
+    ASSERT_TRUE(h.waitForSwitch());
+    PlayerData& p = PlayerData::instance();
+    p.initGuest();
+    p.setCash(cash);
+    if (skipTutorial) p.isTutorialFirstTime(TrainingScreen::TUTORIAL_KEY);
+    TransitionScreen::instance().loadNextScreen(std::make_shared<TrainingScreen>());
+    ASSERT_TRUE(h.waitForSwitch());
+    ASSERT_TRUE(training(h));
+}
+
+// Taps a member, answers Yes and waits for the cutscene to be on screen.
+void train(Harness& h, const char* member) {
+    h.frames(140);  // the members move
+    ASSERT_TRUE(h.tapNamed(member));
+    h.frames(40);
+    auto& popUp = zandrel::PopUpHandler::instance();
+    ASSERT_TRUE(popUp.isOpen());
+    h.tap(centre(*popUp.yesButton()));
+    ASSERT_TRUE(h.waitForSwitch());
+    ASSERT_TRUE(cutscene(h));
+}
+
+// Plays the cutscene on screen to its end (photographed at its start, its
+// middle and its end), then taps it and returns to the training centre.
+void watchAndLeave(Harness& h, const std::string& label) {
+    auto scene = cutscene(h);
+    ASSERT_TRUE(scene);
+    const auto clip = scene->clip();
+    const int n = clip->totalFrames();
+    EXPECT_EQ(h.app().stage().frameRate, 30);
+    for (int want : {30, n / 2}) {
+        while (clip->currentFrame() < want && clip->isPlaying()) h.step(33);
+        h.screenshot(label + "-frame" + std::to_string(want));
+    }
+    int guard = 0;
+    while (clip->isPlaying() && guard++ < 400) h.step(33);
+    EXPECT_EQ(clip->currentFrame(), n);
+    h.frames(20, 33);  // the texts come in
+    EXPECT_TRUE(scene->banner()->parent());
+    h.screenshot(label + "-end");
+    h.tap(centre(*scene->mask()));  // the middle of the picture
+    EXPECT_EQ(scene->state(), MemberTrainingDisplay::State::Ended);
+    EXPECT_EQ(h.app().stage().frameRate, 60);
+    EXPECT_EQ(h.app().stage().quality, rt::RenderQuality::Low);
+    ASSERT_TRUE(h.waitForSwitch());
+    EXPECT_TRUE(training(h));
+}
+
+}  // namespace
+
+TEST(Training, AGuestTrainsKeshFromOneToThreeAndEachCutsceneReturns) {
+    Harness h({.width = 1280, .height = 720, .name = "training"});
+    openTraining(h, 1000, false);
+    // The first visit opens the tutorial over the still members.
+    h.frames(40);
+    ASSERT_TRUE(training(h)->tutorial()->isOpen());
+    h.screenshot("tutorial");
+    ASSERT_TRUE(h.tapNamed(zandrel::Tutorial::NAME_EXIT));
+    h.frames(60);
+    ASSERT_FALSE(training(h)->tutorial()->isOpen());
+    h.screenshot("centre");
+
+    PlayerData& p = PlayerData::instance();
+    train(h, "kesh");
+    EXPECT_EQ(p.cash(), 800);
+    EXPECT_EQ(p.getInstrumentLevel(InstrumentReference::DRUMS), 2);
+    watchAndLeave(h, "kesh-2");
+
+    train(h, "kesh");
+    EXPECT_EQ(p.cash(), 0);
+    EXPECT_EQ(p.getInstrumentLevel(InstrumentReference::DRUMS), 3);
+    EXPECT_EQ(cutscene(h)->loops().size(), 3u);
+    for (const auto* loop : cutscene(h)->loops()) EXPECT_EQ(loop->levelRequired, 3);
+    watchAndLeave(h, "kesh-3");
+
+    // Back in the centre: the new level's name in its colour and no cash left for more.
+    h.frames(60);
+    const auto label = std::dynamic_pointer_cast<zandrel::TextDisplay>(training(h)->container()->childByName("keshLevel"));
+    ASSERT_TRUE(label);
+    h.screenshot("centre-after");
+    ASSERT_TRUE(h.tapNamed("kesh"));
+    h.frames(40);
+    EXPECT_TRUE(zandrel::PopUpHandler::instance().isOpen());
+    h.screenshot("not-enough-cash");
+    EXPECT_EQ(p.cash(), 0);
+    EXPECT_EQ(p.getInstrumentLevel(InstrumentReference::DRUMS), 3);
+
+    // OK, then the exit to the map.
+    h.tap(centre(*zandrel::PopUpHandler::instance().okButton()));
+    h.frames(40);
+    ASSERT_TRUE(h.tapNamed(TrainingScreen::NAME_EXIT));
+    ASSERT_TRUE(h.waitForSwitch());
+    EXPECT_TRUE(std::dynamic_pointer_cast<zandrel::MapScreen>(h.currentScreen()));
+}
+
+TEST(Training, EveryCutscenePlaysToItsEndAndATapReturns) {
+    Harness h({.width = 960, .height = 640, .name = "training"});
+    openTraining(h, 100000, true);
+    for (const auto& m : TrainingScreen::MEMBERS) {
+        SCOPED_TRACE(m.name);
+        train(h, m.name);
+        ASSERT_TRUE(cutscene(h)->clip()->artFile().find(m.cutscene) != std::string::npos);
+        watchAndLeave(h, m.name);
+        EXPECT_EQ(PlayerData::instance().getInstrumentLevel(m.type), 2);
+    }
+}
+
+TEST(Training, TheCentreReadsWellOnEveryScreenShape) {
+    for (auto [w, hgt] : {std::pair{960, 640}, {1280, 720}, {1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hgt));
+        Harness h({.width = w, .height = hgt, .name = "training-shape"});
+        openTraining(h, 12345, true);
+        h.frames(140);
+        auto screen = training(h);
+        ASSERT_EQ(screen->members().size(), 6u);
+        for (const auto& m : screen->members()) {
+            const rt::Rect b = m->getBounds(nullptr);
+            EXPECT_GE(b.x, 0) << m->name;
+            EXPECT_LE(b.x + b.width, w) << m->name;
+            EXPECT_LE(b.y + b.height, hgt) << m->name;
+        }
+        h.screenshot("centre");
+    }
+}

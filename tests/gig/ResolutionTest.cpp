@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "../runtime/AppFixture.hpp"
+#include "../score/GigProfile.hpp"
+#include "items/ItemReference.hpp"
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "runtime/app/Assets.hpp"
+#include "runtime/text/TextField.hpp"
+#include "score/ScoreReference.hpp"
+#include "score/ScoreTracker.hpp"
+#include "screens/game/BackgroundReference.hpp"
+#include "screens/game/ResolutionDisplay.hpp"
+#include "screens/misc/Overlay.hpp"
+
+using zandrel::BackgroundReference;
+using zandrel::ResolutionDisplay;
+using zandrel::ScoreReference;
+using zandrel::ScoreTracker;
+
+namespace {
+
+TEST(ResolutionArithmetic, PayFollowsTheVenueCostPercentageAndScoreInItsOwnRoundings) {
+    struct Row {
+        const char* what;
+        int cost, percentage, goodNotes;
+        int64_t finalScore, pay;
+    };
+    const Row rows[] = {
+        {"arena at 100 %", 2000, 100, 400, 1200000, 4750},
+        {"diner (cost 0 pays as 10) at 80 %", 0, 80, 250, 300000, 16},
+        {"cost 100 at 22 %: the base falls just short of 44", 100, 22, 0, 0, 43},
+        {"diner at 0 %: only the score term pays", 0, 0, 0, 400000, 1},
+        {"diner at 50 % without score", 0, 50, 0, 0, 10},
+        {"cost 100 at 100 %, nothing scored", 100, 100, 0, 0, 200},
+    };
+    for (const Row& r : rows) EXPECT_EQ(ResolutionDisplay::pay(r.cost, r.percentage, r.goodNotes, r.finalScore), r.pay) << r.what;
+}
+
+TEST(ResolutionArithmetic, RunsOfTwoThousandGoodNotesOrMorePayAsAtNineteenNinetyNine) {
+    // 2000 - S would divide by zero (or flip the sign of the score term).
+    const int64_t at1999 = ResolutionDisplay::pay(2000, 100, 1999, 1000000);
+    EXPECT_EQ(at1999, 4000 + 1000000);
+    for (int s : {2000, 2001, 5000, 1 << 30}) EXPECT_EQ(ResolutionDisplay::pay(2000, 100, s, 1000000), at1999) << s;
+    EXPECT_EQ(ResolutionDisplay::pay(2000, 100, 2000, 0), 4000);
+}
+
+TEST(ResolutionArithmetic, FameGainsGrowWithThePercentageAndLossesDoNot) {
+    struct Row {
+        const char* what;
+        double base, fame;
+        int percentage;
+        double change;
+    };
+    const Row rows[] = {
+        {"arena, fame 0, 100 %", 0.8, 0, 100, 1.2},
+        {"diner, fame 0, 50 %", 0.1, 0, 50, 0.1},
+        {"arena, fame 4, 100 %", 0.8, 4, 100, 0.4},
+        {"arena, fame 4, 49 %", 0.8, 4, 49, -0.8 / 3},
+        {"arena, fame 4, 0 %: the same loss", 0.8, 4, 0, -0.8 / 3},
+        {"theatre, fame 2, 92 %", 0.45, 2, 92, 0.3195},
+    };
+    for (const Row& r : rows)
+        EXPECT_NEAR(ResolutionDisplay::fameChange(r.base, r.fame, r.percentage), r.change, 1e-12) << r.what;
+}
+
+TEST(ResolutionArithmetic, RankBoundsBelongToTheHigherRank) {
+    const std::pair<int, int> rows[] = {{100, 0}, {92, 0}, {91, 1}, {83, 1}, {82, 2}, {70, 2},
+                                        {69, 3},  {50, 3}, {49, 4}, {0, 4}};
+    for (auto [p, rank] : rows) EXPECT_EQ(ResolutionDisplay::rankOf(p), rank) << p;
+    EXPECT_STREQ(ResolutionDisplay::remarkOf(0), ResolutionDisplay::LOC_NOWTHATWAS);
+    EXPECT_STREQ(ResolutionDisplay::remarkOf(4), ResolutionDisplay::LOC_ALOTMORE);
+}
+
+TEST(ResolutionArithmetic, ScoreItemRaisesAndTruncatesTheFinalScore) {
+    EXPECT_EQ(ResolutionDisplay::bonusScore(123456, 10), 135801);
+    EXPECT_EQ(ResolutionDisplay::bonusScore(123456, 0), 123456);
+    EXPECT_EQ(ResolutionDisplay::bonusScore(1000, 50), 1500);
+}
+
+TEST(ResolutionArithmetic, ZeroPadFillsToTheWidthAndNeverCuts) {
+    EXPECT_EQ(ResolutionDisplay::zeroPad(7, 4), "0007");
+    EXPECT_EQ(ResolutionDisplay::zeroPad(0, 9), "000000000");
+    EXPECT_EQ(ResolutionDisplay::zeroPad(12345, 4), "12345");
+    EXPECT_EQ(ResolutionDisplay::zeroPad(1234567890, 9), "1234567890");
+}
+
+// The panel on a headless stage with the game's art and texts, over a guest profile.
+class Panel : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        auto& g = zandrel::GlobalUtil::instance();
+        g.setFullScreenSize(960, 640);
+        g.setScaleFactor();
+        zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
+        zandrel::Localization::setLanguage(zandrel::Localization::EN);
+        profile = std::make_unique<GigProfile>();
+        parent = std::make_shared<rt::Container>();
+        stage().addChild(parent);
+        BackgroundReference::currentArea = BackgroundReference::DINER;
+    }
+    void TearDown() override {
+        panel.reset();
+        parent->removeFromParent();
+        stepFrames(60);  // the dimmer fades out
+        profile.reset();
+        AppFixture::TearDown();
+    }
+    void make(bool gig) {
+        panel = std::make_unique<ResolutionDisplay>([this] { ++retries; }, [this](zandrel::Button&) { ++exits; }, gig);
+    }
+    static ScoreTracker run(int perfect, int miss) {
+        ScoreTracker t;
+        for (int i = 0; i < perfect; ++i) t.addScoreCount(ScoreReference::PERFECT);
+        for (int i = 0; i < miss; ++i) t.addScoreCount(ScoreReference::MISS);
+        return t;
+    }
+
+    std::unique_ptr<GigProfile> profile;
+    std::shared_ptr<rt::Container> parent;
+    std::unique_ptr<ResolutionDisplay> panel;
+    int retries = 0, exits = 0;
+};
+
+TEST_F(Panel, AGigAtTheDinerPaysTheFormulaAndChangesFameWithoutRetry) {
+    zandrel::PlayerData& p = zandrel::PlayerData::instance();
+    const int64_t cash = p.cash();
+    p.setFame(0);
+    make(true);
+    EXPECT_FALSE(panel->retryButton());
+    ScoreTracker t = run(40, 0);
+    panel->show(*parent, t);
+    const int64_t expected = ResolutionDisplay::pay(10, 100, 40, t.getFinalScore());
+    EXPECT_EQ(panel->lastPay(), expected);
+    EXPECT_EQ(p.cash(), cash + expected);
+    EXPECT_NEAR(p.fame(), 0.15, 1e-12);  // 0.1 x (1 + 0.5)
+    stepFrames(200);                     // count-up, badge and star row have run
+    EXPECT_EQ(panel->_perfect, 40);
+    EXPECT_EQ(panel->_score, t.getFinalScore());
+    EXPECT_EQ(panel->lastRank(), 0);
+    EXPECT_NEAR(panel->stars()->currentValue, 0.15, 1e-9);
+    EXPECT_NE(panel->payLine()->text().find(std::to_string(expected)), std::string::npos) << panel->payLine()->text();
+}
+
+TEST_F(Panel, FameStaysInsideItsRangeAndTheStarsStayStill) {
+    zandrel::PlayerData& p = zandrel::PlayerData::instance();
+    struct Row {
+        double before;
+        int perfect, miss;
+        double after;
+    };
+    for (Row r : {Row{5, 10, 0, 5}, Row{0, 0, 10, 0}, Row{0.05, 0, 10, 0}}) {
+        p.setFame(r.before);
+        make(true);
+        ScoreTracker t = run(r.perfect, r.miss);
+        panel->show(*parent, t);
+        EXPECT_DOUBLE_EQ(p.fame(), r.after) << r.before;
+        stepFrames(200);
+        EXPECT_DOUBLE_EQ(panel->stars()->currentValue, r.after) << r.before;
+        panel.reset();
+    }
+}
+
+TEST_F(Panel, ScoreItemIsConsumedAtEveryOpeningAndRaisesThePay) {
+    zandrel::PlayerData& p = zandrel::PlayerData::instance();
+    constexpr int SQUARE_CANDY = 0;  // score item, modifier 10
+    ASSERT_EQ(zandrel::ItemReference::instance().getItemDataByID(SQUARE_CANDY)->modifier, 10);
+    p.obtainItem(SQUARE_CANDY, 1);
+    p.equipItem(SQUARE_CANDY);
+    make(false);
+    ScoreTracker t = run(30, 2);
+    const int64_t cash = p.cash();
+    panel->show(*parent, t);
+    EXPECT_EQ(panel->lastScore(), ResolutionDisplay::bonusScore(t.getFinalScore(), 10));
+    EXPECT_GT(panel->lastScore(), t.getFinalScore());
+    EXPECT_EQ(p.getItemCountById(SQUARE_CANDY), 0);
+    EXPECT_EQ(p.getEquippedItem(zandrel::ItemReference::SCORE), -1);
+    EXPECT_EQ(p.cash(), cash) << "practice pays nothing";
+    // Retry: the screen's new run first, then the panel closes; the next opening has no item left.
+    ASSERT_TRUE(panel->retryButton());
+    stepFrames(200);
+    panel->retryButton()->activate();
+    rt::Point c = panel->retryButton()->localToGlobal({0, 0});
+    input().pointerDown(c.x, c.y);
+    input().pointerUp(c.x, c.y);
+    EXPECT_EQ(retries, 1);
+    EXPECT_FALSE(panel->isOpen());
+    stepFrames(60);
+    EXPECT_FALSE(panel->main()->parent());
+    panel->show(*parent, t);
+    EXPECT_EQ(panel->lastScore(), t.getFinalScore());
+}
+
+TEST_F(Panel, RemoveWhileCountingStopsEverything) {
+    make(true);
+    ScoreTracker t = run(5, 5);
+    panel->show(*parent, t);
+    stepFrames(10);
+    auto main = panel->main();
+    panel->remove();
+    EXPECT_FALSE(main->parent());
+    stepFrames(200);  // nothing of the panel runs any more
+    EXPECT_EQ(zandrel::Overlay::openLevels(), 0);
+}
+
+}  // namespace

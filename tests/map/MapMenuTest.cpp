@@ -1,0 +1,325 @@
+// The map menu on a shown map, against the loopback game server (which can
+// also answer with scripted texts).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "../achievements/ReportServer.hpp"
+#include "GameSettings.hpp"
+#include "MapFixture.hpp"
+#include "quorvengine/Localization.hpp"
+#include "screens/map/MapMenuPopUp.hpp"
+#include "screens/misc/Button.hpp"
+#include "screens/misc/PopUpButton.hpp"
+#include "screens/misc/TextButton.hpp"
+#include "screens/start/StartScreen.hpp"
+#include "server/ServerReply.hpp"
+
+using zandrel::Localization;
+using zandrel::MapMenuPopUp;
+using zandrel::MapScreen;
+using zandrel::PlayerData;
+using zandrel::PopUpHandler;
+using zandrel::ServerInterface;
+using zandrel::testing::ReportServer;
+
+namespace {
+
+ReportServer* server = nullptr;
+
+// One loopback server for the program; the game's client is pointed at it
+// before its first use.
+class ServerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        _server = std::make_unique<ReportServer>(
+            std::vector<zandrel::testserver::Account>{{"kim", "pw-kim", "Kim", "Lee"}, {"lou", "pw-lou", "Lou", "Ng"}});
+        server = _server.get();
+        zandrel::GameSettings settings = zandrel::GameSettings::current();
+        settings.serverUrl = _server->baseUrl();
+        settings.caFile = zandrel::testing::ReportPki::get().caFile;
+        settings.signSalt = zandrel::testing::TEST_SALT;
+        settings.signSeparator = zandrel::testing::TEST_SEPARATOR;
+        zandrel::GameSettings::setCurrent(settings);
+    }
+    void TearDown() override {
+        server = nullptr;
+        _server.reset();
+    }
+
+private:
+    std::unique_ptr<ReportServer> _server;
+};
+
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+class MapMenuTest : public MapFixture {
+protected:
+    // Frames (with a little real time for the server) until the condition holds.
+    bool waitFor(const std::function<bool()>& done, int realMs = 10000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    // Logs kim in as the title would.
+    void logIn() {
+        bool answered = false;
+        zandrel::LoginReply reply;
+        ServerInterface::instance().login("kim", "pw-kim", [&](unsigned status, const std::optional<std::string>& text) {
+            answered = true;
+            reply = zandrel::ServerReply::readLogin(status, text);
+        });
+        ASSERT_TRUE(waitFor([&] { return answered; }));
+        ASSERT_EQ(reply.outcome, zandrel::ReplyOutcome::ACCEPTED);
+        ServerInterface::instance().setLoggedIn(true);
+        ServerInterface::instance().setKey(reply.sessionCode);
+    }
+    void click(const rt::DisplayObject& o) {
+        const rt::Rect b = o.getBounds(nullptr);
+        const double x = b.x + b.width / 2, y = b.y + b.height / 2;
+        input().pointerDown(x, y);
+        frames(1);
+        input().pointerUp(x, y);
+        frames(1);
+    }
+    void openMenu() {
+        click(*map->menuButton());
+        run(MapMenuPopUp::OPEN_SECONDS + 0.1);
+    }
+    // Answers the open pop-up and lets it go.
+    void answer(const zandrel::PopUpButtonPtr& button) {
+        run(PopUpHandler::GROW_SECONDS + 0.05);
+        click(*button);
+        run(PopUpHandler::SHRINK_SECONDS + 0.05);
+    }
+    // Presses a menu button and says Yes to its question.
+    void confirm(const std::shared_ptr<zandrel::TextButton>& button) {
+        click(*button);
+        ASSERT_TRUE(popUpOpen());
+        answer(PopUpHandler::instance().yesButton());
+    }
+    // Waits for what follows the waiting message of an upload or a download.
+    std::string waitForAnswer() {
+        const std::string up = text(MapMenuPopUp::LOC_UPPROGRESS), down = text(MapMenuPopUp::LOC_DOWNPROGRESS);
+        EXPECT_TRUE(waitFor([&] { return popUpOpen() && popUpText() != up && popUpText() != down; }));
+        return popUpText();
+    }
+    bool menuOn() const {
+        return map->menu()->switchButton()->isActive() && map->menu()->closeButton()->isActive();
+    }
+    std::string text(const char* id) const { return Localization::getTranslation(id); }
+};
+
+TEST_F(MapMenuTest, GuestsAndOfflinePlayersCannotUploadOrDownload) {
+    buildMap();
+    openMenu();
+    const auto& menu = *map->menu();
+    EXPECT_FALSE(menu.uploadButton()->isActive());
+    EXPECT_FALSE(menu.downloadButton()->isActive());
+    EXPECT_TRUE(menu.switchButton()->isActive());
+    EXPECT_TRUE(menu.closeButton()->isActive());
+    click(*menu.uploadButton());
+    EXPECT_FALSE(popUpOpen());
+}
+
+TEST_F(MapMenuTest, ClosingGivesTheMapItsInputBackOnce) {
+    logIn();
+    buildMap();
+    openMenu();
+    EXPECT_FALSE(map->inputEnabled());
+    EXPECT_TRUE(map->menu()->uploadButton()->isActive());
+    EXPECT_TRUE(map->menu()->downloadButton()->isActive());
+    click(*map->menu()->closeButton());
+    EXPECT_FALSE(map->menu()->switchButton()->isActive());
+    run(MapMenuPopUp::OPEN_SECONDS + 0.1);
+    EXPECT_TRUE(map->inputEnabled());
+    EXPECT_FALSE(map->menu()->panel()->parent());
+    // Again, to see that the menu opens a second time and closes as well.
+    openMenu();
+    EXPECT_FALSE(map->inputEnabled());
+    click(*map->menu()->closeButton());
+    run(MapMenuPopUp::OPEN_SECONDS + 0.1);
+    EXPECT_TRUE(map->inputEnabled());
+}
+
+TEST_F(MapMenuTest, AnAcceptedUploadSendsTheProfileAsItIsAndChangesNothingHere) {
+    logIn();
+    PlayerData::instance().setCash(1234);
+    buildMap();
+    openMenu();
+    const std::string before = PlayerData::instance().exportToString(false);
+    server->hold();
+    confirm(map->menu()->uploadButton());
+    EXPECT_EQ(popUpText(), text(MapMenuPopUp::LOC_UPPROGRESS));
+    EXPECT_FALSE(menuOn());
+    server->release();
+    EXPECT_EQ(waitForAnswer(), text(MapMenuPopUp::LOC_UPSUCCESS));
+    const auto seen = server->seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().method, "upload_ingame_data");
+    EXPECT_EQ(seen.back().data.value("data_str", ""), before);
+    EXPECT_EQ(PlayerData::instance().exportToString(false), before);
+    EXPECT_FALSE(menuOn());
+    answer(PopUpHandler::instance().okButton());
+    EXPECT_TRUE(menuOn());
+}
+
+struct ScriptedCase {
+    const char* name;
+    ReportServer::Canned reply;
+    const char* message;
+};
+
+TEST_F(MapMenuTest, FailedUploadsSayWhyAndTheMenuComesBack) {
+    const std::vector<ScriptedCase> cases = {
+        {"refused", {200, R"({"success":0,"msg":"Full."})"}, MapMenuPopUp::LOC_UPFAILED},
+        {"unreadable", {200, R"({"success":1)"}, MapMenuPopUp::LOC_ERRORENC},
+        {"server error", {500, ""}, MapMenuPopUp::LOC_NOTCONNECT},
+    };
+    logIn();
+    buildMap();
+    openMenu();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->answerNext(c.reply);
+        confirm(map->menu()->uploadButton());
+        EXPECT_EQ(waitForAnswer(), text(c.message));
+        answer(PopUpHandler::instance().okButton());
+        EXPECT_TRUE(menuOn());
+    }
+}
+
+TEST_F(MapMenuTest, NoToAQuestionChangesNothing) {
+    logIn();
+    buildMap();
+    openMenu();
+    const size_t seenBefore = server->seen().size();
+    click(*map->menu()->uploadButton());
+    ASSERT_TRUE(popUpOpen());
+    EXPECT_FALSE(menuOn());
+    answer(PopUpHandler::instance().noButton());
+    EXPECT_TRUE(menuOn());
+    frames(30);
+    EXPECT_EQ(server->seen().size(), seenBefore);
+}
+
+TEST_F(MapMenuTest, ADownloadReplacesTheProgressOnlyOnYes) {
+    logIn();
+    PlayerData::instance().setCash(777);
+    buildMap();
+    openMenu();
+    confirm(map->menu()->uploadButton());
+    waitForAnswer();
+    answer(PopUpHandler::instance().okButton());
+    PlayerData::instance().setCash(5);
+    const std::string changed = PlayerData::instance().exportToString(false);
+
+    // No: the profile stays as it is.
+    confirm(map->menu()->downloadButton());
+    const std::string question = waitForAnswer();
+    EXPECT_EQ(question.rfind(text(MapMenuPopUp::LOC_RETSUCCESS) + " kim (", 0), 0u) << question;
+    answer(PopUpHandler::instance().noButton());
+    EXPECT_EQ(PlayerData::instance().exportToString(false), changed);
+    EXPECT_TRUE(menuOn());
+
+    // Yes: the uploaded copy comes back and a new map is built, without the day banner.
+    confirm(map->menu()->downloadButton());
+    waitForAnswer();
+    answer(PopUpHandler::instance().yesButton());
+    EXPECT_EQ(PlayerData::instance().cash(), 777);
+    auto next = std::dynamic_pointer_cast<MapScreen>(zandrel::TransitionScreen::instance().currentScreen());
+    ASSERT_TRUE(next);
+    ASSERT_TRUE(waitFor([&] { return next->root() && next->root()->parent(); }));
+    map.reset();  // removed by the switch
+    EXPECT_FALSE(next->showsDay());
+}
+
+TEST_F(MapMenuTest, ACopyThatFailsTheProfileChecksChangesNothingAndSaysSo) {
+    const std::vector<ScriptedCase> cases = {
+        {"not Base64 of JSON",
+         {200, R"({"success":1,"data":{"local_data_str":"bm90IGpzb24=","username":"kim","modify_date":"2026-01-02 03:04:05"}})"},
+         nullptr},
+        {"a record that holds only a cash",
+         {200, R"({"success":1,"data":{"local_data_str":"eyJjYXNoIjotMX0=","username":"kim","modify_date":"2026-01-02 03:04:05"}})"},
+         nullptr},
+    };
+    logIn();
+    PlayerData::instance().setCash(4321);
+    buildMap();
+    openMenu();
+    const std::string before = PlayerData::instance().exportToString(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->answerNext(c.reply);
+        confirm(map->menu()->downloadButton());
+        waitForAnswer();
+        answer(PopUpHandler::instance().yesButton());
+        EXPECT_EQ(popUpText(), text(MapMenuPopUp::LOC_ERRORENC));
+        EXPECT_EQ(PlayerData::instance().exportToString(false), before);
+        answer(PopUpHandler::instance().okButton());
+        EXPECT_TRUE(menuOn());
+        EXPECT_EQ(zandrel::TransitionScreen::instance().currentScreen(), nullptr);
+    }
+}
+
+TEST_F(MapMenuTest, ARefusedOrBrokenDownloadOffersNothing) {
+    const std::vector<ScriptedCase> cases = {
+        {"nothing uploaded", {200, R"({"success":0,"msg":"<img src=x>"})"}, MapMenuPopUp::LOC_NOTRET},
+        {"a date without the pattern",
+         {200, R"({"success":1,"data":{"local_data_str":"","username":"kim","modify_date":"soon"}})"},
+         MapMenuPopUp::LOC_ERRORENC},
+        {"server error", {503, ""}, MapMenuPopUp::LOC_NOTCONNECT},
+    };
+    logIn();
+    buildMap();
+    openMenu();
+    const std::string before = PlayerData::instance().exportToString(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->answerNext(c.reply);
+        confirm(map->menu()->downloadButton());
+        EXPECT_EQ(waitForAnswer(), text(c.message));
+        EXPECT_EQ(PopUpHandler::instance().yesButton()->parent(), nullptr);
+        answer(PopUpHandler::instance().okButton());
+        EXPECT_TRUE(menuOn());
+        EXPECT_EQ(PlayerData::instance().exportToString(false), before);
+    }
+}
+
+TEST_F(MapMenuTest, SwitchingUserEndsTheSessionBeforeTheTitleShows) {
+    struct Case {
+        const char* name;
+        bool loggedIn;
+    };
+    for (const Case c : {Case{"logged in", true}, Case{"offline", false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.loggedIn) logIn();
+        const size_t seenBefore = server->seen().size();
+        buildMap();
+        openMenu();
+        click(*map->menu()->switchButton());
+        EXPECT_FALSE(ServerInterface::instance().loggedIn());
+        EXPECT_TRUE(ServerInterface::instance().key().empty());
+        EXPECT_TRUE(std::dynamic_pointer_cast<zandrel::StartScreen>(zandrel::TransitionScreen::instance().currentScreen()));
+        // The summary goes only for a logged-in player, and is not waited for.
+        ASSERT_TRUE(waitFor([&] { return zandrel::TransitionScreen::instance().state() ==
+                                         zandrel::TransitionScreen::State::Idle; }));
+        waitFor([&] { return server->seen().size() > seenBefore; }, c.loggedIn ? 5000 : 300);
+        const auto seen = server->seen();
+        EXPECT_EQ(seen.size() - seenBefore, c.loggedIn ? 1u : 0u);
+        if (c.loggedIn && seen.size() > seenBefore) {
+            EXPECT_EQ(seen.back().method, "save_representations");
+        }
+        map.reset();  // removed by the switch
+        zandrel::TransitionScreen::instance().currentScreen()->remove();
+        zandrel::TransitionScreen::instance().reset();
+        zandrel::TransitionScreen::instance().init(screen);
+    }
+}
+
+}  // namespace
