@@ -13,6 +13,7 @@
 #include "runtime/display/Stage.hpp"
 #include "screens/Notification.hpp"
 #include "screens/TransitionScreen.hpp"
+#include "screens/map/MapScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/misc/PopUpButton.hpp"
 #include "screens/misc/PopUpHandler.hpp"
@@ -127,6 +128,12 @@ TEST_P(Stores, AGuestBuysADrumKitAndThreeConsumables) {
         EXPECT_EQ(p.cash(), START_CASH - 3 * 300);
         EXPECT_TRUE(candy->window()->isOpen()) << "the window stays open for the next purchase";
 
+        // Closing the window leaves the shop for the map.
+        ASSERT_TRUE(h.tapNamed(zandrel::StoreWindow::NAME_CLOSE));
+        h.frames(40);
+        ASSERT_TRUE(h.waitForSwitch());
+        EXPECT_TRUE(std::dynamic_pointer_cast<zandrel::MapScreen>(h.currentScreen()));
+
         auto music = std::make_shared<MusicStoreScreen>();
         zandrel::TransitionScreen::instance().loadNextScreen(music);
         ASSERT_TRUE(h.waitForSwitch());
@@ -148,6 +155,12 @@ TEST_P(Stores, AGuestBuysADrumKitAndThreeConsumables) {
         settle(h);
         h.screenshot("music-sheet");
         EXPECT_EQ(music->window()->shownTiles(), 94 - 18) << "the loops not owned";
+        ASSERT_TRUE(h.tapNamed(zandrel::StoreWindow::NAME_CLOSE));
+        settle(h);
+        ASSERT_TRUE(h.tapNamed(MusicStoreScreen::NAME_EXIT));
+        h.frames(40);
+        ASSERT_TRUE(h.waitForSwitch());
+        EXPECT_TRUE(std::dynamic_pointer_cast<zandrel::MapScreen>(h.currentScreen())) << "the exit leads to the map";
 
         // What the stores saved is what the guest's store holds.
         auto stored = rt::KeyValueStore::instance().get(PlayerData::GUEST, "infoString");

@@ -1,5 +1,6 @@
 #include "screens/stores/CandyStoreScreen.hpp"
 
+#include <memory>
 #include <string>
 
 #include "items/ItemReference.hpp"
@@ -10,11 +11,12 @@
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "runtime/app/Analytics.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
+#include "screens/map/MapScreen.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/stores/ItemCountPopUp.hpp"
 #include "screens/stores/ItemMenu.hpp"
-#include "screens/stores/MapReturn.hpp"
 #include "screens/stores/StorePictures.hpp"
 #include "screens/stores/StoreWindow.hpp"
 
@@ -56,7 +58,9 @@ void CandyStoreScreen::show(rt::Container& parent) {
     parent.addChild(_main);
     SoundUtil::playBGM(BGM_HUB);
     rt::Analytics::event(USAGE_EVENT);
-    rt::Tween::delayedCall(_main.get(), WINDOW_DELAY, [this] { _window->show(*_main, [] { MapReturn::go(); }); });
+    rt::Tween::delayedCall(_main.get(), WINDOW_DELAY, [this] {
+        _window->show(*_main, [] { TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>()); });
+    });
     rt::Tween::delayedCall(_main.get(), TUTORIAL_DELAY, [this] {
         const GlobalUtil& g = GlobalUtil::instance();
         const auto& button = _tutorial->tutorialButton();

@@ -1,5 +1,6 @@
 #include "screens/stores/MusicStoreScreen.hpp"
 
+#include <memory>
 #include <string>
 
 #include "assignments/AssignmentManager.hpp"
@@ -14,13 +15,14 @@
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
+#include "screens/map/MapScreen.hpp"
 #include "screens/misc/Button.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/stores/ItemMenu.hpp"
-#include "screens/stores/MapReturn.hpp"
 #include "screens/stores/StorePictures.hpp"
 #include "screens/stores/StoreWindow.hpp"
 #include "sounds/SoundReference.hpp"
@@ -78,7 +80,9 @@ void MusicStoreScreen::init(std::function<void()> ready, const ScreenData&) {
     _room->addChild(plateHolder);
     auto exitFrames = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_EXIT), sf, sf);
     _exit = std::make_shared<Button>(exitFrames.at(0), exitFrames.size() > 1 ? exitFrames[1] : exitFrames[0],
-                                     [](Button&) { MapReturn::go(); });
+                                     [](Button&) {
+                                         TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
+                                     });
     _exit->name = NAME_EXIT;
     const double exitWidth = exitFrames[0]->bitmapData->width();
     _exit->x = g.fullScreenWidth - exitWidth / 2 - EXIT_MARGIN * sf;
