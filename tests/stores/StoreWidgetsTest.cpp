@@ -20,6 +20,7 @@
 using zandrel::ItemCountPopUp;
 using zandrel::ItemMenu;
 using zandrel::Localization;
+using zandrel::StoreSelection;
 using zandrel::StoreWindow;
 
 namespace {
@@ -119,6 +120,22 @@ TEST_F(StoreWindowTest, OnlyActiveTilesReportTheirTag) {
     click(*window->tiles()[1]);
     click(*window->tiles()[0]);
     EXPECT_EQ(picked, std::vector<int>{7});
+}
+
+TEST_F(StoreWindowTest, ATileScrolledOutOfTheViewportTakesNoTap) {
+    add(16);
+    open();
+    // Just below the viewport's lower edge, on a tile of the row cut by it.
+    const double below = window->viewportHeight() + 5;
+    const StoreSelection* cut = nullptr;
+    for (const auto& t : window->tiles())
+        if (t->y - t->tileHeight() / 2 < below && t->y + t->tileHeight() / 2 > below + 10) cut = t.get();
+    ASSERT_NE(cut, nullptr) << "a row is cut by the viewport's edge";
+    const auto* viewport = window->tiles()[0]->parent();
+    const rt::Point p = viewport->localToGlobal({cut->x, below + 5});
+    tap(p.x, p.y);
+    frames(1);
+    EXPECT_TRUE(picked.empty());
 }
 
 TEST_F(StoreWindowTest, TileNamesAreTranslatedPieceByPieceAndShrunkToThePlate) {
