@@ -4,6 +4,7 @@
 
 #include "instruments/InstrumentReference.hpp"
 #include "player/PlayerData.hpp"
+#include "quorvengine/utils/RowLookup.hpp"
 #include "server/RequestHandler.hpp"
 #include "server/ServerInterface.hpp"
 #include "server/ServerReply.hpp"
@@ -25,11 +26,6 @@ constexpr int64_t RICH = 50000;
 
 }  // namespace
 
-AchievementReference& AchievementReference::instance() {
-    static AchievementReference reference{Enforcer{}};
-    return reference;
-}
-
 AchievementReference::AchievementReference(Enforcer) {
     const struct {
         const char* name;
@@ -45,11 +41,7 @@ AchievementReference::AchievementReference(Enforcer) {
     for (const auto& row : rows) _achievementList.emplace_back(row.name, row.description, row.id, TROPHY_CLIP, row.id);
 }
 
-const AchievementData* AchievementReference::find(int id) const {
-    for (const auto& row : _achievementList)
-        if (row.id == id) return &row;
-    return nullptr;
-}
+const AchievementData* AchievementReference::find(int id) const { return rowById(_achievementList, id); }
 
 bool AchievementReference::meetsCondition(int id) const {
     const PlayerData& p = PlayerData::instance();

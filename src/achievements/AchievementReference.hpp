@@ -8,7 +8,7 @@
 
 #include "achievements/AchievementData.hpp"
 #include "quorvengine/DisplayableText.hpp"
-#include "quorvengine/utils/ConstructionTag.hpp"
+#include "quorvengine/utils/ProcessWide.hpp"
 
 namespace zandrel {
 
@@ -21,9 +21,7 @@ class ServerInterface;
 // list of unconfirmed achievements until the server has accepted it, so a
 // report that fails, or never gets its answer, is sent again at the next
 // online login.
-class AchievementReference {
-    using Enforcer = ConstructionTag<AchievementReference>;
-
+class AchievementReference : public ProcessWide<AchievementReference> {
 public:
     static constexpr int MZJR = 1;   // one own song
     static constexpr int MIMY = 2;   // ten own songs
@@ -44,11 +42,8 @@ public:
     static constexpr const char* TROPHY_CLIP = "Trophies";
 
 
-    static AchievementReference& instance();
-    // Only instance() can make one: the enforcer type is private.
+    // Only instance() can make one: the enforcer type is the base's.
     explicit AchievementReference(Enforcer);
-    AchievementReference(const AchievementReference&) = delete;
-    AchievementReference& operator=(const AchievementReference&) = delete;
 
     // The 15 rows in id order.
     const std::vector<AchievementData>& achievementList() const { return _achievementList; }

@@ -8,6 +8,7 @@
 #include "lprintf.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/RowLookup.hpp"
 #include "server/ServerInterface.hpp"
 #include "server/ServerReply.hpp"
 
@@ -24,11 +25,6 @@ std::size_t position(double r, std::size_t n) {
 }
 
 }  // namespace
-
-AssignmentManager& AssignmentManager::instance() {
-    static AssignmentManager manager{Enforcer{}};
-    return manager;
-}
 
 AssignmentManager::RandomSource AssignmentManager::defaultRandom() {
     auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());
@@ -75,11 +71,7 @@ int AssignmentManager::getDifficultyRewards(int difficulty) {
     }
 }
 
-AssignmentData* AssignmentManager::find(int id) {
-    for (auto& row : _assignmentList)
-        if (row.id == id) return &row;
-    return nullptr;
-}
+AssignmentData* AssignmentManager::find(int id) { return rowById(_assignmentList, id); }
 
 const AssignmentData* AssignmentManager::getAssignmentDataById(int id) const {
     return const_cast<AssignmentManager*>(this)->find(id);

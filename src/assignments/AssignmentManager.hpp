@@ -8,7 +8,7 @@
 
 #include "assignments/AssignmentData.hpp"
 #include "quorvengine/DisplayableText.hpp"
-#include "quorvengine/utils/ConstructionTag.hpp"
+#include "quorvengine/utils/ProcessWide.hpp"
 
 namespace zandrel {
 
@@ -22,24 +22,17 @@ class ServerInterface;
 // a player logged in online (with a session code) takes part, and only while
 // the server counts fewer than MAX_COUNT completed assignments. Nothing of it
 // is stored: a new run of the program starts afresh.
-class AssignmentManager {
-    using Enforcer = ConstructionTag<AssignmentManager>;
-
+class AssignmentManager : public ProcessWide<AssignmentManager> {
 public:
-    static constexpr int EASY = 0;
-    static constexpr int MODERATE = 1;
-    static constexpr int DIFFICULT = 2;
+    enum : int { EASY, MODERATE, DIFFICULT };
     // The completed assignments from which the server offers no more for now.
     static constexpr int MAX_COUNT = 3;
 
     // A uniform random number in [0, 1).
     using RandomSource = std::function<double()>;
 
-    static AssignmentManager& instance();
-    // Only instance() can make one: the enforcer type is private.
+    // Only instance() can make one: the enforcer type is the base's.
     explicit AssignmentManager(Enforcer, RandomSource random = defaultRandom());
-    AssignmentManager(const AssignmentManager&) = delete;
-    AssignmentManager& operator=(const AssignmentManager&) = delete;
 
     // A source seeded from the device's entropy.
     static RandomSource defaultRandom();

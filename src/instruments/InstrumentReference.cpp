@@ -1,5 +1,7 @@
 #include "instruments/InstrumentReference.hpp"
 
+#include "quorvengine/utils/RowLookup.hpp"
+
 namespace zandrel {
 
 namespace {
@@ -21,11 +23,6 @@ std::string InstrumentReference::getString(int instrumentType) {
         case KEYBOARD: return "keyboard";
         default: return "";
     }
-}
-
-const InstrumentReference& InstrumentReference::instance() {
-    static const InstrumentReference reference{Enforcer{}};
-    return reference;
 }
 
 InstrumentReference::InstrumentReference(Enforcer) {
@@ -60,17 +57,10 @@ InstrumentReference::InstrumentReference(Enforcer) {
     }
 }
 
-const InstrumentData* InstrumentReference::getInstrumentDataByID(int id) const {
-    for (const auto& model : _instrumentList)
-        if (model.id == id) return &model;
-    return nullptr;
-}
+const InstrumentData* InstrumentReference::getInstrumentDataByID(int id) const { return rowById(_instrumentList, id); }
 
 std::vector<const InstrumentData*> InstrumentReference::getInstrumentListtByInstrumentID(int instrumentType) const {
-    std::vector<const InstrumentData*> out;
-    for (const auto& model : _instrumentList)
-        if (model.instrumentID == instrumentType) out.push_back(&model);
-    return out;
+    return rowsOfInstrument(_instrumentList, instrumentType);
 }
 
 }  // namespace zandrel

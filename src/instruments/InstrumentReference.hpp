@@ -4,23 +4,15 @@
 #include <vector>
 
 #include "instruments/InstrumentData.hpp"
-#include "quorvengine/utils/ConstructionTag.hpp"
+#include "quorvengine/utils/ProcessWide.hpp"
 
 namespace zandrel {
 
 // The instrument types the band plays and the catalogue of the 60 instrument
 // models, ten per type, built on first use and never changed.
-class InstrumentReference {
-    using Enforcer = ConstructionTag<InstrumentReference>;
-
+class InstrumentReference : public ProcessWide<InstrumentReference, const InstrumentReference> {
 public:
-    static constexpr int ACOUSTIC_GUITAR = 0;
-    static constexpr int BASS_GUITAR = 1;
-    static constexpr int TAMBOURINE = 2;
-    static constexpr int ELECTRIC_GUITAR = 3;
-    static constexpr int DRUMS = 4;
-    static constexpr int KEYBOARD = 5;
-    static constexpr int TYPE_COUNT = 6;
+    enum : int { ACOUSTIC_GUITAR, BASS_GUITAR, TAMBOURINE, ELECTRIC_GUITAR, DRUMS, KEYBOARD, TYPE_COUNT };
     static constexpr int MODELS_PER_TYPE = 10;
 
     // The price of a model of each level, 1 to 10, the same for every type.
@@ -151,11 +143,8 @@ public:
     // The type's key ("acousticGuitar", ...), or "" for any other value.
     static std::string getString(int instrumentType);
 
-    static const InstrumentReference& instance();
-    // Only instance() can make one: the enforcer type is private.
+    // Only instance() can make one: the enforcer type is the base's.
     explicit InstrumentReference(Enforcer);
-    InstrumentReference(const InstrumentReference&) = delete;
-    InstrumentReference& operator=(const InstrumentReference&) = delete;
 
     // The model with that id, or null.
     const InstrumentData* getInstrumentDataByID(int id) const;

@@ -2,11 +2,6 @@
 
 namespace zandrel {
 
-ItemReference& ItemReference::instance() {
-    static ItemReference reference{Enforcer{}};
-    return reference;
-}
-
 ItemReference::ItemReference(Enforcer) {
     struct Row {
         const char* name;

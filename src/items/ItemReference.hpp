@@ -3,27 +3,20 @@
 #include <vector>
 
 #include "items/ItemData.hpp"
-#include "quorvengine/utils/ConstructionTag.hpp"
+#include "quorvengine/utils/ProcessWide.hpp"
 
 namespace zandrel {
 
 // The catalogue of the 16 consumable items, in id order.
-class ItemReference {
-    using Enforcer = ConstructionTag<ItemReference>;
-
+class ItemReference : public ProcessWide<ItemReference> {
 public:
     // Item categories; each is also the index of the profile's equipped slot.
-    static constexpr int SCORE = 0;
-    static constexpr int RETRY = 1;
-    static constexpr int RESCUE = 2;
+    enum : int { SCORE, RETRY, RESCUE };
 
     static constexpr const char* ITEM_CLIP = "ItemConsumables";
 
-    static ItemReference& instance();
-    // Only instance() can make one: the enforcer type is private.
+    // Only instance() can make one: the enforcer type is the base's.
     explicit ItemReference(Enforcer);
-    ItemReference(const ItemReference&) = delete;
-    ItemReference& operator=(const ItemReference&) = delete;
 
     // The row with that id, or null (as for -1, the empty slot).
     const ItemData* getItemDataByID(int id) const;

@@ -70,11 +70,6 @@ std::string textOf(const Json& entry, const char* key) {
 
 }  // namespace
 
-PlayerData& PlayerData::instance() {
-    static PlayerData data{Enforcer{}};
-    return data;
-}
-
 PlayerData::PlayerData(Enforcer)
     : _catalogue(ProfileCatalogue::defaults()) {
     ItemHandler::instance().setOwner(this);

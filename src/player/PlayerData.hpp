@@ -11,7 +11,7 @@
 #include "player/ProfileCatalogue.hpp"
 #include "player/ProfileRecord.hpp"
 #include "quorvengine/DisplayableText.hpp"
-#include "quorvengine/utils/ConstructionTag.hpp"
+#include "quorvengine/utils/ProcessWide.hpp"
 #include "server/ServerProfile.hpp"
 
 namespace zandrel {
@@ -19,9 +19,7 @@ namespace zandrel {
 // The player profile: the one owner of persistent game state. Every change
 // is written to the current user's store before the operation returns. (The
 // device's records of the users who logged in here are UserRecords'.)
-class PlayerData : public ItemOwner {
-    using Enforcer = ConstructionTag<PlayerData>;
-
+class PlayerData : public ItemOwner, public ProcessWide<PlayerData> {
 public:
     using Json = ProfileRecord::Json;
 
@@ -38,12 +36,9 @@ public:
     static constexpr const char* LOC_ARRIVED = "vtStr237";
     static constexpr const char* LOC_EARNED = "vtStr557";
 
-    static PlayerData& instance();
-    // Only instance() can make one: the enforcer type is private.
+    // Only instance() can make one: the enforcer type is the base's.
     explicit PlayerData(Enforcer);
     ~PlayerData() override;
-    PlayerData(const PlayerData&) = delete;
-    PlayerData& operator=(const PlayerData&) = delete;
 
     // --- Lifecycle and transfer ---
 

@@ -23,7 +23,16 @@ public:
     DisplayableText(std::initializer_list<std::string> pieces) : _pieces(pieces) {}
     DisplayableText(std::vector<std::string> pieces) : _pieces(std::move(pieces)) {}
 
+    // A text shown exactly as written, never looked up in the text table
+    // (what the game server sends).
+    static DisplayableText literal(std::string text) {
+        DisplayableText t(std::move(text));
+        t._literal = true;
+        return t;
+    }
+
     const std::vector<std::string>& pieces() const { return _pieces; }
+    bool isLiteral() const { return _literal; }
     // Whether a piece as written (before translation) holds a line feed.
     bool hasLineFeed() const;
     bool empty() const;
@@ -32,6 +41,7 @@ public:
 
 private:
     std::vector<std::string> _pieces;
+    bool _literal = false;
 };
 
 }  // namespace zandrel

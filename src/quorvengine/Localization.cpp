@@ -166,7 +166,7 @@ std::string Localization::getTranslation(const std::string& key) {
 
 std::string Localization::getTranslation(const DisplayableText& text) {
     std::string out;
-    for (const std::string& piece : text.pieces()) out += getTranslation(piece);
+    for (const std::string& piece : text.pieces()) out += text.isLiteral() ? piece : getTranslation(piece);
     return out;
 }
 

@@ -20,10 +20,9 @@ RhythmController::RhythmController(ScoreCallback onScore, std::shared_ptr<rt::Co
         _pictures[static_cast<size_t>(lane - 1)] =
             BitmapSequenceConverter::convertMovieClipToBitmapSequence(*clip, scale, scale);
     }
-    _idle.reserve(POOL_SIZE);
     _pressed.reserve(POOL_SIZE);
     for (auto& list : _live) list.reserve(POOL_SIZE);
-    for (int i = 0; i < POOL_SIZE; ++i) _idle.push_back(makeNote());
+    _pool.fill(POOL_SIZE, [this] { return makeNote(); });
 }
 
 RhythmController::~RhythmController() { remove(); }
@@ -49,13 +48,7 @@ void RhythmController::pushRhythm(const NoteChartEntry& entry) {
     const ChannelInfo* info = ChannelReference::instance().getChannelInfo(entry.ch);
     std::vector<NotePtr>* list = laneList(entry.ch);
     if (!info || !list) return;
-    NotePtr note;
-    if (_idle.empty()) {
-        note = makeNote();
-    } else {
-        note = std::move(_idle.back());
-        _idle.pop_back();
-    }
+    NotePtr note = _pool.take([this] { return makeNote(); });
     note->init(_currentTime, entry.st, info->startX, info->startY, info->targetX, info->targetY, entry.ch,
                info->startScale);
     list->push_back(note);
@@ -94,30 +87,17 @@ void RhythmController::handleNote(RhythmObject& note, bool pressed) {
         RhythmObject* raw = keep.get();
         rt::Tween::delayedCall(raw, PRESSED_SECONDS, [this, raw] { endPressed(raw); });
     } else {
-        note.removeFromParent();
-        _idle.push_back(std::move(keep));
+        _pool.put(std::move(keep));
     }
 }
 
 void RhythmController::endPressed(RhythmObject* note) {
-    auto it = std::find_if(_pressed.begin(), _pressed.end(), [&](const NotePtr& n) { return n.get() == note; });
-    if (it == _pressed.end()) return;
-    NotePtr keep = std::move(*it);
-    _pressed.erase(it);
-    keep->removeFromParent();
-    _idle.push_back(std::move(keep));
+    _pool.putBack(_pressed, note);
 }
 
 void RhythmController::reset() {
     _currentTime = 0;
-    for (auto& list : _live) {
-        while (!list.empty()) {
-            NotePtr note = std::move(list.back());
-            list.pop_back();
-            note->removeFromParent();
-            _idle.push_back(std::move(note));
-        }
-    }
+    for (auto& list : _live) _pool.putBackAll(list);
 }
 
 void RhythmController::remove() {
@@ -132,8 +112,7 @@ void RhythmController::remove() {
         for (auto& note : list) note->cleanUp();
         list.clear();
     }
-    for (auto& note : _idle) note->cleanUp();
-    _idle.clear();
+    _pool.clear([](RhythmObject& note) { note.cleanUp(); });
     for (auto& frames : _pictures) frames.clear();
 }
 

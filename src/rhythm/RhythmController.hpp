@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "quorvengine/utils/DisplayPool.hpp"
 #include "rhythm/RhythmObject.hpp"
 #include "runtime/display/Container.hpp"
 #include "sounds/NoteChartEntry.hpp"
@@ -41,7 +42,7 @@ public:
 
     // For the owner's checks and tests.
     int liveCount(int lane) const;
-    int idleCount() const { return static_cast<int>(_idle.size()); }
+    int idleCount() const { return _pool.idleCount(); }
     int notesMade() const { return _made; }
 
 private:
@@ -55,7 +56,7 @@ private:
     ScoreCallback _onScore;
     std::shared_ptr<rt::Container> _layer;
     RhythmObject::LanePictures _pictures;
-    std::vector<NotePtr> _idle;
+    DisplayPool<RhythmObject> _pool;
     std::array<std::vector<NotePtr>, LANE_COUNT> _live;
     std::vector<NotePtr> _pressed;  // showing the pressed picture
     int _currentTime = 0;

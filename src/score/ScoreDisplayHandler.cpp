@@ -108,9 +108,8 @@ BitmapSequenceItemPtr gradeWord(int grade, double scale) {
 ScoreDisplayHandler::ScoreDisplayHandler(std::shared_ptr<rt::Container> layer) : _layer(std::move(layer)) {
     double scale = GlobalUtil::instance().scaleFactor;
     for (int g = 0; g < ScoreReference::GRADE_COUNT; ++g) _pictures[static_cast<size_t>(g)] = gradeWord(g, scale);
-    _idle.reserve(POOL_SIZE);
     _live.reserve(POOL_SIZE);
-    for (int i = 0; i < POOL_SIZE; ++i) _idle.push_back(makePopUp());
+    _pool.fill(POOL_SIZE, [this] { return makePopUp(); });
 }
 
 ScoreDisplayHandler::~ScoreDisplayHandler() { remove(); }
@@ -127,13 +126,7 @@ const BitmapSequenceItemPtr& ScoreDisplayHandler::picture(int grade) const {
 }
 
 void ScoreDisplayHandler::showScore(int grade, int x, int y) {
-    PopUpPtr popUp;
-    if (_idle.empty()) {
-        popUp = makePopUp();
-    } else {
-        popUp = std::move(_idle.back());
-        _idle.pop_back();
-    }
+    PopUpPtr popUp = _pool.take([this] { return makePopUp(); });
     popUp->init(picture(grade), x, y);
     _live.push_back(popUp);
     if (_layer) _layer->addChild(popUp);
@@ -145,19 +138,13 @@ void ScoreDisplayHandler::update() {
 }
 
 void ScoreDisplayHandler::scoreCallback(ScoreDisplay& popUp) {
-    auto it = std::find_if(_live.begin(), _live.end(), [&](const PopUpPtr& p) { return p.get() == &popUp; });
-    if (it == _live.end()) return;
-    PopUpPtr keep = std::move(*it);
-    _live.erase(it);
-    keep->removeFromParent();
-    _idle.push_back(std::move(keep));
+    _pool.putBack(_live, &popUp);
 }
 
 void ScoreDisplayHandler::remove() {
     for (auto& p : _live) p->remove();
-    for (auto& p : _idle) p->remove();
     _live.clear();
-    _idle.clear();
+    _pool.clear([](ScoreDisplay& p) { p.remove(); });
     for (auto& picture : _pictures) picture = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "quorvengine/utils/DisplayPool.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
 #include "score/ScoreDisplay.hpp"
@@ -30,7 +31,7 @@ public:
 
     const BitmapSequenceItemPtr& picture(int grade) const;
     int liveCount() const { return static_cast<int>(_live.size()); }
-    int idleCount() const { return static_cast<int>(_idle.size()); }
+    int idleCount() const { return _pool.idleCount(); }
     int popUpsMade() const { return _made; }
 
 private:
@@ -41,7 +42,7 @@ private:
 
     std::shared_ptr<rt::Container> _layer;
     std::array<BitmapSequenceItemPtr, ScoreReference::GRADE_COUNT> _pictures;
-    std::vector<PopUpPtr> _idle;
+    DisplayPool<ScoreDisplay> _pool;
     std::vector<PopUpPtr> _live;
     int _made = 0;
 };

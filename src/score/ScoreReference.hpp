@@ -7,12 +7,7 @@ namespace zandrel {
 // The hit grades with their windows, points and percentages.
 class ScoreReference {
 public:
-    static constexpr int PERFECT = 0;
-    static constexpr int GREAT = 1;
-    static constexpr int GOOD = 2;
-    static constexpr int BAD = 3;
-    static constexpr int MISS = 4;
-    static constexpr int GRADE_COUNT = 5;
+    enum : int { PERFECT, GREAT, GOOD, BAD, MISS, GRADE_COUNT };
 
     // Inclusive bounds of abs(time difference) in ms. badDelay is also the
     // rhythm engine's limit for an early tap and for a late note.

@@ -20,9 +20,7 @@ namespace zandrel {
 // outcome within EXPIRE_COUNT ticks of a one-second timer), both without text.
 class RequestHandler {
 public:
-    static constexpr unsigned SUCCESS = 0;
-    static constexpr unsigned ERROR = 1;
-    static constexpr unsigned TIMEOUT = 2;
+    enum : unsigned { SUCCESS, ERROR, TIMEOUT };
     static constexpr int EXPIRE_COUNT = 60;
     static constexpr int64_t TICK_MS = 1000;
 

@@ -102,6 +102,18 @@ ReplyOutcome start(unsigned status, const std::optional<std::string>& text, json
     return ReplyOutcome::OTHER;
 }
 
+// A reader of the "data" of an accepted reply: `read` fills `r` from it (null
+// when there is none) and says whether it could; a reply it cannot read is
+// UNREADABLE. Any other outcome leaves `r` as made.
+template <class Reply, class Read>
+Reply readData(unsigned status, const std::optional<std::string>& text, Read read) {
+    Reply r;
+    json reply;
+    r.outcome = start(status, text, reply);
+    if (r.outcome == ReplyOutcome::ACCEPTED && !read(member(reply, "data"), r)) r.outcome = ReplyOutcome::UNREADABLE;
+    return r;
+}
+
 }  // namespace
 
 std::optional<json> ServerReply::parse(const std::optional<std::string>& text, std::string* error) {
@@ -196,97 +208,73 @@ std::optional<std::string> ServerReply::readPolicy(unsigned status, const std::o
 }
 
 DownloadReply ServerReply::readDownload(unsigned status, const std::optional<std::string>& text) {
-    DownloadReply r;
-    json reply;
-    r.outcome = start(status, text, reply);
-    if (r.outcome != ReplyOutcome::ACCEPTED) return r;
-    const json* data = member(reply, "data");
-    const json* local = data ? member(*data, "local_data_str") : nullptr;
-    const json* date = data ? member(*data, "modify_date") : nullptr;
-    const json* user = data ? member(*data, "username") : nullptr;
-    if (!local || !local->is_string() || !date || !date->is_string() || !user || !user->is_string()) {
-        r.outcome = ReplyOutcome::UNREADABLE;
-        return r;
-    }
-    r.localDataStr = local->get<std::string>();
-    r.modifyDate = date->get<std::string>();
-    r.username = user->get<std::string>();
-    return r;
+    return readData<DownloadReply>(status, text, [](const json* data, DownloadReply& r) {
+        const json* local = data ? member(*data, "local_data_str") : nullptr;
+        const json* date = data ? member(*data, "modify_date") : nullptr;
+        const json* user = data ? member(*data, "username") : nullptr;
+        if (!local || !local->is_string() || !date || !date->is_string() || !user || !user->is_string()) return false;
+        r.localDataStr = local->get<std::string>();
+        r.modifyDate = date->get<std::string>();
+        r.username = user->get<std::string>();
+        return true;
+    });
 }
 
 SongListReply ServerReply::readSongList(unsigned status, const std::optional<std::string>& text) {
-    SongListReply r;
-    json reply;
-    r.outcome = start(status, text, reply);
-    if (r.outcome != ReplyOutcome::ACCEPTED) return r;
-    const json* data = member(reply, "data");
-    const json* songs = data ? member(*data, "songs") : nullptr;
-    if (!songs || !songs->is_array()) {
-        r.outcome = ReplyOutcome::UNREADABLE;
-        return r;
-    }
-    r.complete = true;
-    for (const json& entry : *songs) {
-        PublishedSongEntry song;
-        const json* id = member(entry, "zandrel_song_id");
-        const json* rating = member(entry, "rating");
-        std::optional<int> songId = id ? readId(*id) : std::nullopt;
-        std::optional<double> stars = rating ? number(*rating) : std::optional<double>(0.0);
-        if (!entry.is_object() || !songId || !stars || !readText(entry, "song_name", song.songName) ||
-            !readText(entry, "username", song.username) || !readText(entry, "publish_date", song.publishDate)) {
-            r.complete = false;
-            break;
+    return readData<SongListReply>(status, text, [](const json* data, SongListReply& r) {
+        const json* songs = data ? member(*data, "songs") : nullptr;
+        if (!songs || !songs->is_array()) return false;
+        r.complete = true;
+        for (const json& entry : *songs) {
+            PublishedSongEntry song;
+            const json* id = member(entry, "zandrel_song_id");
+            const json* rating = member(entry, "rating");
+            std::optional<int> songId = id ? readId(*id) : std::nullopt;
+            std::optional<double> stars = rating ? number(*rating) : std::optional<double>(0.0);
+            if (!entry.is_object() || !songId || !stars || !readText(entry, "song_name", song.songName) ||
+                !readText(entry, "username", song.username) || !readText(entry, "publish_date", song.publishDate)) {
+                r.complete = false;
+                break;
+            }
+            song.zandrelSongId = *songId;
+            song.rating = truncated(*stars);
+            r.songs.push_back(std::move(song));
         }
-        song.zandrelSongId = *songId;
-        song.rating = truncated(*stars);
-        r.songs.push_back(std::move(song));
-    }
-    return r;
+        return true;
+    });
 }
 
 SongInfoReply ServerReply::readSongInfo(unsigned status, const std::optional<std::string>& text) {
-    SongInfoReply r;
-    json reply;
-    r.outcome = start(status, text, reply);
-    if (r.outcome != ReplyOutcome::ACCEPTED) return r;
-    const json* data = member(reply, "data");
-    const json* chart = data ? member(*data, "data_str") : nullptr;
-    const json* rating = data ? member(*data, "rating") : nullptr;
-    std::optional<double> value = rating ? number(*rating) : std::optional<double>(0.0);
-    if (!chart || !chart->is_string() || !value) {
-        r.outcome = ReplyOutcome::UNREADABLE;
-        return r;
-    }
-    r.dataStr = chart->get<std::string>();
-    r.rating = *value;
-    return r;
+    return readData<SongInfoReply>(status, text, [](const json* data, SongInfoReply& r) {
+        const json* chart = data ? member(*data, "data_str") : nullptr;
+        const json* rating = data ? member(*data, "rating") : nullptr;
+        std::optional<double> value = rating ? number(*rating) : std::optional<double>(0.0);
+        if (!chart || !chart->is_string() || !value) return false;
+        r.dataStr = chart->get<std::string>();
+        r.rating = *value;
+        return true;
+    });
 }
 
 LeaderboardReply ServerReply::readLeaderboard(unsigned status, const std::optional<std::string>& text) {
-    LeaderboardReply r;
-    json reply;
-    r.outcome = start(status, text, reply);
-    if (r.outcome != ReplyOutcome::ACCEPTED) return r;
-    const json* data = member(reply, "data");
-    if (!data || !data->is_array()) {
-        r.outcome = ReplyOutcome::UNREADABLE;
-        return r;
-    }
-    const json& list = !data->empty() && (*data)[0].is_array() ? (*data)[0] : *data;
-    r.complete = true;
-    for (const json& entry : list) {
-        LeaderboardEntry row;
-        const json* scores = member(entry, "scores");
-        std::optional<double> value = scores ? number(*scores) : std::nullopt;
-        if (!entry.is_object() || !value || !readText(entry, "username", row.username)) {
-            r.complete = false;
-            break;
+    return readData<LeaderboardReply>(status, text, [](const json* data, LeaderboardReply& r) {
+        if (!data || !data->is_array()) return false;
+        const json& list = !data->empty() && (*data)[0].is_array() ? (*data)[0] : *data;
+        r.complete = true;
+        for (const json& entry : list) {
+            LeaderboardEntry row;
+            const json* scores = member(entry, "scores");
+            std::optional<double> value = scores ? number(*scores) : std::nullopt;
+            if (!entry.is_object() || !value || !readText(entry, "username", row.username)) {
+                r.complete = false;
+                break;
+            }
+            row.scores = *value;
+            row.scoresText = scores->is_string() ? scores->get<std::string>() : scores->dump();
+            r.entries.push_back(std::move(row));
         }
-        row.scores = *value;
-        row.scoresText = scores->is_string() ? scores->get<std::string>() : scores->dump();
-        r.entries.push_back(std::move(row));
-    }
-    return r;
+        return true;
+    });
 }
 
 AssignmentReply ServerReply::readAssignment(unsigned status, const std::optional<std::string>& text) {

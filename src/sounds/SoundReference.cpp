@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "instruments/InstrumentReference.hpp"
+#include "quorvengine/utils/RowLookup.hpp"
 #include "runtime/app/Assets.hpp"
 #include "sounds/SoundCatalogueError.hpp"
 
@@ -83,11 +84,6 @@ std::vector<int> drumLevels() {
 
 }  // namespace
 
-const SoundReference& SoundReference::instance() {
-    static const SoundReference reference{Enforcer{}};
-    return reference;
-}
-
 SoundReference::SoundReference(Enforcer) {
     const int* ladder = InstrumentReference::PRICE_LADDER;
     const std::vector<LoopType> types = {
@@ -116,17 +112,10 @@ SoundReference::SoundReference(Enforcer) {
     }
 }
 
-const SoundData* SoundReference::getSoundDataByID(int id) const {
-    for (const auto& sound : _soundList)
-        if (sound.id == id) return &sound;
-    return nullptr;
-}
+const SoundData* SoundReference::getSoundDataByID(int id) const { return rowById(_soundList, id); }
 
 std::vector<const SoundData*> SoundReference::getSoundListByInstrumentID(int instrumentType) const {
-    std::vector<const SoundData*> out;
-    for (const auto& sound : _soundList)
-        if (sound.instrumentID == instrumentType) out.push_back(&sound);
-    return out;
+    return rowsOfInstrument(_soundList, instrumentType);
 }
 
 int SoundReference::getLocalTallimoID(int serverSongId) {

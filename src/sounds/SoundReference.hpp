@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "quorvengine/utils/ConstructionTag.hpp"
+#include "quorvengine/utils/ProcessWide.hpp"
 #include "sounds/SoundData.hpp"
 
 namespace zandrel {
@@ -12,9 +12,7 @@ namespace zandrel {
 // (ids -1 to -11), built whole on first use and never changed. Building it
 // reads every sound's playing length and note chart from the assets; a file
 // that is missing or unreadable raises SoundCatalogueError naming it.
-class SoundReference {
-    using Enforcer = ConstructionTag<SoundReference>;
-
+class SoundReference : public ProcessWide<SoundReference, const SoundReference> {
 public:
     // The instrumentID of every franchise song (and, as an id, the first of them).
     static constexpr int TALLIMO_SONG = -1;
@@ -133,11 +131,8 @@ public:
     static constexpr const char* LOC_EIGHTMEAS = "vtStr160";
     static constexpr const char* LOC_FOURBEAT = "vtStr195";
 
-    static const SoundReference& instance();
-    // Only instance() can make one: the enforcer type is private.
+    // Only instance() can make one: the enforcer type is the base's.
     explicit SoundReference(Enforcer);
-    SoundReference(const SoundReference&) = delete;
-    SoundReference& operator=(const SoundReference&) = delete;
 
     // The record with that id, or null.
     const SoundData* getSoundDataByID(int id) const;

@@ -43,6 +43,10 @@ Harness::Harness(Options options) : options_(std::move(options)) {
     settings.headless = true;
     settings.windowWidth = options_.width;
     settings.windowHeight = options_.height;
+    if (!options_.serverUrl.empty()) settings.serverUrl = options_.serverUrl;
+    if (!options_.caFile.empty()) settings.caFile = options_.caFile;
+    if (!options_.signSalt.empty()) settings.signSalt = options_.signSalt;
+    if (!options_.signSeparator.empty()) settings.signSeparator = options_.signSeparator;
     if (std::string problem = rt::prepareDataDir(dataDir_); !problem.empty()) throw std::runtime_error(problem);
     zandrel::GameSettings::setCurrent(settings);
     rt::KeyValueStore::resetInstance();

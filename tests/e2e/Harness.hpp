@@ -21,6 +21,11 @@ public:
         int height = 640;
         std::string language;  // stored before start-up; empty keeps the default
         std::string name;      // prefix of the screenshots
+        // The game server and the signature's values; empty keeps the settings'.
+        std::string serverUrl;
+        std::string caFile;
+        std::string signSalt;
+        std::string signSeparator;
     };
     explicit Harness(Options options);
     ~Harness();

@@ -45,6 +45,15 @@ TEST_F(LocalizationTest, DisplayableTextJoinsTranslatedPieces) {
     EXPECT_EQ(Localization::getTranslation(DisplayableText(std::vector<std::string>{})), "");
 }
 
+// A text that came from outside (the game server) is shown as written, even
+// when it happens to be an id of the table.
+TEST_F(LocalizationTest, LiteralTextIsNeverLookedUp) {
+    EXPECT_EQ(Localization::getTranslation(DisplayableText("vtStr010")), "Hello");
+    EXPECT_EQ(Localization::getTranslation(DisplayableText::literal("vtStr010")), "vtStr010");
+    EXPECT_EQ(Localization::getTranslation(DisplayableText::literal("")), "");
+    EXPECT_NE(DisplayableText::literal("vtStr010"), DisplayableText("vtStr010"));
+}
+
 TEST_F(LocalizationTest, BadTablesNameTheFileAndTheLine) {
     struct Case {
         std::string xml;

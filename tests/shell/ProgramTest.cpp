@@ -25,7 +25,10 @@ struct Outcome {
 // Runs the game with extra environment settings, headless, and stops it soon
 // if it starts at all.
 Outcome runGame(const std::string& settings) {
-    std::string errFile = (std::filesystem::temp_directory_path() / "zandrel-program-test.err").string();
+    // One file per process: the cases of this program run side by side.
+    std::string errFile =
+        (std::filesystem::temp_directory_path() / ("zandrel-program-test-" + std::to_string(::getpid()) + ".err"))
+            .string();
     std::string command = "env ZANDREL_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + settings +
                           " timeout 10 " ZANDREL_PROGRAM " 2>" + errFile;
     int raw = std::system(command.c_str());

@@ -7,11 +7,6 @@
 
 namespace zandrel {
 
-GlobalUtil& GlobalUtil::instance() {
-    static GlobalUtil util{Enforcer{}};
-    return util;
-}
-
 rt::Stage& GlobalUtil::gameStage() {
     if (rt::Stage* s = instance().stage()) return *s;
     return rt::App::current().stage();

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "quorvengine/utils/ConstructionTag.hpp"
+#include "quorvengine/utils/ProcessWide.hpp"
 #include "runtime/event/Connection.hpp"
 
 namespace rt {
@@ -15,18 +15,13 @@ namespace zandrel {
 // The window's root container and the screen metrics fixed at start-up.
 // Layout positions are design units (of the 960 x 640 design area) times
 // scaleFactor; full-screen art uses bgScaleFactor.
-class GlobalUtil {
-    using Enforcer = ConstructionTag<GlobalUtil>;
-
+class GlobalUtil : public ProcessWide<GlobalUtil> {
 public:
     static constexpr int STAGE_WIDTH = 960;
     static constexpr int STAGE_HEIGHT = 640;
 
-    static GlobalUtil& instance();
-    // Only instance() can make one: the enforcer type is private.
+    // Only instance() can make one: the enforcer type is the base's.
     explicit GlobalUtil(Enforcer) {}
-    GlobalUtil(const GlobalUtil&) = delete;
-    GlobalUtil& operator=(const GlobalUtil&) = delete;
 
     rt::Stage* stage() const { return _stage; }
     // The stage the game runs on: the one recorded, else the running app's.

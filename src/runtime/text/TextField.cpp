@@ -61,8 +61,20 @@ TextField::~TextField() {
 
 void TextField::setText(const std::string& text) {
     std::string valid = validUtf8(text);
-    if (valid == text_) return;
+    if (valid == text_ && styles_.empty()) return;
     text_ = std::move(valid);
+    styles_.clear();
+    relayout();
+}
+
+void TextField::setStyledText(const std::vector<TextSpan>& spans) {
+    text_.clear();
+    styles_.clear();
+    for (const TextSpan& span : spans) {
+        const std::size_t start = text_.size();
+        text_ += validUtf8(span.text);
+        if (span.bold || span.italic) styles_.push_back({start, text_.size(), span.bold, span.italic});
+    }
     relayout();
 }
 
@@ -125,6 +137,17 @@ void TextField::relayout() {
 
     PangoAttrList* attrs = pango_attr_list_new();
     if (!language_.empty()) pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string(language_.c_str())));
+    if (!password_) {
+        for (const StyleRange& r : styles_) {
+            auto add = [&](PangoAttribute* a) {
+                a->start_index = static_cast<guint>(r.start);
+                a->end_index = static_cast<guint>(r.end);
+                pango_attr_list_insert(attrs, a);
+            };
+            if (r.bold) add(pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+            if (r.italic) add(pango_attr_style_new(PANGO_STYLE_ITALIC));
+        }
+    }
     pango_layout_set_attributes(layout_, attrs);
     pango_attr_list_unref(attrs);
 

@@ -30,6 +30,14 @@ struct TextFormat {
     std::string language;  // BCP 47; empty: the system's
 };
 
+// A run of text in one style, for fields that show bold and italic parts.
+struct TextSpan {
+    std::string text;
+    bool bold = false;
+    bool italic = false;
+    friend bool operator==(const TextSpan&, const TextSpan&) = default;
+};
+
 // A laid-out text (Pango with HarfBuzz shaping) in one font family, size and
 // colour. The field is the rectangle (0, 0, fieldWidth, fieldHeight) of its
 // own coordinates; lines start at its top and are aligned in its width. The
@@ -47,8 +55,12 @@ public:
     void setFormat(const TextFormat& format);
 
     const std::string& text() const { return text_; }
-    // Invalid UTF-8 is shown with replacement characters.
+    // Invalid UTF-8 is shown with replacement characters. Plain: any bold or
+    // italic runs end.
     void setText(const std::string& text);
+    // The runs joined as the text, each in its style; nothing in them is read
+    // as markup.
+    void setStyledText(const std::vector<TextSpan>& spans);
 
     const std::string& fontFamily() const { return family_; }
     void setFontFamily(const std::string& family);
@@ -115,6 +127,12 @@ private:
     }
 
     std::string text_;
+    // Bold and italic parts as byte ranges of text_.
+    struct StyleRange {
+        std::size_t start, end;
+        bool bold, italic;
+    };
+    std::vector<StyleRange> styles_;
     std::string family_ = "sans-serif";
     double size_ = 12;
     uint32_t color_ = 0x000000;

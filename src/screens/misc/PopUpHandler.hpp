@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "quorvengine/DisplayableText.hpp"
-#include "quorvengine/utils/ConstructionTag.hpp"
+#include "quorvengine/utils/ProcessWide.hpp"
 #include "screens/misc/PopUpButton.hpp"
 
 namespace rt {
@@ -22,9 +22,7 @@ class PictureBitmap;
 // question with Yes and No, or a waiting message without buttons that its
 // caller closes. A show while it is open or closing replaces what it shows
 // and grows it again; there is never more than one.
-class PopUpHandler {
-    using Enforcer = ConstructionTag<PopUpHandler>;
-
+class PopUpHandler : public ProcessWide<PopUpHandler> {
 public:
     static constexpr const char* LOC_YES = "vtStr554";
     static constexpr const char* LOC_NO = "vtStr334";
@@ -39,11 +37,9 @@ public:
     // The pop-up, built on first access in the language current then (and
     // again after remove).
     static PopUpHandler& instance();
-    // Only instance() can make one: the enforcer type is private.
+    // Only instance() can make one: the enforcer type is the base's.
     explicit PopUpHandler(Enforcer);
     ~PopUpHandler();
-    PopUpHandler(const PopUpHandler&) = delete;
-    PopUpHandler& operator=(const PopUpHandler&) = delete;
 
     // The parent is a full-screen container whose origin is the screen's
     // top-left corner; the pop-up is placed at the screen's centre.

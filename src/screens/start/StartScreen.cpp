@@ -3,8 +3,10 @@
 #include "quorvengine/LanguageSelector.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/SoundUtil.hpp"
+#include "runtime/app/Analytics.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/misc/TextDisplay.hpp"
+#include "screens/start/LoginPopUp.hpp"
 
 namespace zandrel {
 
@@ -63,6 +65,7 @@ void StartScreen::placeTapText() {
 }
 
 void StartScreen::show(rt::Container& parent) {
+    _parent = &parent;
     parent.addChild(_main);
     _state = State::Entering;
     SoundUtil::playBGM(BGM_HUB);
@@ -88,9 +91,38 @@ void StartScreen::show(rt::Container& parent) {
 }
 
 void StartScreen::onTap() {
-    if (_state != State::WaitingForTap) return;  // still entering: the tap does nothing
-    // An accepted tap is to open the login pop-up, which the game does not have
-    // yet; until then it has no effect.
+    if (_state != State::WaitingForTap || !_parent) return;  // still entering: the tap does nothing
+    rt::Analytics::event("startScreen", "start");
+    _state = State::LoginShown;  // one tap a visit
+    _tapListener.disconnect();
+    _login = std::make_shared<LoginPopUp>();
+    _login->show(*_parent);
+    leave();
+    // The language stays as it is until the title is loaded again.
+    _languageChange.disconnect();
+    if (_selector) {
+        _selector->remove();
+        _selector.reset();
+    }
+}
+
+void StartScreen::leave() {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double w = g.fullScreenWidth, h = g.fullScreenHeight;
+    const auto logo = this->logo(), band = this->band(), manager = this->manager();
+    // The tap text's fade-in may not have begun yet; it must not come back after the exit.
+    for (const void* piece : {static_cast<const void*>(logo.get()), static_cast<const void*>(band.get()),
+                              static_cast<const void*>(manager.get()), static_cast<const void*>(_tapText.get())})
+        rt::Tween::killAllOf(piece);
+    rt::Tween::to(logo, EXIT_SECONDS, {{rt::Prop::X, -logo->width() / 2}}, {.ease = rt::Ease::BackIn});
+    rt::Tween::to(band, EXIT_SECONDS, {{rt::Prop::X, w + band->width() / 2}}, {.ease = rt::Ease::BackIn});
+    rt::Tween::to(manager, EXIT_SECONDS, {{rt::Prop::Y, h + manager->height() / 2}}, {.ease = rt::Ease::BackIn});
+    // The background stays behind the login panel.
+    rt::Tween::to(_tapText, EXIT_SECONDS, {{rt::Prop::Alpha, 0}},
+                  {.ease = rt::Ease::CubicOut, .onComplete = [this] {
+                       for (const char* name : {NAME_LOGO, NAME_BAND, NAME_MANAGER, NAME_TAP_TEXT})
+                           if (auto piece = _main->childByName(name)) piece->removeFromParent();
+                   }});
 }
 
 // The title's sound (the hub music) is not part of the game yet.
@@ -102,12 +134,15 @@ void StartScreen::pause() {
 void StartScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
 
 void StartScreen::remove() {
+    if (_login) _login->remove();
+    _login.reset();
     if (_selector) _selector->remove();
     if (_main) rt::Tween::teardown(*_main);
     // The connections end with what they listen to.
     _main.reset();
     _tapText.reset();
     _selector.reset();
+    _parent = nullptr;
     _state = State::Removed;
 }
 

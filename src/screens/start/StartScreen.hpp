@@ -12,6 +12,7 @@ namespace zandrel {
 
 class TextDisplay;
 class LanguageSelector;
+class LoginPopUp;
 
 // The title screen, the first screen of every run: the town-square stage,
 // the logo, the band and the manager coming in one after another, the prompt
@@ -50,12 +51,15 @@ public:
 
     // The tap counts only once the manager has arrived.
     static constexpr double TAP_ACCEPTED_AFTER = 2.7;  // seconds after show
+    // The pieces leave at the tap in this time.
+    static constexpr double EXIT_SECONDS = 0.5;
 
     enum class State {
         New,            // before init
         Built,          // init has run
         Entering,       // shown; the entrance runs and a tap does nothing
         WaitingForTap,  // from TAP_ACCEPTED_AFTER on
+        LoginShown,     // tapped: the login pop-up is open, the selector gone
         Removed,
     };
 
@@ -73,17 +77,22 @@ public:
     std::shared_ptr<rt::Container> manager() const { return piece(NAME_MANAGER); }
     const std::shared_ptr<TextDisplay>& tapText() const { return _tapText; }
     const std::shared_ptr<LanguageSelector>& selector() const { return _selector; }
+    // The login pop-up, from the tap on.
+    const std::shared_ptr<LoginPopUp>& login() const { return _login; }
 
 private:
     std::shared_ptr<rt::Container> piece(const char* name) const;
     void buildTapText();
     void placeTapText();
     void onTap();
+    void leave();
 
     State _state = State::New;
     std::shared_ptr<rt::Container> _main;
     std::shared_ptr<TextDisplay> _tapText;
     std::shared_ptr<LanguageSelector> _selector;
+    std::shared_ptr<LoginPopUp> _login;
+    rt::Container* _parent = nullptr;
     rt::Connection _tapListener;
     rt::Connection _languageChange;
     // Resting places, in pixels.

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "runtime/display/Container.hpp"
+#include "runtime/event/Connection.hpp"
+#include "screens/misc/InputText.hpp"
+#include "screens/misc/PopUpButton.hpp"
+#include "server/ServerReply.hpp"
+
+namespace zandrel {
+
+class RegistrationPopUp;
+
+// The panel the title opens: log in online, start offline on a profile kept
+// on this device, play as a guest, or open the registration form. Every road
+// that starts a game ends on the town map with its day banner.
+class LoginPopUp {
+public:
+    static constexpr const char* LOC_LOGIN = "vtStr284";
+    static constexpr const char* LOC_REGISTER = "vtStr409";
+    static constexpr const char* LOC_PLAYGUEST = "vtStr374";
+    static constexpr const char* LOC_USERNAME = "vtStr535";
+    static constexpr const char* LOC_PASSWORD = "vtStr353";
+    static constexpr const char* LOC_WELCOME = "vtStr543";
+    static constexpr const char* LOC_WBACK = "vtStr541";
+    static constexpr const char* LOC_OFFLINE = "vtStr475";
+    static constexpr const char* LOC_OFFUSER = "vtStr473";
+    static constexpr const char* LOC_NOLOCAL = "vtStr335";
+    static constexpr const char* LOC_ERROR = "vtStr030";
+    static constexpr const char* LOC_NOTCONNECT = "vtStr103";
+    static constexpr const char* LOC_UNABLE = "vtStr567";
+
+    static constexpr const char* ART_PANEL = "MapPopUpBG";
+    static constexpr const char* ART_LOGIN = "StartLoginBack";
+    static constexpr const char* ART_REGISTER = "StartRegisterBack";
+    static constexpr const char* ART_GUEST = "StartGuestBack";
+    static constexpr const char* ART_INPUT = "StartInputBack";
+
+    static constexpr int MAX_CHARS = 20;
+
+    // The pieces' names, for lookups by name.
+    static constexpr const char* NAME_PANEL = "loginPanel";
+    static constexpr const char* NAME_USER = "userName";
+    static constexpr const char* NAME_PASSWORD = "password";
+    static constexpr const char* NAME_LOGIN = "login";
+    static constexpr const char* NAME_REGISTER = "register";
+    static constexpr const char* NAME_GUEST = "guest";
+
+    // The buttons' tags.
+    enum Tag { LOGIN, REGISTER, GUEST };
+
+    // What the panel is doing, for the tests.
+    enum class State { Ready, Busy, Leaving, Removed };
+
+    LoginPopUp();
+    ~LoginPopUp();
+    LoginPopUp(const LoginPopUp&) = delete;
+    LoginPopUp& operator=(const LoginPopUp&) = delete;
+
+    // Dims `parent`, lets the panel rise into the centre with its controls
+    // active, and fills in the last user's name.
+    void show(rt::Container& parent);
+    void remove();
+
+    State state() const { return _state; }
+    const std::shared_ptr<rt::Container>& panel() const { return _panel; }
+    const InputTextPtr& userField() const { return _user; }
+    const InputTextPtr& passwordField() const { return _password; }
+    const PopUpButtonPtr& loginButton() const { return _login; }
+    const PopUpButtonPtr& registerButton() const { return _register; }
+    const PopUpButtonPtr& guestButton() const { return _guest; }
+    const std::unique_ptr<RegistrationPopUp>& registration() const { return _registration; }
+
+private:
+    void enableAll();
+    void disableAll();
+    void onButton(Button& button);
+    void onLogin();
+    void onLoginReply(const std::string& typedName, const std::string& typedPassword, const LoginReply& reply);
+    void acceptLogin(const std::string& typedPassword, const LoginReply& reply);
+    // The login did not go through: offer the offline start when the typed
+    // name and password match a user record of this device.
+    void offerOffline(const std::string& typedName, const std::string& typedPassword, const std::string& message);
+    void startOffline(const std::string& typedName);
+    void onGuest();
+    void startGuest();
+    void onRegister();
+    void onPolicy(unsigned status, const std::optional<std::string>& text);
+    void goToMap();
+    // A reply's handler, dropped when the panel is removed before it comes.
+    template <typename F>
+    auto whileAlive(F f);
+
+    std::shared_ptr<rt::Container> _panel;
+    std::shared_ptr<rt::Container> _background;
+    InputTextPtr _user;
+    InputTextPtr _password;
+    PopUpButtonPtr _login;
+    PopUpButtonPtr _register;
+    PopUpButtonPtr _guest;
+    std::unique_ptr<RegistrationPopUp> _registration;
+    rt::Container* _parent = nullptr;
+    State _state = State::Ready;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace zandrel

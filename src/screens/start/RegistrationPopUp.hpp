@@ -1,0 +1,156 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/display/Container.hpp"
+#include "runtime/event/Connection.hpp"
+#include "screens/misc/ClickableObject.hpp"
+#include "screens/misc/InputText.hpp"
+#include "screens/misc/PopUpButton.hpp"
+#include "screens/misc/ToggleObject.hpp"
+#include "screens/misc/ToggleSwitchObject.hpp"
+#include "server/ServerInterface.hpp"
+
+namespace rt {
+class TextField;
+}
+
+namespace zandrel {
+
+class TextDisplay;
+
+// The form a new player asks the game server for an account with: the
+// child's and the parent's details, the policy text and the agreement switch.
+// Nothing is stored on the device and nobody is logged in by it.
+class RegistrationPopUp {
+public:
+    static constexpr const char* LOC_FIRST = "vtStr188";
+    static constexpr const char* LOC_LAST = "vtStr269";
+    static constexpr const char* LOC_EMAIL = "vtStr163";
+    static constexpr const char* LOC_GENDER = "vtStr207";
+    static constexpr const char* LOC_MALE = "vtStr293";
+    static constexpr const char* LOC_FEMALE = "vtStr186";
+    static constexpr const char* LOC_BIRTHDATE = "vtStr056";
+    static constexpr const char* LOC_MONTH = "vtStr314";
+    static constexpr const char* LOC_DAY = "vtStr125";
+    static constexpr const char* LOC_YEAR = "vtStr575";
+    static constexpr const char* LOC_MANDATORY = "vtStr001";
+    static constexpr const char* LOC_PFIRST = "vtStr351";
+    static constexpr const char* LOC_PLAST = "vtStr352";
+    static constexpr const char* LOC_PEMAIL = "vtStr350";
+    static constexpr const char* LOC_READ = "vtStr250";
+    static constexpr const char* LOC_REGISTER = "vtStr409";
+    static constexpr const char* LOC_REGSEND = "vtStr451";
+    static constexpr const char* LOC_DUPLICATE = "vtStr014";
+    static constexpr const char* LOC_REQUIRED = "vtStr260";
+    static constexpr const char* LOC_NOTCONNECT = "vtStr103";
+
+    static constexpr const char* ART_BACKGROUND = "RegistrationBack";
+    static constexpr const char* ART_INPUT = "RegistrationInputBack";
+    static constexpr const char* ART_MONTH_DAY = "MonthDayInputBack";
+    static constexpr const char* ART_YEAR = "YearInputBack";
+    static constexpr const char* ART_GENDER = "GenderSelectButton";
+    static constexpr const char* ART_TERMS = "TermsBack";
+    static constexpr const char* ART_AGREE = "AgreeToTermsButton";
+    static constexpr const char* ART_SEND = "SendRegisterBack";
+    static constexpr const char* ART_EXIT = "RegisterExitBack";
+
+    static constexpr const char* DUPLICATE_MSG = "Duplicate entry.";
+    // The server's refusal starts with a lead of this many characters before the list.
+    static constexpr int REFUSAL_LEAD = 34;
+    static constexpr const char* MALE = "m";
+    static constexpr const char* FEMALE = "f";
+    static constexpr double GROW_SECONDS = 0.5;
+
+    // The nine fields, in the order of the form.
+    enum Field { FIRST, LAST, EMAIL, MONTH, DAY, YEAR, PARENT_FIRST, PARENT_LAST, PARENT_EMAIL, FIELD_COUNT };
+    // The pieces' names, for lookups by name.
+    static constexpr const char* NAME_PANEL = "registrationPanel";
+    static constexpr const char* NAME_REGISTER = "registrationSend";
+    static constexpr const char* NAME_CLOSE = "registrationClose";
+    static constexpr const char* NAME_AGREE = "registrationAgree";
+    static constexpr const char* NAME_MALE = "registrationMale";
+    static constexpr const char* NAME_FEMALE = "registrationFemale";
+    static constexpr const char* NAME_POLICY = "registrationPolicy";
+    static const std::array<const char*, FIELD_COUNT> FIELD_NAMES;
+
+    // Builds the whole form once, with its input off.
+    RegistrationPopUp();
+    RegistrationPopUp(const RegistrationPopUp&) = delete;
+    RegistrationPopUp& operator=(const RegistrationPopUp&) = delete;
+
+    // Empties the fields, turns the switch off, shows the cleaned policy and
+    // grows the panel on `parent`; its input comes on when it has grown.
+    void show(rt::Container& parent, std::function<void()> closeCallback, const std::string& policy);
+    void enableAll();
+    void disableAll();
+    void remove();
+
+    // The policy as the server sends it, made ready to show: "+" as spaces,
+    // %XX and %uXXXX unescaped, the XML declaration, the policy tag and the
+    // CDATA opener taken out, line breaks dropped, paragraphs as <br />.
+    static std::string cleanPolicy(const std::string& policy);
+    // The message for a refusal that lists the missing fields.
+    static std::string missingFieldsMessage(const std::string& msg);
+    // The request from the texts of the nine fields, the gender and the agreement.
+    static ServerInterface::RegistrationForm request(const std::array<std::string, FIELD_COUNT>& texts,
+                                                     const std::string& gender, int agreement);
+    // A date field's text as a whole decimal number; 0 when it is none.
+    static int wholeNumber(const std::string& text);
+
+    bool isShown() const { return _shown; }
+    bool inputOn() const;
+    const std::string& gender() const { return _gender; }
+    int agreement() const { return _agreement; }
+    const std::shared_ptr<rt::Container>& panel() const { return _panel; }
+    const InputTextPtr& field(Field f) const { return _fields[f]; }
+    const PopUpButtonPtr& registerButton() const { return _register; }
+    const ClickableObjectPtr& closeButton() const { return _close; }
+    const ToggleSwitchObjectPtr& agreeSwitch() const { return _agree; }
+    const ToggleObjectPtr& maleToggle() const { return _male; }
+    const ToggleObjectPtr& femaleToggle() const { return _female; }
+    const std::shared_ptr<rt::TextField>& policyText() const { return _policy; }
+
+private:
+    void build();
+    void addLabel(const char* id, double x, double y, bool leftOfField, double fieldLeft = 0, bool centred = false);
+    void onGender(ToggleObject& chosen);
+    void onAgree();
+    void onSend();
+    void onReply(unsigned status, const std::optional<std::string>& text);
+    void close();
+    void scrollPolicy(double dy);
+    void endDrag();
+
+    std::shared_ptr<rt::Container> _panel;
+    std::shared_ptr<rt::Container> _background;
+    std::array<InputTextPtr, FIELD_COUNT> _fields;
+    std::shared_ptr<rt::Container> _policyBox;
+    std::shared_ptr<rt::TextField> _policy;
+    double _policyTop = 0;
+    double _policyHeight = 0;
+    ToggleObjectPtr _male;
+    ToggleObjectPtr _female;
+    ToggleSwitchObjectPtr _agree;
+    PopUpButtonPtr _register;
+    ClickableObjectPtr _close;
+    std::vector<rt::Connection> _connections;
+    std::vector<rt::Connection> _drag;  // while the policy is dragged
+    double _dragY = 0;
+
+    rt::Container* _parent = nullptr;
+    std::function<void()> _closeCallback;
+    std::string _gender = MALE;
+    int _agreement = 0;
+    bool _shown = false;
+    bool _removed = false;
+    // Made false on remove, so that a reply that arrives later touches nothing.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace zandrel

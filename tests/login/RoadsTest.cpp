@@ -1,0 +1,211 @@
+// The roads into the game end to end, against the loopback game server, with
+// a screenshot of every state they pass: a new player registers, logs in and
+// reaches the map; a guest; an offline start with the server stopped; the
+// login in Thai and Khmer.
+#include "LoginFixture.hpp"
+#include "lprintf.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+
+namespace zandrel::testing {
+namespace {
+
+using Roads = LoginFixture;
+
+const std::pair<int, int> SIZES[] = {{960, 640}, {1024, 768}};
+
+std::string t(const char* id) { return Localization::getTranslation(id); }
+
+TEST_F(Roads, ANewPlayerRegistersLogsInAndReachesTheMap) {
+    for (auto [w, hgt] : SIZES) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hgt));
+        server().reset({});
+        boot(w, hgt, "", "road-register");
+        ASSERT_TRUE(waitFor([&] { return title() && title()->state() == StartScreen::State::WaitingForTap; }));
+        seconds(2.5);
+        h().screenshot("title");
+        openLogin();
+        h().screenshot("login");
+
+        tapObject(*login().registerButton());
+        RegistrationPopUp& form = *login().registration();
+        ASSERT_TRUE(waitFor([&] { return form.isShown(); }));
+        seconds(0.7);
+        h().screenshot("registration");
+        tapObject(*form.agreeSwitch());
+        tapObject(*form.registerButton());
+        popUpText();
+        h().screenshot("registration-missing-fields");
+        answer(popUp().okButton());
+
+        const std::pair<RegistrationPopUp::Field, const char*> typed[] = {
+            {RegistrationPopUp::FIRST, "Tev"},      {RegistrationPopUp::LAST, "Strum"},
+            {RegistrationPopUp::EMAIL, "tev@example.org"}, {RegistrationPopUp::MONTH, "7"},
+            {RegistrationPopUp::DAY, "24"},         {RegistrationPopUp::YEAR, "2012"},
+            {RegistrationPopUp::PARENT_FIRST, "Ma"}, {RegistrationPopUp::PARENT_LAST, "Strum"},
+            {RegistrationPopUp::PARENT_EMAIL, "ma@example.org"}};
+        for (const auto& [field, text] : typed) typeInto(*form.field(field), text);
+        tapObject(*form.femaleToggle());
+        h().screenshot("registration-filled");
+        tapObject(*form.registerButton());
+        seconds(0.7);
+        h().screenshot("registration-sending");
+        const std::string accepted = popUpText();
+        h().screenshot("registration-accepted");
+        ASSERT_EQ(server().registered().size(), 1u);
+        const auto [name, password] = *server().registered().begin();
+        EXPECT_NE(accepted.find(name), std::string::npos) << accepted;
+        answer(popUp().okButton());
+        seconds(0.3);
+        EXPECT_FALSE(form.isShown());
+
+        // The same details again: the account exists.
+        tapObject(*login().registerButton());
+        ASSERT_TRUE(waitFor([&] { return form.isShown(); }));
+        seconds(0.7);
+        for (const auto& [field, text] : typed) form.field(field)->setText(text);
+        tapObject(*form.agreeSwitch());
+        tapObject(*form.registerButton());
+        EXPECT_EQ(popUpText(), t(RegistrationPopUp::LOC_DUPLICATE));
+        h().screenshot("registration-duplicate");
+        answer(popUp().okButton());
+        server().stop();
+        tapObject(*form.registerButton());
+        EXPECT_EQ(popUpText(), t(RegistrationPopUp::LOC_NOTCONNECT));
+        h().screenshot("registration-no-connection");
+        answer(popUp().okButton());
+        server().start();
+        tapObject(*form.closeButton());
+        seconds(0.7);
+        EXPECT_EQ(login().state(), LoginPopUp::State::Ready);
+
+        // A wrong password, then the right one.
+        typeInto(*login().userField(), name);
+        typeInto(*login().passwordField(), "not-" + password);
+        h().screenshot("login-filled");
+        pressLogin();
+        EXPECT_EQ(popUpText(), t(LoginPopUp::LOC_ERROR));
+        h().screenshot("login-refused");
+        answer(popUp().okButton());
+        login().passwordField()->setText(password);
+        pressLogin();
+        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_WELCOME, {{"firstname", "Tev"}, {"lastname", "Strum"}}));
+        h().screenshot("welcome");
+        answer(popUp().okButton());
+        ASSERT_TRUE(h().waitForSwitch());
+        ASSERT_TRUE(map());
+        EXPECT_TRUE(map()->showsDay());
+        EXPECT_TRUE(ServerInterface::instance().loggedIn());
+        EXPECT_EQ(ServerInterface::instance().key(), server().game().sessionCode(name));
+        EXPECT_EQ(PlayerData::instance().name(), std::optional<std::string>(name));
+        h().screenshot("map");
+    }
+}
+
+TEST_F(Roads, AGuestReachesTheMap) {
+    for (auto [w, hgt] : SIZES) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hgt));
+        boot(w, hgt, "", "road-guest");
+        openLogin();
+        tapObject(*login().guestButton());
+        EXPECT_EQ(popUpText(), t(LoginPopUp::LOC_UNABLE));
+        h().screenshot("guest-question");
+        answer(popUp().yesButton());
+        ASSERT_TRUE(h().waitForSwitch());
+        ASSERT_TRUE(map());
+        EXPECT_TRUE(map()->showsDay());
+        EXPECT_FALSE(ServerInterface::instance().loggedIn());
+        EXPECT_TRUE(PlayerData::instance().isGuest());
+        EXPECT_TRUE(server().seen().empty()) << "a guest asks the server nothing";
+    }
+}
+
+// A player who logged in here before plays on with the server stopped.
+TEST_F(Roads, AnOfflineStartWithTheServerStopped) {
+    for (auto [w, hgt] : SIZES) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hgt));
+        boot(w, hgt, "", "road-offline");
+        openLogin();
+        fillLogin("yenna", "tamb-456");
+        pressLogin();
+        popUpText();
+        answer(popUp().okButton());
+        ASSERT_TRUE(h().waitForSwitch());
+        PlayerData::instance().setCash(640);
+        // Back at the title, as switch user does, and in again online.
+        auto backToTitle = [&] {
+            ServerInterface::instance().setLoggedIn(false);
+            TransitionScreen::instance().loadNextScreen(std::make_shared<StartScreen>());
+            ASSERT_TRUE(h().waitForSwitch());
+        };
+        backToTitle();
+        openLogin();
+        login().passwordField()->setText("tamb-456");
+        pressLogin();
+        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_WBACK, {{"firstname", "Yenna"}, {"lastname", "Jingle"}}));
+        h().screenshot("welcome-back");
+        answer(popUp().okButton());
+        ASSERT_TRUE(h().waitForSwitch());
+        backToTitle();
+
+        server().stop();
+        openLogin();
+        login().passwordField()->setText("tamb-45");
+        pressLogin();
+        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_NOLOCAL, {{"username", "yenna"}, {"message", t("vtStr103")}}));
+        h().screenshot("offline-no-match");
+        answer(popUp().okButton());
+        login().passwordField()->setText("tamb-456");
+        pressLogin();
+        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_OFFUSER, {{"username", "yenna"}, {"message", t("vtStr103")}}));
+        h().screenshot("offline-offer");
+        answer(popUp().yesButton());
+        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_OFFLINE, {{"firstname", "Yenna"}, {"lastname", "Jingle"}}));
+        h().screenshot("offline-notice");
+        answer(popUp().okButton());
+        ASSERT_TRUE(h().waitForSwitch());
+        ASSERT_TRUE(map());
+        EXPECT_TRUE(map()->showsDay());
+        EXPECT_FALSE(ServerInterface::instance().loggedIn());
+        EXPECT_EQ(PlayerData::instance().cash(), 640) << "the profile saved on this device";
+        server().start();
+    }
+}
+
+// The login, its pop-ups and the form in the two languages with the most
+// demanding scripts.
+TEST_F(Roads, TheLoginInThaiAndKhmer) {
+    for (const char* language : {"Thai", "Khmer"}) {
+        for (auto [w, hgt] : SIZES) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(w) + "x" + std::to_string(hgt));
+            boot(w, hgt, language, std::string("road-") + language);
+            openLogin();
+            h().screenshot("login");
+            for (const auto& label : {LoginPopUp::LOC_USERNAME, LoginPopUp::LOC_PASSWORD}) {
+                auto text = login().panel()->descendantByName(label);
+                ASSERT_TRUE(text);
+                const rt::Rect r = text->getBounds(login().panel().get());
+                const double sf = GlobalUtil::instance().scaleFactor;
+                EXPECT_GE(r.x, -300 * sf) << label << " stays on the panel";
+            }
+            typeInto(*login().userField(), "kesh");
+            typeInto(*login().passwordField(), "nope");
+            pressLogin();
+            popUpText();
+            h().screenshot("login-refused");
+            answer(popUp().okButton());
+            tapObject(*login().registerButton());
+            ASSERT_TRUE(waitFor([&] { return login().registration()->isShown(); }));
+            seconds(0.7);
+            h().screenshot("registration");
+            tapObject(*login().registration()->closeButton());
+            seconds(0.7);
+            fillLogin("kesh", "drums-123");
+            pressLogin();
+            popUpText();
+            h().screenshot("welcome");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zandrel::testing
