@@ -281,9 +281,8 @@ bool PlayerData::isSoundObtained(int id) const { return contains(_record.soundLi
 
 // --- Consumable items ---
 
-void PlayerData::obtainItem(int id, int count) {
-    if (count <= 0 || _catalogue.itemCategory(id) < 0) return;
-    auto& items = _record.itemList;
+bool PlayerData::addToStack(std::vector<ItemStack>& items, int id, int count) {
+    if (count <= 0) return false;
     auto it = findItem(items, id);
     if (it != items.end()) {
         it->n = static_cast<int>(std::min<int64_t>(int64_t{it->n} + count, INT32_MAX));
@@ -291,7 +290,39 @@ void PlayerData::obtainItem(int id, int count) {
         items.push_back({id, count});
         std::stable_sort(items.begin(), items.end(), [](const ItemStack& a, const ItemStack& b) { return a.id < b.id; });
     }
-    save();
+    return true;
+}
+
+void PlayerData::obtainItem(int id, int count) {
+    if (_catalogue.itemCategory(id) < 0) return;
+    if (addToStack(_record.itemList, id, count)) save();
+}
+
+// --- Purchases ---
+
+bool PlayerData::pay(int64_t price, const std::function<bool(ProfileRecord&)>& take) {
+    if (!_name || price < 0 || price > MONEY_MAX || price > _record.cash) return false;
+    ProfileRecord before = _record;
+    _record.cash -= price;
+    if (take(_record) && save()) return true;
+    _record = std::move(before);
+    return false;
+}
+
+bool PlayerData::buyItem(int id, int count, int64_t unitPrice) {
+    if (count <= 0 || unitPrice < 0 || unitPrice > MONEY_MAX || _catalogue.itemCategory(id) < 0) return false;
+    // Both factors fit in 32 bits, so the product cannot wrap in 64.
+    return pay(unitPrice * count, [&](ProfileRecord& r) { return addToStack(r.itemList, id, count); });
+}
+
+bool PlayerData::buyInstrument(int id, int64_t price) {
+    if (_catalogue.instrumentType(id) < 0) return false;
+    return pay(price, [&](ProfileRecord& r) { return insertSorted(r.instrumentList, id); });
+}
+
+bool PlayerData::buySound(int id, int64_t price) {
+    if (!_catalogue.isSound(id)) return false;
+    return pay(price, [&](ProfileRecord& r) { return insertSorted(r.soundList, id); });
 }
 
 void PlayerData::removeItem(int id, int count) {

@@ -91,6 +91,15 @@ public:
     void incrementDay();
     int averageInstrumentLevel() const;
 
+    // --- Purchases ---
+    // The goods and the price change together in one save. False, with
+    // nothing changed, when the count is below 1, the price is negative or
+    // does not fit in 32 bits, the cash does not cover it, the goods are not
+    // in the catalogue or already owned, or the profile cannot be written.
+    bool buyItem(int id, int count, int64_t unitPrice);
+    bool buyInstrument(int id, int64_t price);
+    bool buySound(int id, int64_t price);
+
     // --- Instruments (type 0 to 5) ---
 
     const std::vector<int>& obtainedInstruments() const { return _record.instrumentList; }
@@ -191,6 +200,10 @@ private:
     void load(const std::string& userName, bool guest);
     bool save();
     bool keepAside(const std::string& stored);
+    // Takes the price from the cash and applies `take` to the record, saved once;
+    // a refused or unwritten change leaves the record as it was.
+    bool pay(int64_t price, const std::function<bool(ProfileRecord&)>& take);
+    static bool addToStack(std::vector<ItemStack>& items, int id, int count);
 
     std::optional<std::string> _name;
     bool _guest = false;

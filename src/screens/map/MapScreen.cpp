@@ -30,6 +30,8 @@
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/RankingDisplay.hpp"
 #include "screens/misc/TextDisplay.hpp"
+#include "screens/stores/CandyStoreScreen.hpp"
+#include "screens/stores/MusicStoreScreen.hpp"
 #include "screens/training/TrainingScreen.hpp"
 #include "server/ServerInterface.hpp"
 
@@ -347,6 +349,8 @@ IScreenPtr MapScreen::screenFor(Target target) {
     switch (target) {
         case Target::Bank: return std::make_shared<BankScreen>();
         case Target::Training: return std::make_shared<TrainingScreen>();
+        case Target::CandyStore: return std::make_shared<CandyStoreScreen>();
+        case Target::MusicStore: return std::make_shared<MusicStoreScreen>();
         default: return nullptr;
     }
 }

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
+#include "runtime/display/Container.hpp"
+
+namespace rt {
+class TextField;
+}
+
+namespace zandrel {
+
+class PictureBitmap;
+class PopUpButton;
+
+// One card of the item carousel: the entry's picture, name, price, owned
+// count, description and the option buttons its owner offers.
+class ItemDisplay : public rt::Container {
+public:
+    using ItemCallback = std::function<void(int id, int option)>;
+
+    static constexpr const char* LOC_COST = "vtStr102";
+    static constexpr const char* LOC_OWNED = "vtStr349";
+    // Labels of the options, indexed by option code.
+    static constexpr std::array<const char*, 4> OPTION_LABELS = {"vtStr072", "vtStr450", "vtStr171", "vtStr410"};
+
+    // buttonArt: the art every option button is drawn on.
+    ItemDisplay(const BitmapSequenceItemPtr& background, const std::string& buttonArt, ItemCallback callback);
+
+    void changeContent(const BitmapSequenceItemPtr& picture, const std::string& name, const std::string& description,
+                       int cost, int id, const std::vector<int>& options, int owned = 0);
+    void remove();
+
+    int id() const { return _id; }
+    double cardWidth() const { return _width; }
+    double cardHeight() const { return _height; }
+    // For inspection.
+    const std::shared_ptr<rt::TextField>& nameText() const { return _name; }
+    const std::shared_ptr<rt::TextField>& costText() const { return _cost; }
+    const std::shared_ptr<rt::TextField>& ownedText() const { return _owned; }
+    const std::shared_ptr<rt::TextField>& descriptionText() const { return _description; }
+    const std::shared_ptr<PopUpButton>& optionButton(int option) const { return _buttons.at(static_cast<size_t>(option)); }
+
+private:
+    std::shared_ptr<PictureBitmap> _picture;
+    std::shared_ptr<rt::TextField> _name;
+    std::shared_ptr<rt::TextField> _cost;
+    std::shared_ptr<rt::TextField> _owned;
+    std::shared_ptr<rt::TextField> _description;
+    std::array<std::shared_ptr<PopUpButton>, 4> _buttons;
+    ItemCallback _callback;
+    int _id = -1;
+    double _width = 0;
+    double _height = 0;
+};
+
+}  // namespace zandrel

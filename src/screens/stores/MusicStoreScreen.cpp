@@ -1,0 +1,268 @@
+#include "screens/stores/MusicStoreScreen.hpp"
+
+#include <memory>
+#include <string>
+
+#include "assignments/AssignmentManager.hpp"
+#include "instruments/InstrumentReference.hpp"
+#include "lprintf.hpp"
+#include "player/PlayerData.hpp"
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/SoundUtil.hpp"
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/app/Analytics.hpp"
+#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/display/BitmapData.hpp"
+#include "runtime/tween/Tween.hpp"
+#include "screens/TransitionScreen.hpp"
+#include "screens/Tutorial.hpp"
+#include "screens/map/MapScreen.hpp"
+#include "screens/misc/Button.hpp"
+#include "screens/misc/ClickableObject.hpp"
+#include "screens/misc/PictureBitmap.hpp"
+#include "screens/misc/PopUpHandler.hpp"
+#include "screens/stores/ItemMenu.hpp"
+#include "screens/stores/StorePictures.hpp"
+#include "screens/stores/StoreWindow.hpp"
+#include "sounds/SoundReference.hpp"
+
+namespace zandrel {
+
+namespace {
+
+constexpr const char* ART_BACKGROUND = "MusicStoreBackground";
+constexpr const char* ART_PLATE = "HQBackButtonBack";
+constexpr const char* ART_EXIT = "SongListExit";
+
+// The pictures of the instrument types, in type order.
+constexpr std::array<const char*, 6> MODEL_CLIPS = {"ItemAcousticGuitar", "ItemBassGuitar",     "ItemTambourine",
+                                                    "ItemElectricGuitar", "ItemDrums",          "ItemKeyboard"};
+
+std::string price(int amount) { return "$" + Localization::numberFormat(amount); }
+
+}  // namespace
+
+MusicStoreScreen::MusicStoreScreen() = default;
+MusicStoreScreen::~MusicStoreScreen() = default;
+
+void MusicStoreScreen::init(std::function<void()> ready, const ScreenData&) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double bg = g.bgScaleFactor, sf = g.scaleFactor;
+    const double cx = g.fullScreenWidth / 2.0, cy = g.fullScreenHeight / 2.0;
+    _room = std::make_shared<rt::Container>();
+    auto background = std::make_shared<PictureBitmap>(
+        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART_BACKGROUND), bg, bg, true));
+    auto backgroundHolder = std::make_shared<rt::Container>();
+    backgroundHolder->name = ART_BACKGROUND;
+    backgroundHolder->addChild(background);
+    backgroundHolder->x = cx;
+    backgroundHolder->y = cy;
+    _room->addChild(backgroundHolder);
+    for (const RoomObject& o : ROOM) {
+        auto object = std::make_shared<ClickableObject>(
+            StorePictures::drawing(o.art, bg), [this](ClickableObject& c) { onObject(c); }, o.tag);
+        object->name = o.art;
+        object->x = cx + o.x * bg;
+        object->y = cy + o.y * bg;
+        object->activate();
+        _room->addChild(object);
+        _objects.push_back(object);
+    }
+
+    auto plate = std::make_shared<PictureBitmap>(StorePictures::drawing(ART_PLATE, sf));
+    auto plateHolder = std::make_shared<rt::Container>();
+    plateHolder->name = ART_PLATE;
+    plateHolder->addChild(plate);
+    plateHolder->x = g.fullScreenWidth;
+    plateHolder->y = g.fullScreenHeight;
+    plateHolder->pointerEnabled = false;
+    _room->addChild(plateHolder);
+    auto exitFrames = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_EXIT), sf, sf);
+    _exit = std::make_shared<Button>(exitFrames.at(0), exitFrames.size() > 1 ? exitFrames[1] : exitFrames[0],
+                                     [](Button&) {
+                                         TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
+                                     });
+    _exit->name = NAME_EXIT;
+    const double exitWidth = exitFrames[0]->bitmapData->width();
+    _exit->x = g.fullScreenWidth - exitWidth / 2 - EXIT_MARGIN * sf;
+    _exit->y = g.fullScreenHeight - EXIT_MARGIN * sf;
+    _exit->activate();
+    _room->addChild(_exit);
+
+    _menu = std::make_shared<ItemMenu>("MusicStoreItemBack", "MusicStoreItemButton", "MusicStoreItemExitBack",
+                                       [this](int id, int option) { onOption(id, option); });
+    _window = std::make_shared<StoreWindow>("MusicStoreSelectionBack", "MusicStoreSelectionScroll",
+                                            StorePictures::ART_TILE, "MusicStoreSelectionNameHolder",
+                                            "MusicStoreSelectionExit", [this](int id) { onTile(id); });
+    for (size_t t = 0; t < MODEL_CLIPS.size(); ++t) _instrumentPictures[t] = StorePictures::fitted(MODEL_CLIPS[t]);
+    _sheetPictures = StorePictures::fitted(ART_SHEET);
+    _tutorial = std::make_shared<Tutorial>(TUTORIAL_PAGES, [this](ClickableObject&) { openTutorial(); });
+    ready();
+}
+
+void MusicStoreScreen::show(rt::Container& parent) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    parent.addChild(_room);
+    const auto& button = _tutorial->tutorialButton();
+    button->x = g.fullScreenWidth - button->width() / 2 - CORNER_MARGIN * g.scaleFactor;
+    button->y = button->height() / 2 + CORNER_MARGIN * g.scaleFactor;
+    _room->addChild(button);
+    button->activate();
+    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL_KEY)) openTutorial();
+    SoundUtil::playBGM(BGM_HUB);
+    rt::Analytics::event(USAGE_EVENT);
+}
+
+void MusicStoreScreen::openTutorial() {
+    disableRoom();
+    _tutorial->showTutorial([this] { enableRoom(); });
+}
+
+void MusicStoreScreen::enableRoom() { setRoomInput(true); }
+
+void MusicStoreScreen::disableRoom() { setRoomInput(false); }
+
+// The windows open inside the room's container, so the room's own pieces are
+// switched one by one (and keep their full opacity).
+void MusicStoreScreen::setRoomInput(bool on) {
+    _roomEnabled = on;
+    for (const auto& o : _objects) o->pointerEnabled = o->pointerChildren = on;
+    if (_exit) _exit->pointerEnabled = _exit->pointerChildren = on;
+    if (on)
+        _tutorial->tutorialButton()->activate();
+    else
+        _tutorial->tutorialButton()->deactivate();
+}
+
+void MusicStoreScreen::onObject(ClickableObject& object) {
+    if (object.tag == SHEET_TAG)
+        openSheet();
+    else
+        openInstruments(object.tag);
+}
+
+void MusicStoreScreen::openInstruments(int type) {
+    if (type < 0 || type >= static_cast<int>(_instrumentPictures.size())) return;
+    _sound = false;
+    _type = type;
+    refill();
+    disableRoom();
+    _window->show(*_room, [this] { enableRoom(); });
+}
+
+void MusicStoreScreen::openSheet() {
+    _sound = true;
+    refill();
+    disableRoom();
+    _window->show(*_room, [this] { enableRoom(); });
+}
+
+void MusicStoreScreen::refill() {
+    _window->clearWindow();
+    _menu->clearItems();
+    const PlayerData& profile = PlayerData::instance();
+    if (!_sound) {
+        const int level = profile.getInstrumentLevel(_type);
+        const auto& pictures = _instrumentPictures[static_cast<size_t>(_type)];
+        const auto models = InstrumentReference::instance().getInstrumentListtByInstrumentID(_type);
+        for (size_t i = 0; i < models.size(); ++i) {
+            const InstrumentData& m = *models[i];
+            const BitmapSequenceItemPtr picture = i < pictures.size() ? pictures[i] : nullptr;
+            if (profile.isInstrumentObtained(m.id)) {
+                _window->addItem(picture, LOC_PURCHASED, false, m.id);
+            } else if (level >= m.levelRequired) {
+                _window->addItem(picture, m.name, true, m.id);
+                _menu->addItem(picture, m.name, m.description, m.cost, m.id, {ItemMenu::BUY});
+            } else {
+                _window->addItem(picture, lprintf(LOC_UNLOCK, {{"level", m.levelRequired}}), false, m.id);
+            }
+        }
+        return;
+    }
+    for (const SoundData& s : SoundReference::instance().getSoundList()) {
+        if (s.instrumentID == SoundReference::TALLIMO_SONG || profile.isSoundObtained(s.id)) continue;
+        if (s.instrumentID < 0 || s.instrumentID >= static_cast<int>(_sheetPictures.size())) continue;
+        const BitmapSequenceItemPtr& picture = _sheetPictures[static_cast<size_t>(s.instrumentID)];
+        if (profile.getInstrumentLevel(s.instrumentID) >= s.levelRequired) {
+            _window->addItem(picture, s.name, true, s.id);
+            _menu->addItem(picture, s.name, s.description, s.cost, s.id, {ItemMenu::BUY});
+        } else {
+            _window->addItem(picture, lprintf(LOC_UNLOCK, {{"level", s.levelRequired}}), false, s.id);
+        }
+    }
+}
+
+void MusicStoreScreen::onTile(int id) {
+    _window->disableAll();
+    _menu->show(*_room, id, [this] { _window->enableAll(); });
+}
+
+void MusicStoreScreen::onOption(int id, int option) {
+    if (option != ItemMenu::BUY) return;
+    _menu->disableAll();
+    const InstrumentData* model = _sound ? nullptr : InstrumentReference::instance().getInstrumentDataByID(id);
+    const SoundData* sound = _sound ? SoundReference::instance().getSoundDataByID(id) : nullptr;
+    if (!model && !sound) {
+        _menu->enableAll();
+        return;
+    }
+    const std::string& name = model ? model->name : sound->name;
+    const int cost = model ? model->cost : sound->cost;
+    if (PlayerData::instance().cash() < cost) {
+        PopUpHandler::instance().showNotification(*_room, LOC_NOMONEY, [this] { _menu->enableAll(); });
+        return;
+    }
+    rt::Analytics::event(USAGE_EVENT, "buy", name);
+    const std::string question =
+        lprintf(LOC_PURCHASEFOR, {{"item", Localization::getTranslation(name)}, {"price", price(cost)}});
+    PopUpHandler::instance().showConfirmation(*_room, question, [this, id] { buy(id); },
+                                              [this] { _menu->enableAll(); });
+}
+
+void MusicStoreScreen::buy(int id) {
+    PlayerData& profile = PlayerData::instance();
+    const InstrumentData* model = _sound ? nullptr : InstrumentReference::instance().getInstrumentDataByID(id);
+    const SoundData* sound = _sound ? SoundReference::instance().getSoundDataByID(id) : nullptr;
+    const bool bought = model ? profile.buyInstrument(id, model->cost) : sound && profile.buySound(id, sound->cost);
+    if (!bought) {
+        PopUpHandler::instance().showNotification(*_room, LOC_NOMONEY, [this] { _menu->enableAll(); });
+        return;
+    }
+    const std::string& name = model ? model->name : sound->name;
+    _menu->hide();
+    refill();
+    _window->show(*_room, [this] { enableRoom(); });
+    _window->disableAll();
+    PopUpHandler::instance().showNotification(*_room, lprintf(LOC_BOUGHT, {{"item", Localization::getTranslation(name)}}),
+                                              [this] { _window->enableAll(); });
+    if (model)
+        for (const auto& [assignment, amount] : MODEL_ASSIGNMENTS)
+            AssignmentManager::instance().processAssignment(assignment, amount);
+}
+
+void MusicStoreScreen::pause() {
+    SoundUtil::stopAllSFX();
+    SoundUtil::stopBGM();
+}
+
+void MusicStoreScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
+
+void MusicStoreScreen::remove() {
+    if (_window) _window->remove();
+    if (_menu) _menu->remove();
+    for (const auto& o : _objects) o->remove();
+    _objects.clear();
+    if (_exit) _exit->remove();
+    if (_tutorial) _tutorial->remove();
+    if (_room) rt::Tween::teardown(*_room);
+    for (auto& pictures : _instrumentPictures) pictures.clear();
+    _sheetPictures.clear();
+    _window.reset();
+    _menu.reset();
+    _exit.reset();
+    _tutorial.reset();
+    _room.reset();
+}
+
+}  // namespace zandrel

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "StoreFixture.hpp"
+#include "quorvengine/Localization.hpp"
+#include "runtime/text/TextField.hpp"
+#include "screens/misc/ClickableObject.hpp"
+#include "screens/misc/PopUpButton.hpp"
+#include "screens/mixer/ScrollBar.hpp"
+#include "screens/stores/ItemCountPopUp.hpp"
+#include "screens/stores/ItemDisplay.hpp"
+#include "screens/stores/ItemMenu.hpp"
+#include "screens/stores/StorePictures.hpp"
+#include "screens/stores/StoreWindow.hpp"
+
+using zandrel::ItemCountPopUp;
+using zandrel::ItemMenu;
+using zandrel::Localization;
+using zandrel::StoreSelection;
+using zandrel::StoreWindow;
+
+namespace {
+
+class StoreWindowTest : public StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        window = std::make_shared<StoreWindow>("CandyStoreSelectionBack", "CandyStoreSelectionScroll",
+                                               zandrel::StorePictures::ART_TILE, "CandyStoreSelectionNameHolder",
+                                               "CandyStoreSelectionExit", [this](int tag) { picked.push_back(tag); });
+    }
+    void TearDown() override {
+        window->remove();
+        StoreFixture::TearDown();
+    }
+    void add(int n, bool active = true) {
+        for (int i = 0; i < n; ++i) window->addItem(nullptr, "vtStr232", active, 100 + i);
+    }
+    double tileHeight() const { return window->tiles().at(0)->tileHeight(); }
+    int columns() const {
+        return std::max(1, static_cast<int>(std::floor(window->viewportWidth() / window->tiles().at(0)->tileWidth())));
+    }
+    void open() {
+        window->show(*screen, [this] { ++closes; });
+        run(StoreWindow::OPEN_SECONDS + 0.1);
+    }
+    // Drags from a point of the window straight up by `steps` moves of `step` pixels, then lets go.
+    void dragUp(double fromY, int steps, double step) {
+        const rt::Point from = window->localToGlobal({0, fromY});
+        input().pointerDown(from.x, from.y);
+        for (int i = 1; i <= steps; ++i) {
+            input().pointerMove(from.x, from.y - step * i);
+            frames(1);
+        }
+        input().pointerUp(from.x, from.y - step * steps);
+    }
+
+    std::shared_ptr<StoreWindow> window;
+    std::vector<int> picked;
+    int closes = 0;
+};
+
+TEST_F(StoreWindowTest, TilesFillRowsAtAPitchOfOnePointOneTileHeights) {
+    add(1);
+    const int perRow = columns();
+    ASSERT_GE(perRow, 2) << "the window has room for several tiles a row";
+    window->clearWindow();
+    add(2 * perRow + 1);
+    const double h = tileHeight();
+    for (int i = 0; i < 2 * perRow + 1; ++i) {
+        SCOPED_TRACE(i);
+        const auto& tile = window->tiles().at(static_cast<size_t>(i));
+        const int row = i / perRow, column = i % perRow;
+        EXPECT_NEAR(tile->y, h * (0.5 + 1.1 * row), 1e-9);
+        EXPECT_NEAR(tile->x, window->viewportWidth() / perRow * (0.5 + column), 1e-9);
+    }
+    const auto& last = window->tiles().back();
+    EXPECT_NEAR(window->scrollMaximum(), std::max(0.0, last->y + h / 2 - window->viewportHeight()), 1e-9);
+}
+
+TEST_F(StoreWindowTest, AWindowWhoseTilesFitDoesNotScroll) {
+    add(1);
+    add(columns() - 1);
+    EXPECT_EQ(window->scrollMaximum(), 0);
+    open();
+    dragUp(0, 10, 20);
+    run(1);
+    EXPECT_EQ(window->scrollOffset(), 0);
+    EXPECT_EQ(window->scrollBar()->thumbY(), window->scrollBar()->top());
+}
+
+TEST_F(StoreWindowTest, DraggingUpScrollsWithinItsBoundsAndTheThumbFollows) {
+    add(16);
+    ASSERT_GT(window->scrollMaximum(), 0);
+    open();
+    dragUp(100, 40, 30);
+    run(3);
+    EXPECT_DOUBLE_EQ(window->scrollOffset(), window->scrollMaximum()) << "clamped at the bottom";
+    EXPECT_NEAR(window->scrollBar()->thumbY(), window->scrollBar()->bottom(), 1e-9);
+    EXPECT_TRUE(picked.empty()) << "a drag is no tap";
+
+    window->clearWindow();
+    add(3);
+    EXPECT_EQ(window->scrollOffset(), 0) << "a refill starts at the top";
+    EXPECT_EQ(window->tiles().size(), 16u) << "the pool keeps its tiles";
+    int shown = 0;
+    for (const auto& t : window->tiles()) shown += t->parent() ? 1 : 0;
+    EXPECT_EQ(shown, 3);
+}
+
+TEST_F(StoreWindowTest, OnlyActiveTilesReportTheirTag) {
+    window->addItem(nullptr, "vtStr232", true, 7);
+    window->addItem(nullptr, "vtStr232", false, 8);
+    open();
+    EXPECT_EQ(window->tiles()[1]->alpha, 0.5);
+    click(*window->tiles()[1]);
+    click(*window->tiles()[0]);
+    EXPECT_EQ(picked, std::vector<int>{7});
+}
+
+TEST_F(StoreWindowTest, ATileScrolledOutOfTheViewportTakesNoTap) {
+    add(16);
+    open();
+    // Just below the viewport's lower edge, on a tile of the row cut by it.
+    const double below = window->viewportHeight() + 5;
+    const StoreSelection* cut = nullptr;
+    for (const auto& t : window->tiles())
+        if (t->y - t->tileHeight() / 2 < below && t->y + t->tileHeight() / 2 > below + 10) cut = t.get();
+    ASSERT_NE(cut, nullptr) << "a row is cut by the viewport's edge";
+    const auto* viewport = window->tiles()[0]->parent();
+    const rt::Point p = viewport->localToGlobal({cut->x, below + 5});
+    tap(p.x, p.y);
+    frames(1);
+    EXPECT_TRUE(picked.empty());
+}
+
+TEST_F(StoreWindowTest, TileNamesAreTranslatedPieceByPieceAndShrunkToThePlate) {
+    window->addItem(nullptr, std::vector<std::string>{"vtStr232", " ", "3"});
+    window->addItem(nullptr, "A name far too long to sit on a plate of this size at all", true, 1);
+    const auto& shortName = window->tiles()[0]->nameText();
+    EXPECT_EQ(shortName->text(), Localization::getTranslation("vtStr232") + " 3");
+    EXPECT_EQ(shortName->scaleX, 1);
+    const auto& tile = window->tiles()[1];
+    EXPECT_LT(tile->nameText()->scaleX, 1);
+    EXPECT_NEAR(tile->nameText()->width(), 0.9 * tile->plateWidth(), 1e-6);
+}
+
+TEST_F(StoreWindowTest, TheCloseButtonShrinksTheWindowAwayAndCallsBackOnce) {
+    add(2);
+    open();
+    click(*window->closeButton());
+    click(*window->closeButton());
+    run(StoreWindow::OPEN_SECONDS + 0.1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(window->parent(), nullptr);
+}
+
+// --- The amount picker ---
+
+class AmountPickerTest : public StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        picker = std::make_unique<ItemCountPopUp>();
+    }
+    void TearDown() override {
+        picker->remove();
+        StoreFixture::TearDown();
+    }
+    void open(int unit, int allowable, bool buying = true, int maximum = 0) {
+        picker->show(*screen, unit, [this](int n) { oks.push_back(n); }, [this] { ++backs; }, allowable, buying,
+                     maximum);
+        run(ItemCountPopUp::GROW_SECONDS + 0.1);
+    }
+    void more(int times) {
+        for (int i = 0; i < times; ++i) click(*picker->moreButton());
+    }
+
+    std::unique_ptr<ItemCountPopUp> picker;
+    std::vector<int> oks;
+    int backs = 0;
+};
+
+TEST_F(AmountPickerTest, TheCountStopsAtWhatTheCashOrTheStackAllows) {
+    struct Case {
+        const char* what;
+        int unit;
+        int allowable;
+        bool buying;
+        int maximum;
+        int presses;  // of more, pressed while it is active
+        int count;
+        bool moreOn;
+        bool okOn;
+    };
+    const Case cases[] = {
+        {"30 a unit with 100: three, as 4 x 30 passes 100", 30, 100, true, 0, 10, 3, false, true},
+        {"25 a unit with exactly 100", 25, 100, true, 0, 10, 4, false, true},
+        {"a unit dearer than the cash", 101, 100, true, 0, 10, 0, false, false},
+        {"a unit costing all the cash", 100, 100, true, 0, 10, 1, false, true},
+        {"no press yet", 10, 100, true, 0, 0, 0, true, false},
+        {"selling the only one", 12, 0, false, 1, 10, 1, false, true},
+        {"selling part of a stack", 12, 0, false, 5, 2, 2, true, true},
+        {"a total past 32 bits is never reached", 2000000000, 2147483647, true, 0, 10, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.unit, c.allowable, c.buying, c.maximum);
+        for (int i = 0; i < c.presses && picker->moreButton()->isActive(); ++i) more(1);
+        EXPECT_EQ(picker->count(), c.count);
+        EXPECT_EQ(picker->moreButton()->isActive(), c.moreOn);
+        EXPECT_EQ(picker->okButton()->isActive(), c.okOn);
+        EXPECT_EQ(picker->lessButton()->isActive(), c.count > 0);
+        EXPECT_EQ(picker->totalText()->text(),
+                  Localization::getTranslation(ItemCountPopUp::LOC_TOTAL) + " $" +
+                      std::to_string(static_cast<int64_t>(c.count) * c.unit));
+        click(*picker->backButton());
+        run(ItemCountPopUp::SLIDE_SECONDS + 0.1);
+    }
+    EXPECT_TRUE(oks.empty());
+    EXPECT_EQ(backs, static_cast<int>(std::size(cases)));
+}
+
+TEST_F(AmountPickerTest, LessAtOneGivesZeroAndTurnsOkOff) {
+    open(10, 100);
+    more(1);
+    click(*picker->lessButton());
+    EXPECT_EQ(picker->count(), 0);
+    EXPECT_FALSE(picker->okButton()->isActive());
+    EXPECT_FALSE(picker->lessButton()->isActive());
+    EXPECT_TRUE(picker->moreButton()->isActive());
+}
+
+TEST_F(AmountPickerTest, OkSlidesLeftWithTheCountAndBackSlidesRight) {
+    const double w = W();
+    open(10, 100);
+    more(2);
+    click(*picker->okButton());
+    EXPECT_EQ(oks, std::vector<int>{2}) << "at once, before the slide";
+    click(*picker->okButton());
+    run(ItemCountPopUp::SLIDE_SECONDS + 0.1);
+    EXPECT_EQ(oks.size(), 1u);
+    EXPECT_LT(picker->panel()->x, 0);
+    EXPECT_EQ(picker->panel()->parent(), nullptr);
+    open(10, 100);
+    click(*picker->backButton());
+    run(ItemCountPopUp::SLIDE_SECONDS + 0.1);
+    EXPECT_EQ(backs, 1);
+    EXPECT_GT(picker->panel()->x, w);
+    EXPECT_EQ(oks.size(), 1u);
+}
+
+// --- The card carousel ---
+
+class CarouselTest : public StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        menu = std::make_unique<ItemMenu>("CandyStoreItemBack", "MusicStoreItemButton", "CandyStoreItemExitBack",
+                                          [this](int id, int option) { reports.emplace_back(id, option); });
+    }
+    void TearDown() override {
+        menu->remove();
+        StoreFixture::TearDown();
+    }
+    void entries(std::initializer_list<int> ids) {
+        for (int id : ids) menu->addItem(nullptr, "vtStr232", "vtStr089", 300, id, {ItemMenu::BUY}, id);
+    }
+    void open(int id) {
+        menu->show(*screen, id, [this] { ++closes; });
+        run(ItemMenu::FADE_SECONDS + 0.1);
+    }
+    int shown() const { return menu->currentCard()->id(); }
+    void turn(bool left) {
+        if (left)
+            menu->switchLeft();
+        else
+            menu->switchRight();
+        run(ItemMenu::TURN_SECONDS + 0.1);
+    }
+
+    std::unique_ptr<ItemMenu> menu;
+    std::vector<std::pair<int, int>> reports;
+    int closes = 0;
+};
+
+TEST_F(CarouselTest, TheArrowsWrapAroundTheEntries) {
+    entries({1, 2, 3});
+    open(3);
+    turn(true);
+    EXPECT_EQ(shown(), 1) << "after the last comes the first";
+    EXPECT_NEAR(menu->currentCard()->x, 5, 1e-9) << "a card from the right rests 5 pixels right";
+    turn(false);
+    EXPECT_EQ(shown(), 3) << "before the first comes the last";
+    EXPECT_NEAR(menu->currentCard()->x, 0, 1e-9);
+    turn(false);
+    EXPECT_EQ(shown(), 2);
+}
+
+TEST_F(CarouselTest, ASingleEntryTurnsToItself) {
+    entries({7});
+    open(7);
+    turn(true);
+    EXPECT_EQ(shown(), 7);
+}
+
+TEST_F(CarouselTest, ASwipePastFifteenPercentTurnsAndAShortOneGlidesBack) {
+    entries({1, 2});
+    open(1);
+    const double y = H() / 2, x = W() / 2;
+    input().pointerDown(x, y);
+    for (int i = 1; i <= 8; ++i) {
+        input().pointerMove(x - 0.0125 * W() * i, y);
+        frames(1);
+    }
+    input().pointerUp(x - 0.1 * W(), y);
+    run(ItemMenu::SNAP_SECONDS + 0.1);
+    EXPECT_EQ(shown(), 1);
+    EXPECT_NEAR(menu->currentCard()->x, 0, 1e-6);
+    EXPECT_TRUE(menu->inputEnabled());
+
+    input().pointerDown(x, y);
+    for (int i = 1; i <= 40 && shown() == 1; ++i) {
+        input().pointerMove(x - 0.02 * W() * i, y);
+        frames(1);
+    }
+    run(ItemMenu::TURN_SECONDS + 0.1);
+    EXPECT_EQ(shown(), 2) << "turned with the finger still down";
+    input().pointerUp(x - W() / 2, y);
+}
+
+TEST_F(CarouselTest, AnOptionReportsTheEntryAndTheCardShowsOnlyItsOwnButtons) {
+    menu->addItem(nullptr, "vtStr232", "vtStr089", 1200, 4, {ItemMenu::REMOVE});
+    menu->addItem(nullptr, "vtStr232", "vtStr089", 1200, 5, {ItemMenu::SELL, ItemMenu::EQUIP}, 2);
+    menu->addItem(nullptr, "vtStr232", "vtStr089", 1200, 6, {});
+    open(4);
+    turn(true);
+    const auto& card = *menu->currentCard();
+    ASSERT_EQ(card.id(), 5);
+    EXPECT_EQ(card.optionButton(ItemMenu::REMOVE)->parent(), nullptr);
+    const auto& sell = card.optionButton(ItemMenu::SELL);
+    const auto& equip = card.optionButton(ItemMenu::EQUIP);
+    ASSERT_NE(sell->parent(), nullptr);
+    ASSERT_NE(equip->parent(), nullptr);
+    EXPECT_GT(sell->x, equip->x) << "the first option is rightmost";
+    EXPECT_EQ(card.ownedText()->text(), Localization::getTranslation("vtStr349") + " 2");
+    EXPECT_EQ(card.costText()->text(), Localization::getTranslation("vtStr102") + " $ 1200");
+    click(*equip);
+    EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{5, ItemMenu::EQUIP}}));
+    run(ItemMenu::SNAP_SECONDS + 0.1);  // the press on the button was also the start of a drag
+    turn(true);
+    ASSERT_EQ(menu->currentCard()->id(), 6);
+    for (int option = 0; option < 4; ++option) EXPECT_EQ(menu->currentCard()->optionButton(option)->parent(), nullptr);
+}
+
+TEST_F(CarouselTest, AnOwnerThatTurnsTheInputOffOnAnOptionKeepsItOff) {
+    menu = std::make_unique<ItemMenu>("CandyStoreItemBack", "MusicStoreItemButton", "CandyStoreItemExitBack",
+                                      [this](int id, int option) {
+                                          reports.emplace_back(id, option);
+                                          menu->disableAll();  // as a store does before its picker opens
+                                      });
+    entries({1, 2});
+    open(1);
+    click(*menu->currentCard()->optionButton(ItemMenu::BUY));
+    run(1);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(menu->inputEnabled());
+    menu->switchLeft();
+    run(1);
+    EXPECT_EQ(shown(), 1) << "no turn while the owner holds the input";
+    menu->enableAll();
+    click(*menu->currentCard()->optionButton(ItemMenu::BUY));
+    EXPECT_EQ(reports.size(), 2u);
+}
+
+TEST_F(CarouselTest, TheMoneyLineShowsTheCashOfTheMomentItOpened) {
+    entries({1});
+    profile().setCash(1234);
+    open(1);
+    EXPECT_EQ(menu->moneyText()->text(), Localization::getTranslation(ItemMenu::LOC_MONEY) + " $1234");
+    profile().setCash(34);
+    EXPECT_EQ(menu->moneyText()->text(), Localization::getTranslation(ItemMenu::LOC_MONEY) + " $1234");
+    menu->hide();
+    run(ItemMenu::FADE_SECONDS + 0.1);
+    EXPECT_EQ(closes, 1);
+    open(1);
+    EXPECT_EQ(menu->moneyText()->text(), Localization::getTranslation(ItemMenu::LOC_MONEY) + " $34");
+}
+
+}  // namespace
