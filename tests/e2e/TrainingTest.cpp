@@ -15,9 +15,13 @@
 #include "screens/misc/PopUpButton.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/TextDisplay.hpp"
+#include "screens/stores/MusicStoreScreen.hpp"
+#include "screens/stores/StoreSelection.hpp"
+#include "screens/stores/StoreWindow.hpp"
 #include "screens/training/MemberTrainingDisplay.hpp"
 #include "screens/training/TrainingScreen.hpp"
 #include "sounds/SoundData.hpp"
+#include "sounds/SoundReference.hpp"
 
 using zandrel::InstrumentReference;
 using zandrel::MemberTrainingDisplay;
@@ -135,6 +139,35 @@ TEST(Training, AGuestTrainsKeshFromOneToThreeAndEachCutsceneReturns) {
     ASSERT_TRUE(h.tapNamed(TrainingScreen::NAME_EXIT));
     ASSERT_TRUE(h.waitForSwitch());
     EXPECT_TRUE(std::dynamic_pointer_cast<zandrel::MapScreen>(h.currentScreen()));
+
+    // The music store now offers the drum loops of level 3, and still not those of level 4.
+    zandrel::TransitionScreen::instance().loadNextScreen(std::make_shared<zandrel::MusicStoreScreen>());
+    ASSERT_TRUE(h.waitForSwitch());
+    auto store = std::dynamic_pointer_cast<zandrel::MusicStoreScreen>(h.currentScreen());
+    ASSERT_TRUE(store);
+    h.frames(60);
+    if (store->tutorial()->isOpen()) {
+        ASSERT_TRUE(h.tapNamed(zandrel::Tutorial::NAME_EXIT));
+        h.frames(60);
+    }
+    ASSERT_TRUE(h.tapNamed("MusicStoreSoundSample"));
+    h.frames(60);
+    h.screenshot("music-store-after-training");
+    int levelThree = 0, levelFour = 0;
+    const auto& tiles = store->window()->tiles();
+    for (int i = 0; i < store->window()->shownTiles(); ++i) {
+        const auto* sound = zandrel::SoundReference::instance().getSoundDataByID(tiles[static_cast<size_t>(i)]->tag);
+        if (!sound || sound->instrumentID != InstrumentReference::DRUMS) continue;
+        if (sound->levelRequired == 3) {
+            ++levelThree;
+            EXPECT_TRUE(tiles[static_cast<size_t>(i)]->isActive()) << "loop " << sound->id;
+        } else if (sound->levelRequired == 4) {
+            ++levelFour;
+            EXPECT_FALSE(tiles[static_cast<size_t>(i)]->isActive()) << "loop " << sound->id;
+        }
+    }
+    EXPECT_GT(levelThree, 0);
+    EXPECT_GT(levelFour, 0);
 }
 
 TEST(Training, EveryCutscenePlaysToItsEndAndATapReturns) {
