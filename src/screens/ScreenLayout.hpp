@@ -30,6 +30,13 @@ struct LayoutPiece {
     ArtScale scale = ArtScale::Ui;
 };
 
+// A pop-up's panel and the size of its back art in pixels.
+struct CentredPanel {
+    std::shared_ptr<rt::Container> main;
+    double width = 0;
+    double height = 0;
+};
+
 // Places a screen's table of pieces at the current scale.
 class ScreenLayout {
 public:
@@ -44,6 +51,9 @@ public:
     // The art rasterised at `scale` into a container whose origin is the art's
     // registration point (smoothed; a background snaps its size down).
     static std::shared_ptr<rt::Container> picture(const std::string& art, double scale, bool background);
+    // A container named `name` on the screen's centre, with `backArt`
+    // rasterised at the interface scale as its first child.
+    static CentredPanel centredPanel(const char* name, const char* backArt);
 };
 
 }  // namespace zandrel
