@@ -176,39 +176,36 @@ void MapMenuPopUp::onButton(int tag) {
 }
 
 void MapMenuPopUp::upload() {
+    transfer(LOC_UPLOADONLINE, "uploadData", LOC_UPPROGRESS,
+             [](Reply done) { ServerInterface::instance().uploadData(std::move(done)); }, &MapMenuPopUp::onUploaded);
+}
+
+void MapMenuPopUp::download() {
+    transfer(LOC_DOWNLOADLAST, "downloadData", LOC_DOWNPROGRESS,
+             [](Reply done) { ServerInterface::instance().downloadData(std::move(done)); }, &MapMenuPopUp::onDownloaded);
+}
+
+void MapMenuPopUp::transfer(const char* question, const char* event, const char* progress,
+                            std::function<void(Reply)> send, ReplyMember reply) {
     menuOff();
     std::weak_ptr<MapMenuPopUp> self = weak_from_this();
     PopUpHandler::instance().showConfirmation(
-        *_parent, LOC_UPLOADONLINE,
-        [self] {
+        *_parent, question,
+        [self, event, progress, send = std::move(send), reply] {
             auto menu = self.lock();
             if (!menu || !menu->_parent) return;
-            rt::Analytics::event(USAGE_CATEGORY, "uploadData");
-            PopUpHandler::instance().showMessageDisplay(*menu->_parent, LOC_UPPROGRESS);
-            ServerInterface::instance().uploadData([self](unsigned status, const std::optional<std::string>& text) {
-                auto m = self.lock();
-                if (!m || !m->_parent) return;
-                PopUpHandler::instance().showNotification(*m->_parent, uploadMessage(status, text), m->turnOn());
+            rt::Analytics::event(USAGE_CATEGORY, event);
+            PopUpHandler::instance().showMessageDisplay(*menu->_parent, progress);
+            send([self, reply](unsigned status, const std::optional<std::string>& text) {
+                if (auto m = self.lock()) (m.get()->*reply)(status, text);
             });
         },
         turnOn());
 }
 
-void MapMenuPopUp::download() {
-    menuOff();
-    std::weak_ptr<MapMenuPopUp> self = weak_from_this();
-    PopUpHandler::instance().showConfirmation(
-        *_parent, LOC_DOWNLOADLAST,
-        [self] {
-            auto menu = self.lock();
-            if (!menu || !menu->_parent) return;
-            rt::Analytics::event(USAGE_CATEGORY, "downloadData");
-            PopUpHandler::instance().showMessageDisplay(*menu->_parent, LOC_DOWNPROGRESS);
-            ServerInterface::instance().downloadData([self](unsigned status, const std::optional<std::string>& text) {
-                if (auto m = self.lock()) m->onDownloaded(status, text);
-            });
-        },
-        turnOn());
+void MapMenuPopUp::onUploaded(unsigned status, const std::optional<std::string>& text) {
+    if (!_parent) return;
+    PopUpHandler::instance().showNotification(*_parent, uploadMessage(status, text), turnOn());
 }
 
 void MapMenuPopUp::onDownloaded(unsigned status, const std::optional<std::string>& text) {
