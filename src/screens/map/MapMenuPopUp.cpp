@@ -9,11 +9,11 @@
 #include "runtime/app/Analytics.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/map/MapScreen.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/misc/Overlay.hpp"
-#include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/TextButton.hpp"
 #include "screens/start/StartScreen.hpp"
@@ -96,12 +96,8 @@ MapMenuPopUp::MapMenuPopUp() {
     auto render = [sf](const char* art) {
         return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), sf, sf);
     };
-    _panel = std::make_shared<rt::Container>();
-    _panel->name = "mapMenu";
-    const auto back = render(ART_BACK);
-    auto backPicture = std::make_shared<PictureBitmap>(back);
-    _panel->addChild(backPicture);
-    const rt::Rect b = backPicture->getBounds(_panel.get());
+    _panel = ScreenLayout::centredPanel("mapMenu", ART_BACK).main;
+    const rt::Rect b = _panel->children().front()->getBounds(_panel.get());
 
     const auto frames =
         BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_BUTTON), sf, sf);
