@@ -5,6 +5,8 @@
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Container.hpp"
+#include "screens/Tutorial.hpp"
+#include "screens/misc/ClickableObject.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 
 namespace zandrel {
@@ -60,6 +62,18 @@ CentredPanel ScreenLayout::centredPanel(const char* name, const char* backArt) {
     panel.height = back && back->bitmapData ? back->bitmapData->height() : 0;
     panel.main->addChild(std::make_shared<PictureBitmap>(back));
     return panel;
+}
+
+void ScreenLayout::setInput(rt::Container* root, Tutorial* tutorial, bool on) {
+    if (root) {
+        root->pointerEnabled = on;
+        root->pointerChildren = on;
+    }
+    if (!tutorial) return;
+    if (on)
+        tutorial->tutorialButton()->activate();
+    else
+        tutorial->tutorialButton()->deactivate();
 }
 
 void ScreenLayout::place(rt::Container& parent, std::span<const LayoutPiece> pieces) {

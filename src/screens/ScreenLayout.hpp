@@ -12,6 +12,8 @@ class Container;
 
 namespace zandrel {
 
+class Tutorial;
+
 // Where on the full screen a piece's offset is measured from.
 enum class Anchor { TopLeft, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight };
 
@@ -54,6 +56,9 @@ public:
     // A container named `name` on the screen's centre, with `backArt`
     // rasterised at the interface scale as its first child.
     static CentredPanel centredPanel(const char* name, const char* backArt);
+    // Lets the player touch a screen's root and its tutorial button, or
+    // neither; either may be null.
+    static void setInput(rt::Container* root, Tutorial* tutorial, bool on);
 };
 
 }  // namespace zandrel
