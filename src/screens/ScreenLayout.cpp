@@ -5,6 +5,9 @@
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Container.hpp"
+#include "screens/Tutorial.hpp"
+#include "screens/misc/ClickableObject.hpp"
+#include "screens/misc/PictureBitmap.hpp"
 
 namespace zandrel {
 
@@ -45,6 +48,32 @@ std::shared_ptr<rt::Container> ScreenLayout::picture(const std::string& art, dou
         box->addChild(bitmap);
     }
     return box;
+}
+
+CentredPanel ScreenLayout::centredPanel(const char* name, const char* backArt) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double sf = g.scaleFactor;
+    CentredPanel panel{std::make_shared<rt::Container>()};
+    panel.main->name = name;
+    panel.main->x = g.fullScreenWidth / 2.0;
+    panel.main->y = g.fullScreenHeight / 2.0;
+    auto back = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(backArt), sf, sf);
+    panel.width = back && back->bitmapData ? back->bitmapData->width() : 0;
+    panel.height = back && back->bitmapData ? back->bitmapData->height() : 0;
+    panel.main->addChild(std::make_shared<PictureBitmap>(back));
+    return panel;
+}
+
+void ScreenLayout::setInput(rt::Container* root, Tutorial* tutorial, bool on) {
+    if (root) {
+        root->pointerEnabled = on;
+        root->pointerChildren = on;
+    }
+    if (!tutorial) return;
+    if (on)
+        tutorial->tutorialButton()->activate();
+    else
+        tutorial->tutorialButton()->deactivate();
 }
 
 void ScreenLayout::place(rt::Container& parent, std::span<const LayoutPiece> pieces) {

@@ -12,6 +12,8 @@ class Container;
 
 namespace zandrel {
 
+class Tutorial;
+
 // Where on the full screen a piece's offset is measured from.
 enum class Anchor { TopLeft, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight };
 
@@ -30,6 +32,13 @@ struct LayoutPiece {
     ArtScale scale = ArtScale::Ui;
 };
 
+// A pop-up's panel and the size of its back art in pixels.
+struct CentredPanel {
+    std::shared_ptr<rt::Container> main;
+    double width = 0;
+    double height = 0;
+};
+
 // Places a screen's table of pieces at the current scale.
 class ScreenLayout {
 public:
@@ -44,6 +53,12 @@ public:
     // The art rasterised at `scale` into a container whose origin is the art's
     // registration point (smoothed; a background snaps its size down).
     static std::shared_ptr<rt::Container> picture(const std::string& art, double scale, bool background);
+    // A container named `name` on the screen's centre, with `backArt`
+    // rasterised at the interface scale as its first child.
+    static CentredPanel centredPanel(const char* name, const char* backArt);
+    // Lets the player touch a screen's root and its tutorial button, or
+    // neither; either may be null.
+    static void setInput(rt::Container* root, Tutorial* tutorial, bool on);
 };
 
 }  // namespace zandrel

@@ -177,7 +177,7 @@ TEST_F(Stage, MemberScalesFollowTheArea) {
 }
 
 TEST_F(Stage, TheStudioAndUnknownAreasAddNothingAndQueueNoJob) {
-    for (int area : {BackgroundReference::MIXER, 10, -3}) {
+    for (int area : {int{BackgroundReference::MIXER}, 10, -3}) {
         BackgroundReference::currentArea = area;
         BackgroundReference::initBackground(layer, members);
         EXPECT_EQ(layer->numChildren(), 0);

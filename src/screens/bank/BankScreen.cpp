@@ -10,6 +10,7 @@
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/bank/MoneyTransferPopUp.hpp"
@@ -178,19 +179,13 @@ void BankScreen::onButton(int tag) {
 
 void BankScreen::disableAll() {
     _enabled = false;
-    if (_main) {
-        _main->pointerEnabled = false;
-        _main->pointerChildren = false;
-    }
-    if (_tutorial) _tutorial->tutorialButton()->deactivate();
+    ScreenLayout::setInput(_main.get(), _tutorial.get(), false);
 }
 
 void BankScreen::enableAll() {
     if (!_main) return;
     _enabled = true;
-    _main->pointerEnabled = true;
-    _main->pointerChildren = true;
-    if (_tutorial) _tutorial->tutorialButton()->activate();
+    ScreenLayout::setInput(_main.get(), _tutorial.get(), true);
     refresh(PlayerData::instance());
 }
 

@@ -11,8 +11,8 @@
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/misc/Overlay.hpp"
-#include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
 namespace zandrel {
@@ -49,13 +49,8 @@ int64_t MoneyTransferPopUp::readAmount(const std::string& text) {
 }
 
 MoneyTransferPopUp::MoneyTransferPopUp() {
-    const GlobalUtil& g = GlobalUtil::instance();
-    const double sf = g.scaleFactor;
-    _main = std::make_shared<rt::Container>();
-    _main->name = NAME_PANEL;
-    _main->x = g.fullScreenWidth / 2.0;
-    _main->y = g.fullScreenHeight / 2.0;
-    _main->addChild(std::make_shared<PictureBitmap>(render(ART_BACK, sf)));
+    const double sf = GlobalUtil::instance().scaleFactor;
+    _main = ScreenLayout::centredPanel(NAME_PANEL, ART_BACK).main;
 
     auto handler = [this](int tag) { onButton(tag); };
     _close = std::make_shared<ClickableObject>(render(ART_CLOSE, sf), [handler](ClickableObject& o) { handler(o.tag); },

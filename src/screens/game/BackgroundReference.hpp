@@ -14,16 +14,7 @@ namespace zandrel {
 // per-area lookups, and the venue's background with the six band members.
 class BackgroundReference {
 public:
-    static constexpr int DINER = 0;
-    static constexpr int CAFE = 1;
-    static constexpr int BISTRO = 2;
-    static constexpr int PARK = 3;
-    static constexpr int MALL = 4;
-    static constexpr int THEATRE = 5;
-    static constexpr int COLISEUM = 6;
-    static constexpr int ARENA = 7;
-    static constexpr int NETWORK = 8;
-    static constexpr int MIXER = 9;
+    enum : int { DINER, CAFE, BISTRO, PARK, MALL, THEATRE, COLISEUM, ARENA, NETWORK, MIXER };
 
     static constexpr int MEMBER_COUNT = 6;
     static constexpr int MEMBER_FPS = 30;

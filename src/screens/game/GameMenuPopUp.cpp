@@ -4,21 +4,16 @@
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/misc/Overlay.hpp"
-#include "screens/misc/PictureBitmap.hpp"
 
 namespace zandrel {
 
 GameMenuPopUp::GameMenuPopUp() {
-    const GlobalUtil& g = GlobalUtil::instance();
-    const double sf = g.scaleFactor;
-    _main = std::make_shared<rt::Container>();
-    _main->name = NAME_PANEL;
-    _main->x = g.fullScreenWidth / 2.0;
-    _main->y = g.fullScreenHeight / 2.0;
-    auto back = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART_BACK), sf, sf);
-    _main->addChild(std::make_shared<PictureBitmap>(back));
-    const double h = back->bitmapData ? back->bitmapData->height() : 0;
+    const double sf = GlobalUtil::instance().scaleFactor;
+    const CentredPanel panel = ScreenLayout::centredPanel(NAME_PANEL, ART_BACK);
+    _main = panel.main;
+    const double h = panel.height;
 
     auto frames = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_BUTTON), sf, sf);
     auto press = [this](Button& b) { onPress(b); };

@@ -389,19 +389,19 @@ void GameScreen::onFrame() {
 }
 
 void GameScreen::listenForPress(int lane) {
-    auto& zone = _zones[static_cast<size_t>(lane - 1)];
-    auto& listeners = _zoneListeners[static_cast<size_t>(lane - 1)];
-    listeners.clear();
-    for (auto type : {rt::EventType::TouchBegin, rt::EventType::TouchOver})
-        listeners.push_back(zone->addEventListener(type, [this, lane](rt::Event&) { press(lane); }));
+    listen(lane, rt::EventType::TouchBegin, rt::EventType::TouchOver, &GameScreen::press);
 }
 
 void GameScreen::listenForRelease(int lane) {
+    listen(lane, rt::EventType::TouchEnd, rt::EventType::TouchOut, &GameScreen::release);
+}
+
+void GameScreen::listen(int lane, rt::EventType first, rt::EventType second, void (GameScreen::*action)(int)) {
     auto& zone = _zones[static_cast<size_t>(lane - 1)];
     auto& listeners = _zoneListeners[static_cast<size_t>(lane - 1)];
     listeners.clear();
-    for (auto type : {rt::EventType::TouchEnd, rt::EventType::TouchOut})
-        listeners.push_back(zone->addEventListener(type, [this, lane](rt::Event&) { release(lane); }));
+    for (auto type : {first, second})
+        listeners.push_back(zone->addEventListener(type, [this, lane, action](rt::Event&) { (this->*action)(lane); }));
 }
 
 void GameScreen::press(int lane) {

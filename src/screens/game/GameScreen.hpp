@@ -141,6 +141,8 @@ private:
     void release(int lane);
     void listenForPress(int lane);
     void listenForRelease(int lane);
+    // The lane's zone runs `action` on either event, and no longer on the others.
+    void listen(int lane, rt::EventType first, rt::EventType second, void (GameScreen::*action)(int));
     void onKeyDown(uint32_t keyCode);
     void onKeyUp(uint32_t keyCode);
     int rescue(int grade);

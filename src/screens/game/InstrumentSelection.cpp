@@ -6,6 +6,7 @@
 #include "runtime/app/Analytics.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "songs/SongData.hpp"
@@ -19,16 +20,11 @@ constexpr double REST_ALPHA = 0.8;
 
 InstrumentSelection::InstrumentSelection(StartCallback start, ExitCallback exit)
     : _startCallback(std::move(start)), _exitCallback(std::move(exit)) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    const double sf = g.scaleFactor;
-    _main = std::make_shared<rt::Container>();
-    _main->name = NAME_PANEL;
-    _main->x = g.fullScreenWidth / 2.0;
-    _main->y = g.fullScreenHeight / 2.0;
-    auto back = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART_BACK), sf, sf);
-    _main->addChild(std::make_shared<PictureBitmap>(back));
-    const double w = back->bitmapData ? back->bitmapData->width() : 0;
-    const double h = back->bitmapData ? back->bitmapData->height() : 0;
+    const double sf = GlobalUtil::instance().scaleFactor;
+    const CentredPanel panel = ScreenLayout::centredPanel(NAME_PANEL, ART_BACK);
+    _main = panel.main;
+    const double w = panel.width;
+    const double h = panel.height;
 
     auto title = std::make_shared<TextDisplay>(LOC_CHOOSE, 30, 0x000000, sf, 0.7, false);
     title->y = -0.4 * h;

@@ -15,6 +15,7 @@
 #include "runtime/tween/Tween.hpp"
 #include "score/ScoreReference.hpp"
 #include "score/ScoreTracker.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/game/BackgroundReference.hpp"
 #include "screens/misc/Overlay.hpp"
 #include "screens/misc/TextDisplay.hpp"
@@ -120,17 +121,11 @@ ResolutionDisplay::ResolutionDisplay(RetryCallback retry, ExitCallback exit, boo
 ResolutionDisplay::~ResolutionDisplay() { remove(); }
 
 void ResolutionDisplay::build() {
-    const GlobalUtil& g = GlobalUtil::instance();
-    const double sf = g.scaleFactor;
-    _main = std::make_shared<rt::Container>();
-    _main->name = NAME_PANEL;
-    _main->x = g.fullScreenWidth / 2.0;
-    _main->y = g.fullScreenHeight / 2.0;
-
-    auto back = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART_BACK), sf, sf);
-    _panelWidth = back->bitmapData ? back->bitmapData->width() : 0;
-    _panelHeight = back->bitmapData ? back->bitmapData->height() : 0;
-    _main->addChild(std::make_shared<PictureBitmap>(back));
+    const double sf = GlobalUtil::instance().scaleFactor;
+    const CentredPanel panel = ScreenLayout::centredPanel(NAME_PANEL, ART_BACK);
+    _main = panel.main;
+    _panelWidth = panel.width;
+    _panelHeight = panel.height;
 
     for (int i = 0; i < 6; ++i) {
         const double y = (ROW_TOP + ROW_STEP * i) * sf;

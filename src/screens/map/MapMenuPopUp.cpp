@@ -9,11 +9,11 @@
 #include "runtime/app/Analytics.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/map/MapScreen.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/misc/Overlay.hpp"
-#include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/TextButton.hpp"
 #include "screens/start/StartScreen.hpp"
@@ -96,12 +96,8 @@ MapMenuPopUp::MapMenuPopUp() {
     auto render = [sf](const char* art) {
         return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), sf, sf);
     };
-    _panel = std::make_shared<rt::Container>();
-    _panel->name = "mapMenu";
-    const auto back = render(ART_BACK);
-    auto backPicture = std::make_shared<PictureBitmap>(back);
-    _panel->addChild(backPicture);
-    const rt::Rect b = backPicture->getBounds(_panel.get());
+    _panel = ScreenLayout::centredPanel("mapMenu", ART_BACK).main;
+    const rt::Rect b = _panel->children().front()->getBounds(_panel.get());
 
     const auto frames =
         BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_BUTTON), sf, sf);
@@ -176,39 +172,36 @@ void MapMenuPopUp::onButton(int tag) {
 }
 
 void MapMenuPopUp::upload() {
+    transfer(LOC_UPLOADONLINE, "uploadData", LOC_UPPROGRESS,
+             [](Reply done) { ServerInterface::instance().uploadData(std::move(done)); }, &MapMenuPopUp::onUploaded);
+}
+
+void MapMenuPopUp::download() {
+    transfer(LOC_DOWNLOADLAST, "downloadData", LOC_DOWNPROGRESS,
+             [](Reply done) { ServerInterface::instance().downloadData(std::move(done)); }, &MapMenuPopUp::onDownloaded);
+}
+
+void MapMenuPopUp::transfer(const char* question, const char* event, const char* progress,
+                            std::function<void(Reply)> send, ReplyMember reply) {
     menuOff();
     std::weak_ptr<MapMenuPopUp> self = weak_from_this();
     PopUpHandler::instance().showConfirmation(
-        *_parent, LOC_UPLOADONLINE,
-        [self] {
+        *_parent, question,
+        [self, event, progress, send = std::move(send), reply] {
             auto menu = self.lock();
             if (!menu || !menu->_parent) return;
-            rt::Analytics::event(USAGE_CATEGORY, "uploadData");
-            PopUpHandler::instance().showMessageDisplay(*menu->_parent, LOC_UPPROGRESS);
-            ServerInterface::instance().uploadData([self](unsigned status, const std::optional<std::string>& text) {
-                auto m = self.lock();
-                if (!m || !m->_parent) return;
-                PopUpHandler::instance().showNotification(*m->_parent, uploadMessage(status, text), m->turnOn());
+            rt::Analytics::event(USAGE_CATEGORY, event);
+            PopUpHandler::instance().showMessageDisplay(*menu->_parent, progress);
+            send([self, reply](unsigned status, const std::optional<std::string>& text) {
+                if (auto m = self.lock()) (m.get()->*reply)(status, text);
             });
         },
         turnOn());
 }
 
-void MapMenuPopUp::download() {
-    menuOff();
-    std::weak_ptr<MapMenuPopUp> self = weak_from_this();
-    PopUpHandler::instance().showConfirmation(
-        *_parent, LOC_DOWNLOADLAST,
-        [self] {
-            auto menu = self.lock();
-            if (!menu || !menu->_parent) return;
-            rt::Analytics::event(USAGE_CATEGORY, "downloadData");
-            PopUpHandler::instance().showMessageDisplay(*menu->_parent, LOC_DOWNPROGRESS);
-            ServerInterface::instance().downloadData([self](unsigned status, const std::optional<std::string>& text) {
-                if (auto m = self.lock()) m->onDownloaded(status, text);
-            });
-        },
-        turnOn());
+void MapMenuPopUp::onUploaded(unsigned status, const std::optional<std::string>& text) {
+    if (!_parent) return;
+    PopUpHandler::instance().showNotification(*_parent, uploadMessage(status, text), turnOn());
 }
 
 void MapMenuPopUp::onDownloaded(unsigned status, const std::optional<std::string>& text) {

@@ -85,8 +85,15 @@ private:
     void menuOff();
     // menuOn for a pop-up's answer; nothing once the menu is gone.
     std::function<void()> turnOn();
+    using Reply = std::function<void(unsigned status, const std::optional<std::string>& text)>;
+    using ReplyMember = void (MapMenuPopUp::*)(unsigned status, const std::optional<std::string>& text);
     void upload();
     void download();
+    // Asks `question`; on yes logs `event`, shows `progress` and has `send`
+    // ask the server, whose reply goes to `reply` while the menu is there.
+    void transfer(const char* question, const char* event, const char* progress, std::function<void(Reply)> send,
+                  ReplyMember reply);
+    void onUploaded(unsigned status, const std::optional<std::string>& text);
     void onDownloaded(unsigned status, const std::optional<std::string>& text);
     void overwrite();
     void switchUser();

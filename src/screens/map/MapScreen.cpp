@@ -16,6 +16,7 @@
 #include "runtime/app/Analytics.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/ScreenRequests.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
@@ -418,20 +419,12 @@ void MapScreen::clampView() {
 
 void MapScreen::disableAll() {
     _enabled = false;
-    if (_map) {
-        _map->pointerEnabled = false;
-        _map->pointerChildren = false;
-    }
-    if (_tutorial) _tutorial->tutorialButton()->deactivate();
+    ScreenLayout::setInput(_map.get(), _tutorial.get(), false);
 }
 
 void MapScreen::enableAll() {
     _enabled = true;
-    if (_map) {
-        _map->pointerEnabled = true;
-        _map->pointerChildren = true;
-    }
-    if (_tutorial) _tutorial->tutorialButton()->activate();
+    ScreenLayout::setInput(_map.get(), _tutorial.get(), true);
 }
 
 void MapScreen::onTutorialButton() {

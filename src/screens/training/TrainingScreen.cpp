@@ -224,21 +224,13 @@ void TrainingScreen::onButton(Button& button) {
 
 void TrainingScreen::disableAll() {
     _enabled = false;
-    if (_main) {
-        _main->pointerEnabled = false;
-        _main->pointerChildren = false;
-    }
-    if (_tutorial) _tutorial->tutorialButton()->deactivate();
+    ScreenLayout::setInput(_main.get(), _tutorial.get(), false);
 }
 
 void TrainingScreen::enableAll() {
     if (_leaving) return;  // after Yes or the exit the screen stays off until it is removed
     _enabled = true;
-    if (_main) {
-        _main->pointerEnabled = true;
-        _main->pointerChildren = true;
-    }
-    if (_tutorial) _tutorial->tutorialButton()->activate();
+    ScreenLayout::setInput(_main.get(), _tutorial.get(), true);
 }
 
 void TrainingScreen::pause() {
