@@ -240,9 +240,10 @@ TEST_F(BankTest, TransfersMoveOnlyWhatIsHeld) {
         EXPECT_EQ(profile().cash() + profile().deposit(), 2200) << "money neither made nor lost";
         const auto events = analyticsLines();
         ASSERT_EQ(events.size(), before + (c.usageEvent ? 1 : 0));
-        if (c.usageEvent)
+        if (c.usageEvent) {
             EXPECT_NE(events.back().find(std::string("\"action\":\"") + (c.deposit ? "depositCash" : "withdrawCash")),
                       std::string::npos);
+        }
         // The refreshed screen after the close.
         EXPECT_TRUE(bank->inputEnabled());
         EXPECT_EQ(cashLine(), "$" + std::to_string(c.cashAfter));
