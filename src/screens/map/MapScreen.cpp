@@ -28,6 +28,7 @@
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpHandler.hpp"
+#include "screens/songselection/SongSelectionScreen.hpp"
 #include "screens/misc/RankingDisplay.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "screens/training/TrainingScreen.hpp"
@@ -347,6 +348,8 @@ IScreenPtr MapScreen::screenFor(Target target) {
     switch (target) {
         case Target::Bank: return std::make_shared<BankScreen>();
         case Target::Training: return std::make_shared<TrainingScreen>();
+        case Target::Venue:
+        case Target::Studio: return std::make_shared<SongSelectionScreen>();
         default: return nullptr;
     }
 }
@@ -363,7 +366,8 @@ void MapScreen::onPlace(ClickableObject& object) {
     if (place.achievement) AchievementReference::instance().obtainAchievement(AchievementReference::WMIT);
     disableAll();
     if (IScreenPtr next = screenFor(place.target)) {
-        TransitionScreen::instance().loadNextScreen(next);
+        // The song list opens in venue mode for a venue, in studio mode otherwise.
+        TransitionScreen::instance().loadNextScreen(next, place.target == Target::Venue ? ScreenData(true) : ScreenData());
         return;
     }
     // A place whose screen is not built yet tells where the player is and the map stays.
