@@ -22,7 +22,7 @@ public:
     using Callback = std::function<void(int id)>;
 
     static constexpr double TITLE_SIZE = 20;
-    static constexpr double TITLE_LEFT = 0.06;   // of the row's width, from its left end
+    static constexpr double TITLE_LEFT = 0.08;   // of the row's width, from its left end
     static constexpr double LABEL_RIGHT = 0.2;   // the label's centre, of the width from the right end
     static constexpr double STAR_GAP = 2;        // between stars, times the scale
 

@@ -221,7 +221,7 @@ void SongSelectionScreen::buildMenu(double s) {
     if (_venue) {
         for (const ActionArt& a : VENUE_LEFT) add(a.tag, a.art, left, true);
         auto line = [&](const char* id, int64_t amount, const char* name, double middle) {
-            auto field = TextDisplay::getTLFTextField(TEXT_SIZE * s * 0.5, 0xFFFFFF, rt::AutoSize::Left);
+            auto field = TextDisplay::getTLFTextField(TEXT_SIZE * s, 0xFFFFFF, rt::AutoSize::Left);
             field->name = name;
             field->setText(Localization::getTranslation(id) + money(amount));
             field->x = left;
@@ -266,6 +266,8 @@ void SongSelectionScreen::buildFilters(double s) {
     _filter = "all";
 }
 
+std::string SongSelectionScreen::rowName(int id) { return "song" + std::to_string(id); }
+
 ButtonPtr SongSelectionScreen::button(Tag tag) const {
     for (const Action& a : _actions)
         if (a.tag == tag) return a.button;
@@ -295,6 +297,7 @@ void SongSelectionScreen::refreshList() {
         auto chosen = _rowChosenArt.empty() ? rest : _rowChosenArt[k % _rowChosenArt.size()];
         auto row = std::make_shared<SongSelection>(rest, chosen, title, id, [this](int chosenId) { selectSong(chosenId); },
                                                    s, _labelWhite, _labelBlack, _star, stars);
+        row->name = rowName(id);
         _list->addChild(row);
         const rt::Rect b = boundsInParent(*row);
         row->y += top - b.y;

@@ -75,7 +75,8 @@ public:
     static constexpr const char* NAME_CASH = "cash";
     static constexpr const char* NAME_COST = "cost";
 
-    static constexpr double TEXT_SIZE = 40;
+    // The cash and cost lines: two of them fit the bottom bar.
+    static constexpr double TEXT_SIZE = 20;
     static constexpr double ROW_GAP = 20;
     static constexpr double STUDIO_TOP = 50;
     static constexpr double VENUE_TOP_GAP = 10;
@@ -106,6 +107,9 @@ public:
     // Throws SongRecordError or ScreenRequestError for a song that cannot be
     // played; nothing is changed either way.
     static ScreenData buildRequest(int selection, PerformanceRequest::Mode mode, bool isVenue);
+
+    // The name of a song's row: "song" and its id.
+    static std::string rowName(int id);
 
     // For inspection; null before init and after remove.
     const std::shared_ptr<rt::Container>& root() const { return _main; }
