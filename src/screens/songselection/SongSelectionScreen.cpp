@@ -124,8 +124,6 @@ ScreenData SongSelectionScreen::buildRequest(int selection, PerformanceRequest::
         const auto song = SongData::generateSongDataFromObject(ScreenData(*record));
         if (!song) throw SongRecordError("the song " + std::to_string(selection) + " is empty");
         r.song = ScreenData(song->getSongData());
-        // Every loop must be playable, not only readable.
-        for (int type = 0; type < 6; ++type) SongData::getRhythmDataByInstrument(r.song["array"], type);
         r.name = r.song.value("name", std::string());
     }
     ScreenData data = ScreenRequests::encode(r);
