@@ -181,6 +181,43 @@ TEST_P(SongListVisit, TheStudioListsOwnSongsAndAddNamesTheMixersPlace) {
     h.screenshot("studio-no-mixer");
 }
 
+TEST_P(SongListVisit, PracticeComesBackToTheListInItsMode) {
+    const Size size = GetParam();
+    Harness h({size.width, size.height, "", "practice-" + std::to_string(size.width)});
+    ASSERT_TRUE(h.waitForSwitch());
+    PlayerData& profile = PlayerData::instance();
+    profile.initGuest();
+    profile.resetData();
+    profile.setFame(5);
+    const int64_t cash = profile.cash();
+    constexpr size_t ARENA = 4;
+    auto list = openPlace(h, ARENA);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(h.tapNamed("tallimo"));
+    h.frames(30);
+    const int song = list->rows().back()->id;
+    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::rowName(song)));
+    h.frames(10);
+    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::ART_PRACTICE));
+    ASSERT_TRUE(h.waitForSwitch());
+    auto game = std::dynamic_pointer_cast<GameScreen>(h.currentScreen());
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->request().mode, PerformanceRequest::Mode::Practice);
+    EXPECT_TRUE(game->request().isVenue);
+    EXPECT_EQ(profile.cash(), cash) << "practice is free";
+    h.frames(60);
+    game->onExit();
+    ASSERT_TRUE(h.waitForSwitch());
+    auto back = std::dynamic_pointer_cast<SongSelectionScreen>(h.currentScreen());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->venueMode());
+    EXPECT_EQ(back->filter(), "all");
+    EXPECT_FALSE(back->selection());
+    EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::ARENA);
+    h.frames(120);
+    h.screenshot("arena-again");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, SongListVisit, ::testing::Values(Size{960, 640}, Size{1280, 720}),
                          [](const auto& info) { return std::to_string(info.param.width); });
 
