@@ -252,7 +252,7 @@ void SongSelectionScreen::buildFilters(double s) {
     int i = -1;
     for (const FilterArt& f : FILTERS) {
         auto toggle = std::make_shared<ToggleObject>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0],
-                                                     [this](ToggleObject& t) { onFilter(t); }, f.label, f.tag);
+                                                     [this](ToggleObject& t) { onButton(t.tag); }, f.label, f.tag);
         toggle->name = f.key;
         toggle->x = step * i++;
         toggle->y = bar.y + bar.height / 2;
@@ -349,13 +349,11 @@ void SongSelectionScreen::selectSong(int id) {
         if (row->id != id) row->unToggle();
 }
 
-void SongSelectionScreen::onFilter(ToggleObject& toggle) {
-    for (const auto& t : _toggles) {
-        if (t.get() == &toggle) continue;
-        t->untoggle();
-    }
+void SongSelectionScreen::onFilter(int tag) {
+    for (const auto& t : _toggles)
+        if (t->tag != tag) t->untoggle();
     for (const FilterArt& f : FILTERS)
-        if (f.tag == toggle.tag) _filter = f.key;
+        if (f.tag == tag) _filter = f.key;
     refreshList();
 }
 
@@ -424,6 +422,9 @@ void SongSelectionScreen::onButton(int tag) {
             }
             break;
         case DELETE: deleteSong(); break;
+        case FILTER_ALL:
+        case FILTER_TALLIMO:
+        case FILTER_CREATED: onFilter(tag); break;
         case UPLOAD: uploadSong(); break;
         case EXIT:
             disableAll();

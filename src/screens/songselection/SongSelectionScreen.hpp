@@ -137,7 +137,7 @@ private:
     void refreshList();
     void selectSong(int id);
     void onButton(int tag);
-    void onFilter(ToggleObject& toggle);
+    void onFilter(int tag);
     void actualStart();
     void listenForPress();
     void perform();
