@@ -15,6 +15,7 @@
 #include "screens/TransitionScreen.hpp"
 #include "screens/game/GameScreenLinks.hpp"
 #include "screens/map/MapScreen.hpp"
+#include "screens/songselection/SongSelectionScreen.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "server/ServerInterface.hpp"
 #include "sounds/SoundReference.hpp"
@@ -67,9 +68,10 @@ void Main::shutDown() {
 }
 
 void Main::linkScreens() {
-    // The gig's ways back to screens that exist; the song list, the mixer and
-    // the song network are not built yet, so those links stay unset.
+    // The gig's ways back to screens that exist; the mixer and the song
+    // network are not built yet, so those links stay unset.
     GameScreenLinks::instance().map = [] { return std::make_shared<MapScreen>(); };
+    GameScreenLinks::instance().songList = [] { return std::make_shared<SongSelectionScreen>(); };
 }
 
 void Main::startUp(rt::Stage& stage) {

@@ -72,9 +72,18 @@ TEST_F(MapScreenTest, LockedPlaceIgnoresTapsAndAnOpenOneSaysWhereItIs) {
     EXPECT_FALSE(popUpOpen());
 
     BackgroundReference::currentArea = BackgroundReference::ARENA;
-    tapPlace(DINER);
+    tapPlace(HQ);
     ASSERT_TRUE(popUpOpen());
-    EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::PLACES[DINER].nameId));
+    EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::PLACES[HQ].nameId));
+    EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::ARENA) << "a place that is no venue keeps the area";
+    EXPECT_FALSE(map->inputEnabled());
+}
+
+TEST_F(MapScreenTest, AVenueSetsItsAreaAndLeavesForItsSongList) {
+    BackgroundReference::currentArea = BackgroundReference::ARENA;
+    buildMap();
+    tapPlace(DINER);
+    EXPECT_FALSE(popUpOpen()) << "the diner has its screen";
     EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::DINER);
     EXPECT_FALSE(map->inputEnabled());
 }
@@ -147,8 +156,8 @@ TEST_F(MapScreenTest, ATapOpensAPlaceAndADragPansInstead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         buildMap();
-        centreOn(DINER);
-        const rt::Point start = placePoint(DINER);
+        centreOn(HQ);
+        const rt::Point start = placePoint(HQ);
         const double mapX = map->mapContainer()->x;
         input().pointerDown(start.x, start.y);
         frames(1);

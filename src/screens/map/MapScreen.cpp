@@ -31,6 +31,7 @@
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/RankingDisplay.hpp"
 #include "screens/misc/TextDisplay.hpp"
+#include "screens/songselection/SongSelectionScreen.hpp"
 #include "screens/stores/CandyStoreScreen.hpp"
 #include "screens/stores/MusicStoreScreen.hpp"
 #include "screens/training/TrainingScreen.hpp"
@@ -352,6 +353,8 @@ IScreenPtr MapScreen::screenFor(Target target) {
         case Target::Training: return std::make_shared<TrainingScreen>();
         case Target::CandyStore: return std::make_shared<CandyStoreScreen>();
         case Target::MusicStore: return std::make_shared<MusicStoreScreen>();
+        case Target::Venue:
+        case Target::Studio: return std::make_shared<SongSelectionScreen>();
         default: return nullptr;
     }
 }
@@ -368,7 +371,8 @@ void MapScreen::onPlace(ClickableObject& object) {
     if (place.achievement) AchievementReference::instance().obtainAchievement(AchievementReference::WMIT);
     disableAll();
     if (IScreenPtr next = screenFor(place.target)) {
-        TransitionScreen::instance().loadNextScreen(next);
+        // The song list opens in venue mode for a venue, in studio mode otherwise.
+        TransitionScreen::instance().loadNextScreen(next, place.target == Target::Venue ? ScreenData(true) : ScreenData());
         return;
     }
     // A place whose screen is not built yet tells where the player is and the map stays.

@@ -1,0 +1,602 @@
+#include "screens/songselection/SongSelectionScreen.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "achievements/AchievementReference.hpp"
+#include "assignments/AssignmentManager.hpp"
+#include "player/PlayerData.hpp"
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/ScrollingUtil.hpp"
+#include "quorvengine/utils/SoundUtil.hpp"
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/app/Analytics.hpp"
+#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/display/Bitmap.hpp"
+#include "runtime/text/TextField.hpp"
+#include "runtime/tween/Tween.hpp"
+#include "screens/TransitionScreen.hpp"
+#include "screens/Tutorial.hpp"
+#include "screens/game/BackgroundReference.hpp"
+#include "screens/game/GameScreen.hpp"
+#include "screens/game/GameScreenLinks.hpp"
+#include "screens/map/MapScreen.hpp"
+#include "screens/misc/Overlay.hpp"
+#include "screens/misc/PopUpHandler.hpp"
+#include "screens/misc/TextDisplay.hpp"
+#include "server/ServerInterface.hpp"
+#include "songs/SongData.hpp"
+#include "songs/SongRecordError.hpp"
+#include "sounds/SoundReference.hpp"
+
+namespace zandrel {
+
+namespace {
+
+rt::Rect boundsInParent(const rt::DisplayObject& o) { return o.getBounds(o.parent()); }
+
+void setActive(Button& button, bool on) {
+    if (on)
+        button.activate();
+    else
+        button.deactivate();
+}
+
+std::vector<BitmapSequenceItemPtr> frames(const char* art, double s) {
+    return BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), s, s);
+}
+
+std::string money(int64_t amount) { return " $ " + Localization::numberFormat(static_cast<double>(amount)); }
+
+// Which buttons each mode shows, from the left; the last ones stand at the right end.
+struct ActionArt {
+    SongSelectionScreen::Tag tag;
+    const char* art;
+};
+constexpr ActionArt VENUE_LEFT[] = {{SongSelectionScreen::PERFORM, SongSelectionScreen::ART_PERFORM},
+                                    {SongSelectionScreen::PRACTICE, SongSelectionScreen::ART_PRACTICE}};
+constexpr ActionArt STUDIO_LEFT[] = {{SongSelectionScreen::ADD, SongSelectionScreen::ART_ADD},
+                                     {SongSelectionScreen::EDIT, SongSelectionScreen::ART_EDIT},
+                                     {SongSelectionScreen::UPLOAD, SongSelectionScreen::ART_UPLOAD},
+                                     {SongSelectionScreen::PRACTICE, SongSelectionScreen::ART_PRACTICE}};
+
+struct FilterArt {
+    SongSelectionScreen::Tag tag;
+    const char* label;
+    const char* key;
+};
+constexpr FilterArt FILTERS[] = {
+    {SongSelectionScreen::FILTER_ALL, SongSelectionScreen::LOC_SHOWALL, "all"},
+    {SongSelectionScreen::FILTER_TALLIMO, SongSelectionScreen::LOC_TALLIMO, "tallimo"},
+    {SongSelectionScreen::FILTER_CREATED, SongSelectionScreen::LOC_CREATED, "created"},
+};
+
+}  // namespace
+
+SongSelectionScreen::SongSelectionScreen() = default;
+SongSelectionScreen::~SongSelectionScreen() = default;
+
+int SongSelectionScreen::calculateDifficulty(int64_t notes, int64_t lengthMs) {
+    if (lengthMs <= 0 || notes <= 0) return 0;
+    return static_cast<int>(2000 * notes / lengthMs);
+}
+
+int SongSelectionScreen::franchiseDifficulty(const SoundData& song) {
+    return calculateDifficulty(static_cast<int64_t>(song.beatList.size()), song.length);
+}
+
+int SongSelectionScreen::ownDifficulty(const nlohmann::ordered_json& record) {
+    if (!record.is_object() || !record.contains("array") || !record["array"].is_array()) return 0;
+    int64_t notes = 0;
+    std::set<int> types;
+    for (const auto& loop : record["array"]) {
+        if (!loop.is_object() || !loop.contains("id") || !loop["id"].is_number()) continue;
+        const SoundData* sound = SoundReference::instance().getSoundDataByID(static_cast<int>(loop["id"].get<double>()));
+        if (!sound) continue;  // a damaged record still lists; it fails when played
+        notes += static_cast<int64_t>(sound->beatList.size());
+        types.insert(sound->instrumentID);
+    }
+    if (types.empty()) return 0;
+    const auto& length = record.contains("length") ? record["length"] : nlohmann::ordered_json();
+    if (!length.is_number()) return 0;
+    const double ms = std::floor(length.get<double>());
+    if (!(ms > 0) || ms > 9e15) return 0;
+    return calculateDifficulty(notes / static_cast<int64_t>(types.size()), static_cast<int64_t>(ms));
+}
+
+ScreenData SongSelectionScreen::buildRequest(int selection, PerformanceRequest::Mode mode, bool isVenue) {
+    PerformanceRequest r;
+    r.mode = mode;
+    r.isVenue = isVenue;
+    if (selection < 0) {
+        const SoundData* sound = SoundReference::instance().getSoundDataByID(selection);
+        if (!sound) throw SongRecordError("the song " + std::to_string(selection) + " is not in the catalogue");
+        ScreenData beats = ScreenData::array();
+        for (const auto& e : sound->beatList) beats.push_back({{"st", e.st}, {"ch", e.ch}});
+        r.franchise = true;
+        r.name = sound->name;
+        r.song = {{"tallimo", true}, {"name", sound->name}, {"beatList", beats}, {"songClass", sound->soundClass}};
+    } else {
+        const PlayerData::Json* record = PlayerData::instance().getSongDataById(selection);
+        if (!record) throw SongRecordError("the song " + std::to_string(selection) + " is not in the profile");
+        const auto song = SongData::generateSongDataFromObject(ScreenData(*record));
+        if (!song) throw SongRecordError("the song " + std::to_string(selection) + " is empty");
+        r.song = ScreenData(song->getSongData());
+        r.name = r.song.value("name", std::string());
+    }
+    ScreenData data = ScreenRequests::encode(r);
+    ScreenRequests::performance(data);  // refused here rather than on the gig screen
+    return data;
+}
+
+void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& data) {
+    _venue = ScreenRequests::flag(data, "song list");
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double w = g.fullScreenWidth;
+    _scale = g.isWider ? g.bgScaleFactor : g.scaleFactor;
+    const double s = _scale;
+
+    _main = std::make_shared<rt::Container>();
+    _back = std::make_shared<rt::Container>();
+    _back->name = NAME_BACKGROUND;
+    _main->addChild(_back);
+    const std::string art = BackgroundReference::SelectionBackClass().value_or("SongListBackground");
+    const LayoutPiece background{NAME_BACKGROUND, art.c_str(), Anchor::Centre, 0, 0, ArtScale::Background};
+    ScreenLayout::place(*_back, std::span(&background, 1));
+    auto dim = std::make_shared<rt::Bitmap>();
+    dim->setBitmapData(Overlay::getBitmapData());
+    dim->name = NAME_DIM;
+    _dim = dim;
+    _back->addChild(dim);
+
+    if (!_venue) {
+        _tutorial = std::make_shared<Tutorial>(TUTORIAL_PAGES, [this](ClickableObject&) {
+            disableAll();
+            _tutorial->showTutorial([this] { enableAll(); });
+        });
+    }
+
+    _list = std::make_shared<rt::Container>();
+    _list->name = NAME_LIST;
+    _listX = w / 2;
+    _list->x = _listX;
+    _back->addChild(_list);
+
+    for (const auto& f : frames(ART_ROW, s)) _rowArt.push_back(f);
+    for (const auto& f : frames(ART_ROW_CHOSEN, s)) _rowChosenArt.push_back(f);
+    _labelWhite = TextDisplay::generateBitmapSequenceItem(LOC_DIFFICULTY, LABEL_SIZE, 0xFFFFFF, s);
+    _labelBlack = TextDisplay::generateBitmapSequenceItem(LOC_DIFFICULTY, LABEL_SIZE, 0x000000, s);
+    _star = frames(ART_STAR, STAR_SCALE * s).at(0);
+
+    buildMenu(s);
+    double topBar = 0;
+    if (_venue) {
+        buildFilters(s);
+        topBar = boundsInParent(*_filters).height;
+        _listTop = topBar + VENUE_TOP_GAP * s;
+    } else {
+        _listTop = STUDIO_TOP * s;
+    }
+    refreshList();
+
+    _scroll = std::make_unique<ScrollingUtil>([this](double step) { setOffset(_offset + step); });
+    ready();
+}
+
+void SongSelectionScreen::buildMenu(double s) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double w = g.fullScreenWidth, h = g.fullScreenHeight;
+    _menu = std::make_shared<rt::Container>();
+    _menu->name = NAME_MENU;
+    auto back = ScreenLayout::picture(ART_MENU_BACK, s, false);
+    _menu->addChild(back);
+    _main->addChild(_menu);
+    const rt::Rect bar = boundsInParent(*back);
+    // The bar's bottom on the screen's bottom, centred.
+    _menu->x = w / 2;
+    _menuY = h - (bar.y + bar.height);
+    _menu->y = _menuY;
+
+    auto handler = [this](Button& b) { onButton(b.tag); };
+    auto add = [&](Tag tag, const char* art, double& edge, bool fromLeft) {
+        const auto pictures = frames(art, s);
+        auto button = std::make_shared<Button>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0],
+                                               handler, tag);
+        button->name = art;
+        _menu->addChild(button);
+        const rt::Rect b = boundsInParent(*button);
+        button->x += fromLeft ? edge - b.x : edge - (b.x + b.width);
+        button->y += bar.y + bar.height / 2 - (b.y + b.height / 2);
+        edge = fromLeft ? edge + b.width + BUTTON_MARGIN * s : edge - b.width - BUTTON_MARGIN * s;
+        button->deactivate();
+        _actions.push_back({tag, button});
+    };
+    double right = bar.x + bar.width - BUTTON_MARGIN * s;
+    add(EXIT, ART_EXIT, right, false);
+    double left = bar.x + BUTTON_MARGIN * s;
+    if (_venue) {
+        for (const ActionArt& a : VENUE_LEFT) add(a.tag, a.art, left, true);
+        auto line = [&](const char* id, int64_t amount, const char* name, double middle) {
+            auto field = TextDisplay::getTLFTextField(TEXT_SIZE * s, 0xFFFFFF, rt::AutoSize::Left);
+            field->name = name;
+            field->setText(Localization::getTranslation(id) + money(amount));
+            field->x = left;
+            field->y = middle - field->textHeight() / 2;
+            _menu->addChild(field);
+            return field;
+        };
+        _cashField = line(LOC_MONEY, PlayerData::instance().cash(), NAME_CASH, bar.y + bar.height * 0.3);
+        _costField = line(LOC_COST, BackgroundReference::getCost(), NAME_COST, bar.y + bar.height * 0.7);
+    } else {
+        for (const ActionArt& a : STUDIO_LEFT) add(a.tag, a.art, left, true);
+        add(DELETE, ART_DELETE, right, false);
+    }
+}
+
+void SongSelectionScreen::buildFilters(double s) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double w = g.fullScreenWidth;
+    _filters = std::make_shared<rt::Container>();
+    _filters->name = NAME_FILTERS;
+    auto back = ScreenLayout::picture(ART_FILTER_BACK, s, false);
+    _filters->addChild(back);
+    _main->addChild(_filters);
+    const rt::Rect bar = boundsInParent(*back);
+    _filters->x = w / 2;
+    _filtersY = -bar.y;
+    _filters->y = _filtersY;
+    const auto pictures = frames(ART_FILTER, s);
+    const double step = bar.width / 4;
+    int i = -1;
+    for (const FilterArt& f : FILTERS) {
+        auto toggle = std::make_shared<ToggleObject>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0],
+                                                     [this](ToggleObject& t) { onButton(t.tag); }, f.label, f.tag);
+        toggle->name = f.key;
+        toggle->x = step * i++;
+        toggle->y = bar.y + bar.height / 2;
+        toggle->activate();
+        _filters->addChild(toggle);
+        _toggles.push_back(toggle);
+    }
+    _toggles.front()->toggle();
+    _filter = "all";
+}
+
+std::string SongSelectionScreen::rowName(int id) { return "song" + std::to_string(id); }
+
+ButtonPtr SongSelectionScreen::button(Tag tag) const {
+    for (const Action& a : _actions)
+        if (a.tag == tag) return a.button;
+    return nullptr;
+}
+
+ToggleObjectPtr SongSelectionScreen::filterToggle(Tag tag) const {
+    for (const auto& t : _toggles)
+        if (t->tag == tag) return t;
+    return nullptr;
+}
+
+void SongSelectionScreen::refreshList() {
+    for (const auto& row : _rows) row->remove();
+    _rows.clear();
+    _list->removeChildren();
+    _selection.reset();
+    setOffset(0);
+    _limit = 0;
+
+    const double s = _scale;
+    double top = _listTop;
+    size_t k = 0;
+    auto addRow = [&](const DisplayableText& title, int id, int stars) {
+        const size_t n = std::max<size_t>(_rowArt.size(), 1);
+        auto rest = _rowArt.empty() ? nullptr : _rowArt[k % n];
+        auto chosen = _rowChosenArt.empty() ? rest : _rowChosenArt[k % _rowChosenArt.size()];
+        auto row = std::make_shared<SongSelection>(rest, chosen, title, id, [this](int chosenId) { selectSong(chosenId); },
+                                                   s, _labelWhite, _labelBlack, _star, stars);
+        row->name = rowName(id);
+        _list->addChild(row);
+        const rt::Rect b = boundsInParent(*row);
+        row->y += top - b.y;
+        top += b.height + ROW_GAP * s;
+        _rows.push_back(row);
+        ++k;
+    };
+    if (_venue && _filter != "created") {
+        for (int id : BackgroundReference::getTallimoSongs()) {
+            const SoundData* sound = SoundReference::instance().getSoundDataByID(id);
+            if (!sound) continue;
+            addRow(DisplayableText(sound->name), id, franchiseDifficulty(*sound));
+        }
+    }
+    if (!_venue || _filter != "tallimo") {
+        int position = 0;
+        for (const auto& record : PlayerData::instance().songList()) {
+            ++position;
+            if (!record.is_object() || !record.contains("id") || !record["id"].is_number_integer()) continue;
+            const std::string name = record.contains("name") && record["name"].is_string()
+                                         ? record["name"].get<std::string>()
+                                         : std::string();
+            addRow(DisplayableText::literal(std::to_string(position) + ") " + name), record["id"].get<int>(),
+                   ownDifficulty(record));
+        }
+    }
+    if (!_rows.empty()) {
+        const rt::Rect last = boundsInParent(*_rows.back());
+        _limit = std::min(0.0, GlobalUtil::instance().fullScreenHeight / 2 - (last.y + last.height / 2));
+    }
+    for (Tag t : {PERFORM, DELETE, EDIT, UPLOAD, PRACTICE})
+        if (auto b = button(t)) b->deactivate();
+}
+
+void SongSelectionScreen::setOffset(double offset) {
+    _offset = std::clamp(offset, _limit, 0.0);
+    if (_list) _list->y = _offset;
+}
+
+void SongSelectionScreen::selectSong(int id) {
+    if (_venue) {
+        button(PERFORM)->activate();
+    } else {
+        button(DELETE)->activate();
+        button(EDIT)->activate();
+        setActive(*button(UPLOAD), ServerInterface::instance().loggedIn());
+    }
+    button(PRACTICE)->activate();
+    _selection = id;
+    for (const auto& row : _rows)
+        if (row->id != id) row->unToggle();
+}
+
+void SongSelectionScreen::onFilter(int tag) {
+    for (const auto& t : _toggles)
+        if (t->tag != tag) t->untoggle();
+    for (const FilterArt& f : FILTERS)
+        if (f.tag == tag) _filter = f.key;
+    refreshList();
+}
+
+void SongSelectionScreen::show(rt::Container& parent) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    _parent = &parent;
+    parent.addChild(_main);
+    if (_venue) {
+        _filters->y = _filtersY - boundsInParent(*_filters).height;
+    } else {
+        button(ADD)->activate();
+        const auto& tb = _tutorial->tutorialButton();
+        parent.addChild(tb);
+        const rt::Rect b = boundsInParent(*tb);
+        tb->x += g.fullScreenWidth - CORNER_MARGIN * g.scaleFactor - (b.x + b.width);
+        tb->y += CORNER_MARGIN * g.scaleFactor - b.y;
+    }
+    button(EXIT)->activate();
+    _enabled = true;
+    _dim->alpha = 0;
+    _list->x = _listX + g.fullScreenWidth;
+    _menu->y = _menuY + boundsInParent(*_menu).height;
+    if (!_venue && PlayerData::instance().isTutorialFirstTime(TUTORIAL_KEY)) {
+        disableAll();
+        _tutorial->showTutorial([this] { enableAll(); });
+    }
+    SoundUtil::playBGM(BGM_HUB);
+    rt::Analytics::event(USAGE_EVENT);
+    rt::Tween::delayedCall(_main.get(), START_DELAY, [this] { actualStart(); });
+}
+
+void SongSelectionScreen::actualStart() {
+    listenForPress();
+    rt::Tween::to(_dim, 0.5, {{rt::Prop::Alpha, 1}});
+    rt::Tween::to(_list, 0.7, {{rt::Prop::X, _listX}}, {.ease = rt::Ease::BackOut});
+    rt::Tween::to(_menu, 0.7, {{rt::Prop::Y, _menuY}}, {.delay = 0.3, .ease = rt::Ease::CubicOut});
+    if (_venue) rt::Tween::to(_filters, 0.7, {{rt::Prop::Y, _filtersY}}, {.delay = 0.3, .ease = rt::Ease::CubicOut});
+}
+
+// The background and the list follow a drag; the bars lie outside them.
+void SongSelectionScreen::listenForPress() {
+    _press = _back->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) {
+        if (!_parent) return;
+        _press.disconnect();
+        _scroll->press(e.stageY);
+        _move = _parent->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) { _scroll->move(ev.stageY); });
+        _release = _parent->addEventListener(rt::EventType::PointerUp, [this](rt::Event&) {
+            _move.disconnect();
+            _release.disconnect();
+            _scroll->release();
+            listenForPress();
+        });
+    });
+}
+
+void SongSelectionScreen::onButton(int tag) {
+    if (!_parent || !_enabled) return;
+    switch (tag) {
+        case PERFORM: perform(); break;
+        case PRACTICE: practice(); break;
+        case ADD: openMixer(nullptr, "createSong"); break;
+        case EDIT:
+            if (_selection) {
+                const PlayerData::Json* record = PlayerData::instance().getSongDataById(*_selection);
+                openMixer(record ? ScreenData(*record) : ScreenData(), "editSong");
+            }
+            break;
+        case DELETE: deleteSong(); break;
+        case FILTER_ALL:
+        case FILTER_TALLIMO:
+        case FILTER_CREATED: onFilter(tag); break;
+        case UPLOAD: uploadSong(); break;
+        case EXIT:
+            disableAll();
+            TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
+            break;
+        default: break;
+    }
+}
+
+void SongSelectionScreen::showNotice(const DisplayableText& text) {
+    disableAll();
+    PopUpHandler::instance().showNotification(*_parent, text, [this] { enableAll(); });
+}
+
+void SongSelectionScreen::perform() {
+    if (!_selection) return;
+    PlayerData& profile = PlayerData::instance();
+    const int64_t cost = BackgroundReference::getCost();
+    if (profile.cash() < cost) {
+        showNotice(LOC_NOMONEY);
+        return;
+    }
+    // The request must stand before anything is paid: a song that cannot be
+    // played costs nothing.
+    ScreenData request;
+    try {
+        request = buildRequest(*_selection, PerformanceRequest::Mode::Gig, true);
+    } catch (const std::exception& e) {
+        showNotice(DisplayableText::literal(e.what()));
+        return;
+    }
+    profile.setCash(profile.cash() - cost);
+    AchievementReference::instance().obtainAchievement(*_selection < 0 ? AchievementReference::QZFN
+                                                                       : AchievementReference::MITH);
+    AssignmentManager& assignments = AssignmentManager::instance();
+    switch (BackgroundReference::currentArea) {
+        case BackgroundReference::PARK: assignments.processAssignment(6); break;
+        case BackgroundReference::THEATRE: assignments.processAssignment(13); break;
+        case BackgroundReference::ARENA: assignments.processAssignment(20); break;
+        default: break;
+    }
+    for (int id : {2, 9, 16}) assignments.processAssignment(id, 1);
+    disableAll();
+    TransitionScreen::instance().loadNextScreen(std::make_shared<GameScreen>(), request);
+}
+
+void SongSelectionScreen::practice() {
+    if (!_selection) return;
+    ScreenData request;
+    try {
+        request = buildRequest(*_selection, PerformanceRequest::Mode::Practice, _venue);
+    } catch (const std::exception& e) {
+        showNotice(DisplayableText::literal(e.what()));
+        return;
+    }
+    disableAll();
+    TransitionScreen::instance().loadNextScreen(std::make_shared<GameScreen>(), request);
+}
+
+void SongSelectionScreen::openMixer(const ScreenData& data, const char* action) {
+    rt::Analytics::event(USAGE_EVENT, action);
+    const auto& mixer = GameScreenLinks::instance().mixer;
+    if (!mixer) {
+        // The mixer is not part of this build: say where it would be and stay.
+        showNotice(LOC_STUDIO);
+        return;
+    }
+    disableAll();
+    TransitionScreen::instance().loadNextScreen(mixer(), data);
+}
+
+void SongSelectionScreen::deleteSong() {
+    if (!_selection) return;
+    const int id = *_selection;
+    disableAll();
+    PopUpHandler::instance().showConfirmation(
+        *_parent, LOC_DELETE,
+        [this, id] {
+            rt::Analytics::event(USAGE_EVENT, "deleteSong");
+            PlayerData::instance().deleteSongByID(id);
+            refreshList();
+            enableAll();
+        },
+        [this] { enableAll(); });
+}
+
+void SongSelectionScreen::uploadSong() {
+    if (!_selection || !ServerInterface::instance().loggedIn()) return;
+    const int id = *_selection;
+    disableAll();
+    PopUpHandler::instance().showConfirmation(
+        *_parent, PlayerData::instance().isSongPublished(id) ? LOC_ALREADY : LOC_PUBLISH,
+        [this, id] {
+            rt::Analytics::event(USAGE_EVENT, "publishSong");
+            PopUpHandler::instance().showMessageDisplay(*_parent, LOC_PUBLISHING);
+            ServerInterface::instance().publishSong(
+                id, [this, id](unsigned status, const std::optional<std::string>& text) { onPublish(id, status, text); });
+        },
+        [this] { enableAll(); });
+}
+
+void SongSelectionScreen::onPublish(int id, unsigned status, const std::optional<std::string>& text) {
+    if (!_parent) return;
+    if (status != RequestHandler::SUCCESS || !text) {
+        showNotice(LOC_NOTCONNECT);
+        return;
+    }
+    nlohmann::json reply;
+    try {
+        reply = nlohmann::json::parse(*text);
+    } catch (const nlohmann::json::exception& e) {
+        showNotice(DisplayableText::literal(e.what()));
+        return;
+    }
+    const auto success = reply.is_object() ? reply.find("success") : reply.end();
+    if (reply.is_object() && success != reply.end() && success->is_number() && success->get<double>() == 1) {
+        PlayerData::instance().setSongToPublished(id);
+        showNotice(LOC_PUBSUCCESS);
+    } else {
+        showNotice(LOC_PUBFAILURE);
+    }
+}
+
+void SongSelectionScreen::disableAll() {
+    _enabled = false;
+    if (_main) {
+        _main->pointerEnabled = false;
+        _main->pointerChildren = false;
+    }
+    if (_tutorial) _tutorial->tutorialButton()->deactivate();
+}
+
+void SongSelectionScreen::enableAll() {
+    if (!_main) return;
+    _enabled = true;
+    _main->pointerEnabled = true;
+    _main->pointerChildren = true;
+    if (_tutorial) _tutorial->tutorialButton()->activate();
+}
+
+void SongSelectionScreen::pause() {
+    SoundUtil::stopAllSFX();
+    SoundUtil::stopBGM();
+}
+
+void SongSelectionScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
+
+void SongSelectionScreen::remove() {
+    _press.disconnect();
+    _move.disconnect();
+    _release.disconnect();
+    for (const auto& row : _rows) row->remove();
+    for (const Action& a : _actions) a.button->remove();
+    for (const auto& t : _toggles) t->remove();
+    if (_scroll) _scroll->cleanUp();
+    if (_tutorial) _tutorial->remove();
+    if (_main) rt::Tween::teardown(*_main);
+    _rows.clear();
+    _actions.clear();
+    _toggles.clear();
+    _scroll.reset();
+    _tutorial.reset();
+    _cashField.reset();
+    _costField.reset();
+    _list.reset();
+    _menu.reset();
+    _filters.reset();
+    _back.reset();
+    _dim.reset();
+    _main.reset();
+    _parent = nullptr;
+    _enabled = false;
+}
+
+}  // namespace zandrel

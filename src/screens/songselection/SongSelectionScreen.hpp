@@ -1,0 +1,183 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screens/IScreen.hpp"
+#include "screens/ScreenLayout.hpp"
+#include "screens/ScreenRequests.hpp"
+#include <nlohmann/json.hpp>
+
+#include "screens/misc/Button.hpp"
+#include "screens/misc/ToggleObject.hpp"
+#include "screens/songselection/SongSelection.hpp"
+
+namespace rt {
+class Container;
+class TextField;
+}  // namespace rt
+
+namespace zandrel {
+
+class ScrollingUtil;
+class SoundData;
+class Tutorial;
+
+// The song list: at a venue the franchise songs on offer and the player's own
+// songs, with the cash and the venue's cost, to perform as a paid gig or to
+// practise; in the studio the own songs, to add, edit, delete, publish or
+// practise.
+class SongSelectionScreen : public IScreen {
+public:
+    static constexpr const char* LOC_DIFFICULTY = "vtStr132";
+    static constexpr const char* LOC_MONEY = "vtStr318";
+    static constexpr const char* LOC_COST = "vtStr102";
+    static constexpr const char* LOC_SHOWALL = "vtStr453";
+    static constexpr const char* LOC_TALLIMO = "vtStr078";
+    static constexpr const char* LOC_CREATED = "vtStr114";
+    static constexpr const char* LOC_NOMONEY = "vtStr556";
+    static constexpr const char* LOC_DELETE = "vtStr034";
+    static constexpr const char* LOC_PUBLISH = "vtStr390";
+    static constexpr const char* LOC_ALREADY = "vtStr465";
+    static constexpr const char* LOC_PUBLISHING = "vtStr392";
+    static constexpr const char* LOC_PUBSUCCESS = "vtStr572";
+    static constexpr const char* LOC_PUBFAILURE = "vtStr468";
+    static constexpr const char* LOC_NOTCONNECT = "vtStr103";
+    // The studio, where the mixer belongs: named when the mixer cannot be opened.
+    static constexpr const char* LOC_STUDIO = "vtStr598";
+
+    static constexpr const char* ART_MENU_BACK = "SongListMenuBack";
+    static constexpr const char* ART_FILTER_BACK = "NetworkFilterBack";
+    static constexpr const char* ART_FILTER = "NetworkFilterButton";
+    static constexpr const char* ART_ROW = "SongListNameHolder";
+    static constexpr const char* ART_ROW_CHOSEN = "SongListNamePressed";
+    static constexpr const char* ART_STAR = "NetworkStar";
+    static constexpr const char* ART_EXIT = "SongListExit";
+    static constexpr const char* ART_PERFORM = "SongListPerform";
+    static constexpr const char* ART_PRACTICE = "SongListPractice";
+    static constexpr const char* ART_ADD = "SongListAdd";
+    static constexpr const char* ART_EDIT = "SongListEdit";
+    static constexpr const char* ART_UPLOAD = "SongListUpload";
+    static constexpr const char* ART_DELETE = "SongListDelete";
+    static constexpr const char* TUTORIAL_PAGES = "TutorialScreenSongSelectMixer";
+    static constexpr const char* TUTORIAL_KEY = "songSelectMix";
+    static constexpr const char* BGM_HUB = "BGMHub";
+    static constexpr const char* USAGE_EVENT = "songSelectionScreen";
+
+    static constexpr const char* NAME_BACKGROUND = "background";
+    static constexpr const char* NAME_DIM = "dim";
+    static constexpr const char* NAME_LIST = "list";
+    static constexpr const char* NAME_MENU = "menu";
+    static constexpr const char* NAME_FILTERS = "filters";
+    static constexpr const char* NAME_CASH = "cash";
+    static constexpr const char* NAME_COST = "cost";
+
+    // The cash and cost lines: two of them fit the bottom bar.
+    static constexpr double TEXT_SIZE = 20;
+    static constexpr double ROW_GAP = 20;
+    static constexpr double STUDIO_TOP = 50;
+    static constexpr double VENUE_TOP_GAP = 10;
+    static constexpr double BUTTON_MARGIN = 14;
+    static constexpr double CORNER_MARGIN = 5;
+    static constexpr double START_DELAY = 1;
+    static constexpr double STAR_SCALE = 0.3;
+    static constexpr double LABEL_SIZE = 20;
+
+    enum Tag { EXIT = 1, PERFORM, PRACTICE, ADD, EDIT, UPLOAD, DELETE, FILTER_ALL, FILTER_TALLIMO, FILTER_CREATED };
+
+    SongSelectionScreen();
+    ~SongSelectionScreen() override;
+
+    void init(std::function<void()> ready, const ScreenData& data) override;
+    void show(rt::Container& parent) override;
+    void pause() override;
+    void resume() override;
+    void remove() override;
+
+    // Twice the notes per second: 2000 n / L, truncated; 0 without a length.
+    static int calculateDifficulty(int64_t notes, int64_t lengthMs);
+    static int franchiseDifficulty(const SoundData& song);
+    // Notes of all placed loops over the distinct instrument types among them.
+    static int ownDifficulty(const nlohmann::ordered_json& record);
+    // The request for a listed song (a franchise sound id below 0, an own
+    // song's id otherwise), checked as the performance screen will read it.
+    // Throws SongRecordError or ScreenRequestError for a song that cannot be
+    // played; nothing is changed either way.
+    static ScreenData buildRequest(int selection, PerformanceRequest::Mode mode, bool isVenue);
+
+    // The name of a song's row: "song" and its id.
+    static std::string rowName(int id);
+
+    // For inspection; null before init and after remove.
+    const std::shared_ptr<rt::Container>& root() const { return _main; }
+    const std::vector<SongSelectionPtr>& rows() const { return _rows; }
+    // The button of a tag, or null where the mode has none.
+    ButtonPtr button(Tag tag) const;
+    ToggleObjectPtr filterToggle(Tag tag) const;
+    const std::string& filter() const { return _filter; }
+    std::optional<int> selection() const { return _selection; }
+    bool venueMode() const { return _venue; }
+    bool inputEnabled() const { return _enabled; }
+    double listOffset() const { return _offset; }
+    double scrollLimit() const { return _limit; }
+    const std::shared_ptr<rt::TextField>& cashField() const { return _cashField; }
+    const std::shared_ptr<Tutorial>& tutorial() const { return _tutorial; }
+
+private:
+    struct Action {
+        Tag tag;
+        ButtonPtr button;
+    };
+
+    void buildMenu(double s);
+    void buildFilters(double s);
+    void refreshList();
+    void selectSong(int id);
+    void onButton(int tag);
+    void onFilter(int tag);
+    void actualStart();
+    void listenForPress();
+    void perform();
+    void practice();
+    void openMixer(const ScreenData& data, const char* action);
+    void deleteSong();
+    void uploadSong();
+    void onPublish(int id, unsigned status, const std::optional<std::string>& text);
+    void showNotice(const DisplayableText& text);
+    void setOffset(double offset);
+    void disableAll();
+    void enableAll();
+
+    std::shared_ptr<rt::Container> _main;
+    std::shared_ptr<rt::Container> _back;   // the background, the dimming and the list
+    std::shared_ptr<rt::Container> _list;
+    std::shared_ptr<rt::Container> _menu;   // the bottom bar
+    std::shared_ptr<rt::Container> _filters;  // the top bar, venue mode
+    std::shared_ptr<rt::DisplayObject> _dim;
+    rt::Container* _parent = nullptr;
+    std::vector<Action> _actions;
+    std::vector<ToggleObjectPtr> _toggles;
+    std::vector<SongSelectionPtr> _rows;
+    std::shared_ptr<rt::TextField> _cashField, _costField;
+    std::shared_ptr<Tutorial> _tutorial;
+    std::unique_ptr<ScrollingUtil> _scroll;
+    std::vector<BitmapSequenceItemPtr> _rowArt, _rowChosenArt;
+    BitmapSequenceItemPtr _labelWhite, _labelBlack, _star;
+    rt::Connection _press, _move, _release;
+    std::string _filter = "all";
+    std::optional<int> _selection;
+    bool _venue = false;
+    bool _enabled = false;
+    double _scale = 1;
+    double _offset = 0;
+    double _limit = 0;
+    double _listX = 0;
+    double _listTop = 0;
+    double _menuY = 0;
+    double _filtersY = 0;
+};
+
+}  // namespace zandrel

@@ -1,0 +1,225 @@
+// The song list driven from the map: a guest at the diner chooses the
+// franchise song and performs it; the studio lists the own songs and Add
+// says the mixer's place. Screenshots of each state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "Harness.hpp"
+#include "player/PlayerData.hpp"
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "runtime/text/TextField.hpp"
+#include "screens/ScreenRequests.hpp"
+#include "screens/TransitionScreen.hpp"
+#include "screens/Tutorial.hpp"
+#include "screens/game/BackgroundReference.hpp"
+#include "screens/game/GameScreen.hpp"
+#include "screens/map/MapScreen.hpp"
+#include "screens/misc/PopUpButton.hpp"
+#include "screens/misc/PopUpHandler.hpp"
+#include "screens/songselection/SongSelectionScreen.hpp"
+#include "sounds/SoundReference.hpp"
+
+namespace zandrel::e2e {
+namespace {
+
+constexpr size_t DINER = 8, STUDIO = 3;
+
+rt::Point middleOf(const rt::DisplayObject& o) {
+    const rt::Rect b = o.getBounds(nullptr);
+    return {b.x + b.width / 2, b.y + b.height / 2};
+}
+
+// The map for a profile that has read the map's tutorial.
+std::shared_ptr<MapScreen> startMap(Harness& h) {
+    PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
+    TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>(), false);
+    EXPECT_TRUE(h.waitForSwitch());
+    auto map = std::dynamic_pointer_cast<MapScreen>(h.currentScreen());
+    h.frames(60);
+    return map;
+}
+
+void bringIntoView(Harness& h, const MapScreen& map, size_t place) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        const rt::Point p = middleOf(*map.places()[place]);
+        const double dx = g.fullScreenWidth / 2.0 - p.x, dy = g.fullScreenHeight / 2.0 - p.y;
+        if (std::abs(dx) < 40 && std::abs(dy) < 40) return;
+        const rt::Point from{g.fullScreenWidth / 2.0, g.fullScreenHeight / 2.0};
+        h.drag(from, {from.x + std::clamp(dx, -300.0, 300.0), from.y + std::clamp(dy, -200.0, 200.0)}, 30);
+        h.frames(60);
+    }
+}
+
+std::shared_ptr<SongSelectionScreen> openPlace(Harness& h, size_t place) {
+    auto map = startMap(h);
+    EXPECT_TRUE(map);
+    if (!map) return nullptr;
+    bringIntoView(h, *map, place);
+    h.tap(middleOf(*map->places()[place]));
+    h.frames(40);
+    EXPECT_TRUE(h.waitForSwitch());
+    h.frames(120);  // the entrance
+    return std::dynamic_pointer_cast<SongSelectionScreen>(h.currentScreen());
+}
+
+struct Size {
+    int width, height;
+};
+
+// The pop-up keeps its art between games: each size builds its own.
+class SongListVisit : public ::testing::TestWithParam<Size> {
+protected:
+    void SetUp() override { PopUpHandler::removeIfBuilt(); }
+    void TearDown() override { PopUpHandler::removeIfBuilt(); }
+};
+
+TEST_P(SongListVisit, AGuestPerformsTheDinersSongFromTheMap) {
+    const Size size = GetParam();
+    Harness h({size.width, size.height, "", "songlist-" + std::to_string(size.width)});
+    ASSERT_TRUE(h.waitForSwitch());
+    PlayerData& profile = PlayerData::instance();
+    profile.initGuest();
+    profile.resetData();
+    const int64_t cash = profile.cash();
+    // One own song, so that the list shows both kinds.
+    const SoundData* loop = nullptr;
+    for (const auto& s : SoundReference::instance().getSoundList())
+        if (s.instrumentID >= 0 && !s.beatList.empty()) {
+            loop = &s;
+            break;
+        }
+    ASSERT_TRUE(loop);
+    ASSERT_TRUE(profile.saveSongData({{"name", "Garage Tune"}, {"id", 0}, {"published", false}, {"length", 8000},
+                                      {"array", {{{"id", loop->id}, {"st", 0}}}}}));
+
+    auto list = openPlace(h, DINER);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->venueMode());
+    EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::DINER);
+    const std::vector<int> franchise = BackgroundReference::getTallimoSongs();
+    ASSERT_EQ(franchise.size(), 1u);
+    ASSERT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(list->rows()[0]->id, franchise[0]);
+    EXPECT_EQ(list->rows()[1]->id, 0);
+    h.screenshot("venue");
+    // The saved song's achievement toast lies over the filters until it leaves.
+    h.frames(60 * 8);
+    ASSERT_TRUE(h.tapNamed("created"));
+    h.frames(30);
+    ASSERT_EQ(list->rows().size(), 1u);
+    h.screenshot("venue-created");
+    ASSERT_TRUE(h.tapNamed("all"));
+    h.frames(30);
+    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::rowName(franchise[0])));
+    h.frames(10);
+    ASSERT_EQ(list->selection(), franchise[0]);
+    h.screenshot("venue-chosen");
+
+    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::ART_PERFORM));
+    ASSERT_TRUE(h.waitForSwitch());
+    auto game = std::dynamic_pointer_cast<GameScreen>(h.currentScreen());
+    ASSERT_TRUE(game);
+    const SoundData& song = *SoundReference::instance().getSoundDataByID(franchise[0]);
+    EXPECT_EQ(game->request().mode, PerformanceRequest::Mode::Gig);
+    EXPECT_TRUE(game->request().franchise);
+    EXPECT_EQ(game->request().name, song.name);
+    EXPECT_EQ(game->request().song["songClass"], song.soundClass);
+    EXPECT_EQ(game->request().song["beatList"].size(), song.beatList.size());
+    EXPECT_EQ(profile.cash(), cash) << "the diner costs nothing";
+}
+
+TEST_P(SongListVisit, TheStudioListsOwnSongsAndAddNamesTheMixersPlace) {
+    const Size size = GetParam();
+    Harness h({size.width, size.height, "", "studio-" + std::to_string(size.width)});
+    ASSERT_TRUE(h.waitForSwitch());
+    PlayerData& profile = PlayerData::instance();
+    profile.initGuest();
+    profile.resetData();
+    const SoundData* loop = nullptr;
+    for (const auto& s : SoundReference::instance().getSoundList())
+        if (s.instrumentID >= 0 && !s.beatList.empty()) {
+            loop = &s;
+            break;
+        }
+    ASSERT_TRUE(loop);
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(profile.saveSongData({{"name", "Song number " + std::to_string(i + 1)}, {"id", i},
+                                          {"published", false}, {"length", 4000 + 1000 * i},
+                                          {"array", {{{"id", loop->id}, {"st", 0}}}}}));
+    auto list = openPlace(h, STUDIO);
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->venueMode());
+    if (list->tutorial()->isOpen()) {
+        h.screenshot("studio-tutorial");
+        ASSERT_TRUE(h.tapNamed(Tutorial::NAME_EXIT));
+        h.frames(60);
+    }
+    ASSERT_EQ(list->rows().size(), 9u);
+    h.screenshot("studio");
+    // A drag up lifts the list at most until its last row reaches the middle.
+    const GlobalUtil& g = GlobalUtil::instance();
+    h.drag({g.fullScreenWidth / 2.0, g.fullScreenHeight * 0.7}, {g.fullScreenWidth / 2.0, 0}, 20);
+    h.frames(120);
+    EXPECT_LT(list->listOffset(), 0);
+    EXPECT_GE(list->listOffset(), list->scrollLimit());
+    h.screenshot("studio-scrolled");
+    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::rowName(8)));
+    h.frames(10);
+    EXPECT_TRUE(list->button(SongSelectionScreen::EDIT)->isActive());
+    EXPECT_FALSE(list->button(SongSelectionScreen::UPLOAD)->isActive()) << "a guest is not logged in";
+    h.screenshot("studio-chosen");
+    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::ART_EDIT));
+    h.frames(40);
+    ASSERT_TRUE(PopUpHandler::instance().isOpen());
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
+              Localization::getTranslation(SongSelectionScreen::LOC_STUDIO));
+    h.screenshot("studio-no-mixer");
+}
+
+TEST_P(SongListVisit, PracticeComesBackToTheListInItsMode) {
+    const Size size = GetParam();
+    Harness h({size.width, size.height, "", "practice-" + std::to_string(size.width)});
+    ASSERT_TRUE(h.waitForSwitch());
+    PlayerData& profile = PlayerData::instance();
+    profile.initGuest();
+    profile.resetData();
+    profile.setFame(5);
+    const int64_t cash = profile.cash();
+    constexpr size_t ARENA = 4;
+    auto list = openPlace(h, ARENA);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(h.tapNamed("tallimo"));
+    h.frames(30);
+    const int song = list->rows().back()->id;
+    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::rowName(song)));
+    h.frames(10);
+    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::ART_PRACTICE));
+    ASSERT_TRUE(h.waitForSwitch());
+    auto game = std::dynamic_pointer_cast<GameScreen>(h.currentScreen());
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->request().mode, PerformanceRequest::Mode::Practice);
+    EXPECT_TRUE(game->request().isVenue);
+    EXPECT_EQ(profile.cash(), cash) << "practice is free";
+    h.frames(60);
+    game->onExit();
+    ASSERT_TRUE(h.waitForSwitch());
+    auto back = std::dynamic_pointer_cast<SongSelectionScreen>(h.currentScreen());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->venueMode());
+    EXPECT_EQ(back->filter(), "all");
+    EXPECT_FALSE(back->selection());
+    EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::ARENA);
+    h.frames(120);
+    h.screenshot("arena-again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SongListVisit, ::testing::Values(Size{960, 640}, Size{1280, 720}),
+                         [](const auto& info) { return std::to_string(info.param.width); });
+
+}  // namespace
+}  // namespace zandrel::e2e
