@@ -219,7 +219,7 @@ TEST_P(SongListVisit, PracticeComesBackToTheListInItsMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SongListVisit, ::testing::Values(Size{960, 640}, Size{1280, 720}),
-                         [](const auto& info) { return std::to_string(info.param.width); });
+                         [](const auto& sizeInfo) { return std::to_string(sizeInfo.param.width); });
 
 }  // namespace
 }  // namespace zandrel::e2e

@@ -309,7 +309,9 @@ TEST_F(SongListTest, PerformAndPracticeHandTheGigScreenItsRequest) {
         EXPECT_EQ(r.name, sound.name);
         EXPECT_EQ(r.song["songClass"], sound.soundClass);
         EXPECT_EQ(r.song["beatList"].size(), sound.beatList.size());
-        if (c.mode == PerformanceRequest::Mode::Practice) EXPECT_EQ(r.isVenue, c.venue);
+        if (c.mode == PerformanceRequest::Mode::Practice) {
+            EXPECT_EQ(r.isVenue, c.venue);
+        }
     }
     // Practice pays nothing.
     PlayerData::instance().setCash(5);
