@@ -11,12 +11,16 @@
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
+#include "runtime/input/InputRouter.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/ScreenRequests.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/game/BackgroundReference.hpp"
 #include "screens/game/GameScreen.hpp"
+#include "screens/game/ResolutionDisplay.hpp"
+#include "score/ScoreReference.hpp"
+#include "score/ScoreTracker.hpp"
 #include "screens/map/MapScreen.hpp"
 #include "screens/misc/PopUpButton.hpp"
 #include "screens/misc/PopUpHandler.hpp"
@@ -131,6 +135,35 @@ TEST_P(SongListVisit, AGuestPerformsTheDinersSongFromTheMap) {
     EXPECT_EQ(game->request().song["songClass"], song.soundClass);
     EXPECT_EQ(game->request().song["beatList"].size(), song.beatList.size());
     EXPECT_EQ(profile.cash(), cash) << "the diner costs nothing";
+
+    // The whole song on the keys, each note on its own frame, then the results and the way back.
+    const int day = profile.currentDay();
+    const auto& chart = song.beatList;
+    size_t next = 0;
+    while (game->state() == GameScreen::State::Running) {
+        const int64_t t = game->songTime();
+        int64_t step = 16;
+        if (next < chart.size() && chart[next].st - t < step) step = std::max<int64_t>(chart[next].st - t, 0);
+        h.step(step);
+        for (uint32_t key : GameScreen::LANE_KEYS) h.app().input().keyUp(key, 0);
+        while (next < chart.size() && chart[next].st == game->songTime() && game->state() == GameScreen::State::Running)
+            h.app().input().keyDown(GameScreen::LANE_KEYS[static_cast<size_t>(chart[next++].ch - 1)], 0);
+    }
+    EXPECT_EQ(game->tracker().getScoreCount(ScoreReference::PERFECT), static_cast<int>(chart.size()));
+    auto* panel = dynamic_cast<ResolutionDisplay*>(game->results());
+    ASSERT_TRUE(panel);
+    const int64_t pay = ResolutionDisplay::pay(0, 100, static_cast<int>(chart.size()), game->tracker().getFinalScore());
+    EXPECT_EQ(panel->lastPay(), pay);
+    EXPECT_EQ(profile.cash(), cash + pay);
+    h.frames(200);
+    h.screenshot("diner-results");
+    ASSERT_TRUE(h.tapNamed(ResolutionDisplay::NAME_EXIT));
+    ASSERT_TRUE(h.waitForSwitch());
+    ASSERT_TRUE(std::dynamic_pointer_cast<MapScreen>(h.currentScreen()));
+    EXPECT_EQ(profile.currentDay(), day + 1);
+    EXPECT_TRUE(h.app().stage().descendantByName("cash"));
+    h.frames(60);
+    h.screenshot("map-after-the-diner");
 }
 
 TEST_P(SongListVisit, TheStudioListsOwnSongsAndAddNamesTheMixersPlace) {
