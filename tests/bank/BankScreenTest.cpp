@@ -42,13 +42,8 @@ class BankTest : public ModalFixture {
 protected:
     void SetUp() override {
         ModalFixture::SetUp();
-        saved = rt::Settings::current();
-        rt::Settings moved = saved;
-        moved.dataDir = dir.str();
-        rt::Settings::setCurrent(moved);
-        rt::KeyValueStore::resetInstance();
+        useOwnProfileStores();
         PlayerData& p = PlayerData::instance();
-        p.setCatalogue(zandrel::ProfileCatalogue::defaults());
         p.initGuest();
         p.resetData();
         p.isTutorialFirstTime(BankScreen::TUTORIAL_KEY);  // seen, unless a test resets it
@@ -66,8 +61,6 @@ protected:
         server.setLoggedIn(false);
         server.setKey("");
         AssignmentManager::instance().restart(AssignmentManager::defaultRandom());
-        rt::KeyValueStore::resetInstance();
-        rt::Settings::setCurrent(saved);
         ModalFixture::TearDown();
     }
 
@@ -132,7 +125,6 @@ protected:
         return lines;
     }
 
-    rt::Settings saved;
     std::shared_ptr<BankScreen> bank;
 };
 

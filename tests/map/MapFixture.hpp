@@ -23,13 +23,8 @@ class MapFixture : public ModalFixture {
 protected:
     void SetUp() override {
         ModalFixture::SetUp();
-        saved = rt::Settings::current();
-        rt::Settings moved = saved;
-        moved.dataDir = dir.str();
-        rt::Settings::setCurrent(moved);
-        rt::KeyValueStore::resetInstance();
+        useOwnProfileStores();
         zandrel::PlayerData& p = zandrel::PlayerData::instance();
-        p.setCatalogue(zandrel::ProfileCatalogue::defaults());
         p.init("kim");
         p.isTutorialFirstTime(zandrel::MapScreen::TUTORIAL_KEY);
         zandrel::ServerInterface::instance().setLoggedIn(false);
@@ -46,8 +41,6 @@ protected:
         zandrel::Scheduler::instance().reset();
         zandrel::ServerInterface::instance().setLoggedIn(false);
         zandrel::ServerInterface::instance().setProfile(nullptr);
-        rt::KeyValueStore::resetInstance();
-        rt::Settings::setCurrent(saved);
         ModalFixture::TearDown();
     }
 
@@ -90,6 +83,5 @@ protected:
         frames(40);
     }
 
-    rt::Settings saved;
     std::shared_ptr<zandrel::MapScreen> map;
 };

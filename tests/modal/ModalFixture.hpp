@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "../runtime_store/TempDir.hpp"
 #include "quorvengine/Localization.hpp"
+#include "player/PlayerData.hpp"
+#include "player/ProfileCatalogue.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/app/App.hpp"
 #include "runtime/app/Assets.hpp"
+#include "runtime/app/Settings.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/input/InputRouter.hpp"
 #include "runtime/store/KeyValueStore.hpp"
@@ -44,12 +48,29 @@ protected:
     }
 
     void TearDown() override {
+        if (savedSettings) {
+            rt::KeyValueStore::resetInstance();
+            rt::Settings::setCurrent(*savedSettings);
+            savedSettings.reset();
+        }
         zandrel::Notification::remove();
         screen.reset();
         zandrel::GlobalUtil::instance().setStage(nullptr);
         app.reset();
         zandrel::Localization::setStore(nullptr);
         zandrel::Localization::reset();
+    }
+
+    // The process-wide stores (and so the profile) move into the test's own
+    // folder, and the profile checks ids against the real catalogues;
+    // TearDown moves the stores back.
+    void useOwnProfileStores() {
+        savedSettings = rt::Settings::current();
+        rt::Settings moved = *savedSettings;
+        moved.dataDir = dir.str();
+        rt::Settings::setCurrent(moved);
+        rt::KeyValueStore::resetInstance();
+        zandrel::PlayerData::instance().setCatalogue(zandrel::ProfileCatalogue::defaults());
     }
 
     rt::Stage& stage() { return app->stage(); }
@@ -76,4 +97,5 @@ protected:
     std::shared_ptr<rt::ManualClock> clock;
     std::unique_ptr<rt::App> app;
     std::shared_ptr<rt::Container> screen;  // a full-screen container, as a screen's parent
+    std::optional<rt::Settings> savedSettings;
 };

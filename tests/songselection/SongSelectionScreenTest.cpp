@@ -70,13 +70,8 @@ class SongListTest : public ModalFixture {
 protected:
     void SetUp() override {
         ModalFixture::SetUp();
-        saved = rt::Settings::current();
-        rt::Settings moved = saved;
-        moved.dataDir = dir.str();
-        rt::Settings::setCurrent(moved);
-        rt::KeyValueStore::resetInstance();
+        useOwnProfileStores();
         PlayerData& p = PlayerData::instance();
-        p.setCatalogue(zandrel::ProfileCatalogue::defaults());
         p.initGuest();
         p.resetData();
         p.isTutorialFirstTime(SongSelectionScreen::TUTORIAL_KEY);  // seen
@@ -95,8 +90,6 @@ protected:
         zandrel::AssignmentManager::instance().restart(zandrel::AssignmentManager::defaultRandom());
         PlayerData::instance().setCatalogue(zandrel::ProfileCatalogue::defaults());
         BackgroundReference::currentArea = BackgroundReference::DINER;
-        rt::KeyValueStore::resetInstance();
-        rt::Settings::setCurrent(saved);
         ModalFixture::TearDown();
     }
 
@@ -134,7 +127,6 @@ protected:
     zandrel::IScreenPtr next() const { return zandrel::TransitionScreen::instance().currentScreen(); }
     std::vector<int> dinerSongs() const { return BackgroundReference::getTallimoSongs(); }
 
-    rt::Settings saved;
     std::shared_ptr<SongSelectionScreen> list;
 };
 

@@ -16,20 +16,13 @@ class StoreFixture : public ModalFixture {
 protected:
     void SetUp() override {
         ModalFixture::SetUp();
-        saved = rt::Settings::current();
-        rt::Settings moved = saved;
-        moved.dataDir = dir.str();
-        rt::Settings::setCurrent(moved);
-        rt::KeyValueStore::resetInstance();
-        profile().setCatalogue(zandrel::ProfileCatalogue::defaults());
+        useOwnProfileStores();
         profile().init("kim");
     }
     void TearDown() override {
         zandrel::PopUpHandler::removeIfBuilt();
         while (zandrel::Overlay::openLevels() > 0) zandrel::Overlay::hide();
         run(1);
-        rt::KeyValueStore::resetInstance();
-        rt::Settings::setCurrent(saved);
         ModalFixture::TearDown();
     }
 
@@ -45,5 +38,4 @@ protected:
         frames(1);
     }
 
-    rt::Settings saved;
 };

@@ -22,13 +22,8 @@ class TrainingFixture : public ModalFixture {
 protected:
     void SetUp() override {
         ModalFixture::SetUp();
-        saved = rt::Settings::current();
-        rt::Settings moved = saved;
-        moved.dataDir = dir.str();
-        rt::Settings::setCurrent(moved);
-        rt::KeyValueStore::resetInstance();
+        useOwnProfileStores();
         zandrel::PlayerData& p = zandrel::PlayerData::instance();
-        p.setCatalogue(zandrel::ProfileCatalogue::defaults());
         p.initGuest();
         p.isTutorialFirstTime(zandrel::TrainingScreen::TUTORIAL_KEY);
         zandrel::TransitionScreen::instance().init(screen);
@@ -42,8 +37,6 @@ protected:
         zandrel::TransitionScreen::instance().reset();
         zandrel::Scheduler::instance().reset();
         zandrel::SoundUtil::stopAllSFX(false);
-        rt::KeyValueStore::resetInstance();
-        rt::Settings::setCurrent(saved);
         ModalFixture::TearDown();
     }
 
@@ -75,6 +68,5 @@ protected:
         return popUpOpen() ? zandrel::PopUpHandler::instance().displayText()->text() : std::string();
     }
 
-    rt::Settings saved;
     std::shared_ptr<zandrel::TrainingScreen> training;
 };

@@ -366,18 +366,11 @@ class TutorialHostTest : public TutorialTest {
 protected:
     void SetUp() override {
         TutorialTest::SetUp();
-        saved = rt::Settings::current();
-        rt::Settings moved = saved;
-        moved.dataDir = dir.str();
-        rt::Settings::setCurrent(moved);
-        rt::KeyValueStore::resetInstance();
-        PlayerData::instance().setCatalogue(zandrel::ProfileCatalogue::defaults());
+        useOwnProfileStores();
         PlayerData::instance().init("kim");
     }
     void TearDown() override {
         host.reset();
-        rt::KeyValueStore::resetInstance();
-        rt::Settings::setCurrent(saved);
         TutorialTest::TearDown();
     }
 
@@ -420,7 +413,6 @@ protected:
         return p.isGuest() ? PlayerData::GUEST : PlayerData::storeName(*p.name());
     }
 
-    rt::Settings saved;
     std::unique_ptr<Host> host;
 };
 
