@@ -1,7 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "../modal/ModalFixture.hpp"
 #include "player/PlayerData.hpp"
@@ -16,6 +20,7 @@
 #include "screens/misc/PopUpHandler.hpp"
 #include "runtime/text/TextField.hpp"
 #include "server/ServerInterface.hpp"
+#include "server/ServerReply.hpp"
 
 // A headless stage with the profile of "kim" loaded from a data directory of
 // the test's own (its map tutorial already seen), and a map built on it.
@@ -42,6 +47,30 @@ protected:
         zandrel::ServerInterface::instance().setLoggedIn(false);
         zandrel::ServerInterface::instance().setProfile(nullptr);
         ModalFixture::TearDown();
+    }
+
+    // Frames (with a little real time for the server) until the condition holds.
+    bool waitFor(const std::function<bool()>& done, int realMs = 10000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    // Logs "kim" (password "pw-kim") in as the title would, against the test's server.
+    void logIn() {
+        bool answered = false;
+        zandrel::LoginReply reply;
+        zandrel::ServerInterface::instance().login("kim", "pw-kim", [&](unsigned status, const std::optional<std::string>& text) {
+            answered = true;
+            reply = zandrel::ServerReply::readLogin(status, text);
+        });
+        ASSERT_TRUE(waitFor([&] { return answered; }));
+        ASSERT_EQ(reply.outcome, zandrel::ReplyOutcome::ACCEPTED);
+        zandrel::ServerInterface::instance().setLoggedIn(true);
+        zandrel::ServerInterface::instance().setKey(reply.sessionCode);
     }
 
     // Builds the map over its frames and shows it on the screen container.

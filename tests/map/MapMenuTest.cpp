@@ -56,29 +56,6 @@ private:
 
 class MapMenuTest : public MapFixture {
 protected:
-    // Frames (with a little real time for the server) until the condition holds.
-    bool waitFor(const std::function<bool()>& done, int realMs = 10000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
-    // Logs kim in as the title would.
-    void logIn() {
-        bool answered = false;
-        zandrel::LoginReply reply;
-        ServerInterface::instance().login("kim", "pw-kim", [&](unsigned status, const std::optional<std::string>& text) {
-            answered = true;
-            reply = zandrel::ServerReply::readLogin(status, text);
-        });
-        ASSERT_TRUE(waitFor([&] { return answered; }));
-        ASSERT_EQ(reply.outcome, zandrel::ReplyOutcome::ACCEPTED);
-        ServerInterface::instance().setLoggedIn(true);
-        ServerInterface::instance().setKey(reply.sessionCode);
-    }
     void click(const rt::DisplayObject& o) {
         const rt::Rect b = o.getBounds(nullptr);
         const double x = b.x + b.width / 2, y = b.y + b.height / 2;
