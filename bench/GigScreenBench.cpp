@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "BenchApp.hpp"
 #include "player/PlayerData.hpp"
 #include "player/ProfileCatalogue.hpp"
 #include "quorvengine/Localization.hpp"
@@ -53,15 +54,7 @@ double residentMegabytes() {
 
 void BM_GigScreenFrame(benchmark::State& state) {
     rt::Audio::instance().useManualOutput();
-    rt::AppOptions o;
-    o.width = 1920;
-    o.height = 1080;
-    o.headless = true;
-    o.clock = std::make_shared<rt::ManualClock>(0);
-    auto app = std::make_unique<rt::App>(o);
-    auto& g = zandrel::GlobalUtil::instance();
-    g.setStage(&app->stage());
-    g.setScaleFactor();
+    auto app = zandrel::bench::makeApp();
     zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
     zandrel::Localization::setLanguage(zandrel::Localization::EN);
     // The guest's profile in a data directory of its own, removed at the end.
@@ -121,7 +114,7 @@ void BM_GigScreenFrame(benchmark::State& state) {
         screen->remove();
     }
     parent->removeFromParent();
-    g.setStage(nullptr);
+    zandrel::GlobalUtil::instance().setStage(nullptr);
     rt::KeyValueStore::resetInstance();
     std::filesystem::remove_all(dir);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchApp.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/app/App.hpp"
@@ -23,15 +24,7 @@ void BM_OpenLoginPopUp(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     rt::Settings::setCurrent(rt::Settings{dir.string()});
     rt::KeyValueStore::resetInstance();
-    rt::AppOptions o;
-    o.width = 1920;
-    o.height = 1080;
-    o.headless = true;
-    o.clock = std::make_shared<rt::ManualClock>(0);
-    auto app = std::make_unique<rt::App>(o);
-    auto& g = zandrel::GlobalUtil::instance();
-    g.setStage(&app->stage());
-    g.setScaleFactor();
+    auto app = zandrel::bench::makeApp();
     zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
     zandrel::Localization::setLanguage(zandrel::Localization::EN);
     auto parent = std::make_shared<rt::Container>();
@@ -55,7 +48,7 @@ void BM_OpenLoginPopUp(benchmark::State& state) {
     state.counters["first_ms"] = firstMs;
 
     parent.reset();
-    g.setStage(nullptr);
+    zandrel::GlobalUtil::instance().setStage(nullptr);
     app.reset();
     rt::KeyValueStore::resetInstance();
     std::filesystem::remove_all(dir);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchApp.hpp"
 #include "player/PlayerData.hpp"
 #include "player/ProfileCatalogue.hpp"
 #include "quorvengine/Localization.hpp"
@@ -36,15 +37,7 @@ struct MapBench {
         std::filesystem::create_directories(dir);
         rt::Settings::setCurrent(rt::Settings{dir.string()});
         rt::KeyValueStore::resetInstance();
-        rt::AppOptions o;
-        o.width = 1920;
-        o.height = 1080;
-        o.headless = true;
-        o.clock = std::make_shared<rt::ManualClock>(0);
-        app = std::make_unique<rt::App>(o);
-        auto& g = zandrel::GlobalUtil::instance();
-        g.setStage(&app->stage());
-        g.setScaleFactor();
+        app = zandrel::bench::makeApp();
         zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
         zandrel::Localization::setLanguage(zandrel::Localization::EN);
         auto& profile = zandrel::PlayerData::instance();
