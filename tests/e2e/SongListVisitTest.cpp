@@ -32,6 +32,21 @@ namespace {
 
 constexpr size_t DINER = 8, STUDIO = 3;
 
+// A new guest profile, as the title's guest start makes it.
+PlayerData& freshGuest() {
+    PlayerData& profile = PlayerData::instance();
+    profile.initGuest();
+    profile.resetData();
+    return profile;
+}
+
+// The first loop with notes in its chart, for an own song that has something to play.
+const SoundData* chartedLoop() {
+    for (const auto& s : SoundReference::instance().getSoundList())
+        if (s.instrumentID >= 0 && !s.beatList.empty()) return &s;
+    return nullptr;
+}
+
 rt::Point middleOf(const rt::DisplayObject& o) {
     const rt::Rect b = o.getBounds(nullptr);
     return {b.x + b.width / 2, b.y + b.height / 2};
@@ -86,17 +101,10 @@ TEST_P(SongListVisit, AGuestPerformsTheDinersSongFromTheMap) {
     const Size size = GetParam();
     Harness h({size.width, size.height, "", "songlist-" + std::to_string(size.width)});
     ASSERT_TRUE(h.waitForSwitch());
-    PlayerData& profile = PlayerData::instance();
-    profile.initGuest();
-    profile.resetData();
+    PlayerData& profile = freshGuest();
     const int64_t cash = profile.cash();
     // One own song, so that the list shows both kinds.
-    const SoundData* loop = nullptr;
-    for (const auto& s : SoundReference::instance().getSoundList())
-        if (s.instrumentID >= 0 && !s.beatList.empty()) {
-            loop = &s;
-            break;
-        }
+    const SoundData* loop = chartedLoop();
     ASSERT_TRUE(loop);
     ASSERT_TRUE(profile.saveSongData({{"name", "Garage Tune"}, {"id", 0}, {"published", false}, {"length", 8000},
                                       {"array", {{{"id", loop->id}, {"st", 0}}}}}));
@@ -170,15 +178,8 @@ TEST_P(SongListVisit, TheStudioListsOwnSongsAndAddNamesTheMixersPlace) {
     const Size size = GetParam();
     Harness h({size.width, size.height, "", "studio-" + std::to_string(size.width)});
     ASSERT_TRUE(h.waitForSwitch());
-    PlayerData& profile = PlayerData::instance();
-    profile.initGuest();
-    profile.resetData();
-    const SoundData* loop = nullptr;
-    for (const auto& s : SoundReference::instance().getSoundList())
-        if (s.instrumentID >= 0 && !s.beatList.empty()) {
-            loop = &s;
-            break;
-        }
+    PlayerData& profile = freshGuest();
+    const SoundData* loop = chartedLoop();
     ASSERT_TRUE(loop);
     for (int i = 0; i < 9; ++i)
         ASSERT_TRUE(profile.saveSongData({{"name", "Song number " + std::to_string(i + 1)}, {"id", i},
@@ -218,9 +219,7 @@ TEST_P(SongListVisit, PracticeComesBackToTheListInItsMode) {
     const Size size = GetParam();
     Harness h({size.width, size.height, "", "practice-" + std::to_string(size.width)});
     ASSERT_TRUE(h.waitForSwitch());
-    PlayerData& profile = PlayerData::instance();
-    profile.initGuest();
-    profile.resetData();
+    PlayerData& profile = freshGuest();
     profile.setFame(5);
     const int64_t cash = profile.cash();
     constexpr size_t ARENA = 4;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "../runtime/AppFixture.hpp"
+#include "GigStageFixture.hpp"
 #include "../score/GigProfile.hpp"
 #include "items/ItemReference.hpp"
 #include "quorvengine/Localization.hpp"
@@ -90,15 +90,10 @@ TEST(ResolutionArithmetic, ZeroPadFillsToTheWidthAndNeverCuts) {
 }
 
 // The panel on a headless stage with the game's art and texts, over a guest profile.
-class Panel : public AppFixture {
+class Panel : public GigStageFixture {
 protected:
     void SetUp() override {
-        AppFixture::SetUp();
-        auto& g = zandrel::GlobalUtil::instance();
-        g.setFullScreenSize(960, 640);
-        g.setScaleFactor();
-        zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
-        zandrel::Localization::setLanguage(zandrel::Localization::EN);
+        GigStageFixture::SetUp();
         profile = std::make_unique<GigProfile>();
         parent = std::make_shared<rt::Container>();
         stage().addChild(parent);
@@ -109,7 +104,7 @@ protected:
         parent->removeFromParent();
         stepFrames(60);  // the dimmer fades out
         profile.reset();
-        AppFixture::TearDown();
+        GigStageFixture::TearDown();
     }
     void make(bool gig) {
         panel = std::make_unique<ResolutionDisplay>([this] { ++retries; }, [this](zandrel::Button&) { ++exits; }, gig);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "../runtime/AppFixture.hpp"
+#include "GigStageFixture.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/app/Assets.hpp"
@@ -19,22 +19,17 @@ using zandrel::ProgressBar;
 
 namespace {
 
-class GigWidgets : public AppFixture {
+class GigWidgets : public GigStageFixture {
 protected:
     void SetUp() override {
-        AppFixture::SetUp();
-        auto& g = zandrel::GlobalUtil::instance();
-        g.setFullScreenSize(960, 640);
-        g.setScaleFactor();
-        zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
-        zandrel::Localization::setLanguage(zandrel::Localization::EN);
+        GigStageFixture::SetUp();
         parent = std::make_shared<rt::Container>();
         stage().addChild(parent);
     }
     void TearDown() override {
         parent->removeFromParent();
         stepFrames(40);
-        AppFixture::TearDown();
+        GigStageFixture::TearDown();
     }
     void click(const rt::DisplayObject& o) {
         const rt::Rect r = o.getBounds(nullptr);

@@ -5,8 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "../achievements/ReportServer.hpp"
-#include "GameSettings.hpp"
+#include "ReportServerEnvironment.hpp"
 #include "MapFixture.hpp"
 #include "quorvengine/Localization.hpp"
 #include "screens/map/MapMenuPopUp.hpp"
@@ -28,31 +27,8 @@ namespace {
 
 ReportServer* server = nullptr;
 
-// One loopback server for the program; the game's client is pointed at it
-// before its first use.
-class ServerEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        _server = std::make_unique<ReportServer>(
-            std::vector<zandrel::testserver::Account>{{"kim", "pw-kim", "Kim", "Lee"}, {"lou", "pw-lou", "Lou", "Ng"}});
-        server = _server.get();
-        zandrel::GameSettings settings = zandrel::GameSettings::current();
-        settings.serverUrl = _server->baseUrl();
-        settings.caFile = zandrel::testing::ReportPki::get().caFile;
-        settings.signSalt = zandrel::testing::TEST_SALT;
-        settings.signSeparator = zandrel::testing::TEST_SEPARATOR;
-        zandrel::GameSettings::setCurrent(settings);
-    }
-    void TearDown() override {
-        server = nullptr;
-        _server.reset();
-    }
-
-private:
-    std::unique_ptr<ReportServer> _server;
-};
-
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(
+    new ReportServerEnvironment({{"kim", "pw-kim", "Kim", "Lee"}, {"lou", "pw-lou", "Lou", "Ng"}}, server));
 
 class MapMenuTest : public MapFixture {
 protected:

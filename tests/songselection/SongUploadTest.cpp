@@ -6,9 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "../achievements/ReportServer.hpp"
+#include "../map/ReportServerEnvironment.hpp"
 #include "../map/MapFixture.hpp"
-#include "GameSettings.hpp"
 #include "quorvengine/Localization.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/misc/PopUpButton.hpp"
@@ -27,28 +26,8 @@ namespace {
 
 ReportServer* server = nullptr;
 
-class ServerEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        _server = std::make_unique<ReportServer>(std::vector<zandrel::testserver::Account>{{"kim", "pw-kim", "Kim", "Lee"}});
-        server = _server.get();
-        zandrel::GameSettings settings = zandrel::GameSettings::current();
-        settings.serverUrl = _server->baseUrl();
-        settings.caFile = zandrel::testing::ReportPki::get().caFile;
-        settings.signSalt = zandrel::testing::TEST_SALT;
-        settings.signSeparator = zandrel::testing::TEST_SEPARATOR;
-        zandrel::GameSettings::setCurrent(settings);
-    }
-    void TearDown() override {
-        server = nullptr;
-        _server.reset();
-    }
-
-private:
-    std::unique_ptr<ReportServer> _server;
-};
-
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(
+    new ReportServerEnvironment({{"kim", "pw-kim", "Kim", "Lee"}}, server));
 
 class SongUploadTest : public MapFixture {
 protected:
