@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <set>
+#include <thread>
 
 #include "TestSupport.hpp"
 
@@ -151,6 +154,132 @@ TEST(HttpClient, PumpNeverWaitsForAServerThatHoldsItsAnswer) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 100);
     canned.release("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
     EXPECT_TRUE(pumpUntil([&] { http.pump(); }, [&] { return calls == 3; }));
+}
+
+// --- The network thread -------------------------------------------------------
+
+const std::string CANNED_OK = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}";
+
+// Waits in real time, without pumping, until `done` holds.
+bool waitWithoutPumping(const std::function<bool()>& done) {
+    return pumpUntil([] {}, done);
+}
+
+// Time for answers already sent to reach the network thread, so that they
+// wait for the pump rather than for the server.
+void letAnswersArrive() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+
+TEST(HttpClientThread, TransfersRunWithoutAPumpAndEndOnlyInAPumpOnItsThread) {
+    CannedTlsServer canned(TestPki::get().server);
+    canned.setReply(CANNED_OK);
+    rt::HttpClient http({TestPki::get().caFile});
+    std::vector<std::thread::id> ranOn;
+    for (int i = 0; i < 3; ++i)
+        http.post(policyRequest(canned.port()), [&](auto, const rt::HttpResponse& r) {
+            ranOn.push_back(std::this_thread::get_id());
+            EXPECT_TRUE(r.ok) << r.error;
+        });
+    ASSERT_TRUE(waitWithoutPumping([&] { return canned.requestsRead() == 3; }))
+        << "the requests reach the server with nobody pumping";
+    letAnswersArrive();
+    EXPECT_TRUE(ranOn.empty()) << "no callback without a pump";
+    EXPECT_EQ(http.activeTransfers(), 3u) << "an end counts once a pump has taken it";
+    ASSERT_TRUE(pumpUntil([&] { http.pump(); }, [&] { return ranOn.size() == 3; }));
+    for (const auto& id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_EQ(http.activeTransfers(), 0u);
+}
+
+// An outcome that has arrived but waits for the pump is dropped when it is
+// forgotten first, also by an earlier callback of the same pump.
+TEST(HttpClientThread, ForgettingAnEndedTransferBeforeItsPumpDropsIt) {
+    CannedTlsServer canned(TestPki::get().server);
+    canned.setReply(CANNED_OK);
+    rt::HttpClient http({TestPki::get().caFile});
+    int forgottenCalls = 0, pairCalls = 0;
+    const auto forgotten = http.post(policyRequest(canned.port()), [&](auto, const auto&) { ++forgottenCalls; });
+    // Whichever of the pair runs first forgets the other.
+    rt::HttpClient::TransferId pair[2] = {};
+    for (int i = 0; i < 2; ++i)
+        pair[i] = http.post(policyRequest(canned.port()), [&, i](auto, const auto&) {
+            ++pairCalls;
+            http.forget(pair[1 - i]);
+        });
+    ASSERT_TRUE(waitWithoutPumping([&] { return canned.requestsRead() == 3; }));
+    letAnswersArrive();
+    http.forget(forgotten);
+    ASSERT_TRUE(pumpUntil([&] { http.pump(); }, [&] { return http.activeTransfers() == 0; }));
+    EXPECT_EQ(forgottenCalls, 0);
+    EXPECT_EQ(pairCalls, 1);
+}
+
+// Destroying the client with transfers held by the server, waiting for a
+// connection and answered but not pumped: no callback runs, and each
+// callback is freed on the thread that destroys the client.
+TEST(HttpClientThread, DestroyedWithTransfersInFlightRunsNothingLate) {
+    CannedTlsServer answering(TestPki::get().server), holding(TestPki::get().server);
+    answering.setReply(CANNED_OK);
+    holding.setHold(true);
+    struct Witness {
+        std::thread::id* freedOn;
+        ~Witness() { *freedOn = std::this_thread::get_id(); }
+    };
+    constexpr int ANSWERED = 2, HELD = 7;  // more held than connections to one server
+    std::vector<std::thread::id> freedOn(ANSWERED + HELD);
+    int calls = 0;
+    {
+        rt::HttpClientOptions options;
+        options.caFile = TestPki::get().caFile;
+        rt::HttpClient http(options);
+        for (int i = 0; i < ANSWERED + HELD; ++i) {
+            auto witness = std::make_shared<Witness>(Witness{&freedOn[i]});
+            http.post(policyRequest(i < ANSWERED ? answering.port() : holding.port()),
+                      [&calls, witness](auto, const auto&) { ++calls; });
+        }
+        ASSERT_TRUE(waitWithoutPumping([&] {
+            return answering.requestsRead() == ANSWERED &&
+                   holding.requestsRead() == static_cast<int>(options.maxConnectionsPerHost);
+        }));
+        letAnswersArrive();
+        EXPECT_EQ(http.activeTransfers(), static_cast<std::size_t>(ANSWERED + HELD));
+    }
+    EXPECT_EQ(calls, 0);
+    for (const auto& id : freedOn) EXPECT_EQ(id, std::this_thread::get_id());
+    holding.release("");
+}
+
+// Many requests at once, and more sent from the callbacks while a pump runs:
+// each ends once, in a pump, with its own id.
+TEST(HttpClientThread, ManyRequestsAtOnceEachEndOnce) {
+    GameServer server(GameServerOptions{TEST_SALT, TEST_SEPARATOR, {}, 10, {}});
+    const int port = server.start(TestPki::get().serverCertFile, TestPki::get().serverKeyFile);
+    ASSERT_GT(port, 0) << server.error();
+    rt::HttpClient http({TestPki::get().caFile});
+    const auto mainThread = std::this_thread::get_id();
+    constexpr int FIRST = 80, FOLLOW_UPS = 20;
+    std::set<rt::HttpClient::TransferId> posted;
+    std::map<rt::HttpClient::TransferId, int> ended;
+    int failed = 0;
+    bool pumping = false;
+    std::function<void(rt::HttpClient::TransferId, const rt::HttpResponse&)> onDone =
+        [&](rt::HttpClient::TransferId id, const rt::HttpResponse& r) {
+            EXPECT_TRUE(pumping) << "a callback outside the pump";
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            ++ended[id];
+            if (!r.ok || r.body.find("\"policy\"") == std::string::npos) ++failed;
+            if (posted.size() < FIRST + FOLLOW_UPS) posted.insert(http.post(policyRequest(port), onDone));
+        };
+    for (int i = 0; i < FIRST; ++i) posted.insert(http.post(policyRequest(port), onDone));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            pumping = true;
+            http.pump();
+            pumping = false;
+        },
+        [&] { return ended.size() == FIRST + FOLLOW_UPS && http.activeTransfers() == 0; }, 30000));
+    EXPECT_EQ(posted.size(), static_cast<std::size_t>(FIRST + FOLLOW_UPS));
+    for (auto id : posted) EXPECT_EQ(ended[id], 1) << id;
+    EXPECT_EQ(ended.size(), posted.size());
+    EXPECT_EQ(failed, 0);
 }
 
 }  // namespace

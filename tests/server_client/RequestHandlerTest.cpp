@@ -160,6 +160,21 @@ TEST_F(Queue, UnansweredRequestsTimeOutOnTheSameTickAndLateRepliesAreIgnored) {
     EXPECT_EQ(first.status, RequestHandler::TIMEOUT);
 }
 
+// A queue that goes away while its requests are in flight on the shared
+// client: the answers arrive after it, and nothing reaches its callbacks.
+TEST_F(Queue, AQueueDestroyedWithRequestsInFlightHearsNothingLate) {
+    canned.setHold(true);
+    Outcome first, second;
+    auto queue = std::make_unique<RequestHandler>(http, clock);
+    queue->sendRequest(request(), first.callback());
+    queue->sendRequest(request(), second.callback());
+    ASSERT_TRUE(pumpUntil([] {}, [this] { return canned.requestsRead() == 2; }));
+    queue.reset();
+    canned.release(http200("{\"success\":1}"));
+    EXPECT_TRUE(pumpUntil([this] { http.pump(); }, [this] { return http.activeTransfers() == 0; }));
+    EXPECT_EQ(first.calls + second.calls, 0);
+}
+
 TEST_F(Queue, ARequestSentFromACallbackJoinsTheRunningTimer) {
     canned.setReply(http200("{\"success\":1}"));
     Outcome followUp;

@@ -5,11 +5,16 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <pthread.h>
+#include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace rt {
@@ -68,10 +73,21 @@ bool isHttps(const std::string& url) {
 }  // namespace
 
 struct HttpClient::Impl {
+    // A request handed to the network thread.
+    struct Job {
+        TransferId id = 0;
+        std::string url;
+        std::string body;
+    };
+    // An outcome handed back to the main thread.
+    struct Ended {
+        TransferId id = 0;
+        HttpResponse response;
+    };
     struct Transfer {
         TransferId id = 0;
         CURL* easy = nullptr;
-        Callback onDone;
+        std::string url;
         std::string body;  // the request body; libcurl reads it in place
         std::string reply;
         bool tooLarge = false;
@@ -79,19 +95,40 @@ struct HttpClient::Impl {
         char errorText[CURL_ERROR_SIZE] = {};
     };
 
+    explicit Impl(const HttpClientOptions& o) : options(o) {}
+    ~Impl();
+
+    const HttpClientOptions options;
+
+    // Set up before the network thread starts, used by it alone after, and
+    // freed after it has been joined.
     CURLM* multi = nullptr;
     CURLSH* share = nullptr;  // TLS sessions and resolved names, kept across transfers
     curl_slist* headers = nullptr;
     std::vector<X509Ptr> extraCerts;
     bool caDirOnly = false;
+
+    // The network thread's own.
     std::unordered_map<TransferId, std::unique_ptr<Transfer>> transfers;
-    struct Failure {
-        TransferId id;
-        Callback onDone;
-        HttpResponse response;
-    };
-    std::vector<Failure> failures;  // requests that never started
+
+    // The main thread's own. Every id posted has a listener until a pump
+    // takes its outcome; a forgotten one holds no callback.
+    std::unordered_map<TransferId, Callback> listeners;
+    std::vector<Ended> refused;  // requests that never reached the network thread
+    std::size_t handedOver = 0;  // requests on the network thread whose end no pump has taken
     TransferId nextId = 1;
+
+    // The hand-over between the two, guarded by `mutex`.
+    std::mutex mutex;
+    std::vector<Job> jobs;
+    std::vector<Ended> ended;
+    bool stopping = false;
+
+    std::thread thread;
+
+    void run();
+    void start(Job& job, std::vector<Ended>& done);
+    void collect(std::vector<Ended>& done);
 
     static size_t write(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
@@ -115,12 +152,62 @@ struct HttpClient::Impl {
     }
 };
 
-HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+HttpClient::Impl::~Impl() {
+    if (thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        curl_multi_wakeup(multi);
+        thread.join();
+    }
+    if (multi) curl_multi_cleanup(multi);
+    if (share) curl_share_cleanup(share);
+    curl_slist_free_all(headers);
+}
+
+// The network thread: takes the new requests, moves every transfer on, hands
+// the ended ones over and sleeps until a socket, a libcurl timer or a new
+// request needs it.
+void HttpClient::Impl::run() {
+    // The longest sleep with nothing to do; a new request or the end wakes it at once.
+    constexpr int IDLE_WAIT_MS = 1000;
+    std::vector<Job> starting;
+    std::vector<Ended> done;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (stopping) break;
+            starting.swap(jobs);
+        }
+        for (auto& job : starting) start(job, done);
+        starting.clear();
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        collect(done);
+        if (!done.empty()) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (auto& d : done) ended.push_back(std::move(d));
+        }
+        done.clear();
+        // A poll that fails returns at once; the pause keeps that from spinning.
+        if (curl_multi_poll(multi, nullptr, 0, IDLE_WAIT_MS, nullptr) != CURLM_OK)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (auto& [id, t] : transfers) {
+        curl_multi_remove_handle(multi, t->easy);
+        curl_easy_cleanup(t->easy);
+    }
+    transfers.clear();
+}
+
+HttpClient::HttpClient(HttpClientOptions options)
+    : options_(std::move(options)), impl_(std::make_unique<Impl>(options_)) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     impl_->multi = curl_multi_init();
     if (impl_->multi) curl_multi_setopt(impl_->multi, CURLMOPT_MAX_HOST_CONNECTIONS, options_.maxConnectionsPerHost);
-    // One thread uses the share, so it needs no locks.
+    // Only the network thread uses the share, so it needs no locks.
     impl_->share = curl_share_init();
     if (impl_->share) {
         curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
@@ -133,20 +220,23 @@ HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options))
             std::fprintf(stderr, "HttpClient: the CA file %s holds no certificate\n", options_.caFile.c_str());
     }
     impl_->caDirOnly = hasHashedCaDir();
+    if (!impl_->multi || !impl_->headers) return;
+    // The thread starts with every signal blocked, so that they reach the
+    // main thread's handlers.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    try {
+        impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
+    } catch (const std::system_error&) {
+        // No thread: every request fails as one the client could not start.
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 std::size_t HttpClient::certificatesIn(const std::string& pemFile) { return readBundle(pemFile).size(); }
 
-HttpClient::~HttpClient() {
-    for (auto& [id, t] : impl_->transfers) {
-        curl_multi_remove_handle(impl_->multi, t->easy);
-        curl_easy_cleanup(t->easy);
-    }
-    impl_->transfers.clear();
-    if (impl_->multi) curl_multi_cleanup(impl_->multi);
-    if (impl_->share) curl_share_cleanup(impl_->share);
-    curl_slist_free_all(impl_->headers);
-}
+HttpClient::~HttpClient() = default;
 
 std::string HttpClient::formEncodeText(const std::string& text) {
     static const char* const hex = "0123456789ABCDEF";
@@ -179,90 +269,90 @@ std::string HttpClient::formEncode(const std::vector<std::pair<std::string, std:
 
 HttpClient::TransferId HttpClient::post(const HttpRequest& request, Callback onDone) {
     const TransferId id = impl_->nextId++;
+    impl_->listeners.emplace(id, std::move(onDone));
+    auto refuse = [&](std::string why) {
+        HttpResponse response;
+        response.error = std::move(why);
+        impl_->refused.push_back({id, std::move(response)});
+        return id;
+    };
+    if (!isHttps(request.url)) return refuse("only https:// addresses are allowed");
+    if (!impl_->thread.joinable()) return refuse("the HTTP client could not start");
+    Impl::Job job{id, request.url, formEncode(request.form)};
+    ++impl_->handedOver;
+    bool wasIdle = false;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        wasIdle = impl_->jobs.empty();
+        impl_->jobs.push_back(std::move(job));
+    }
+    // Jobs already waiting have a wake-up of their own on its way.
+    if (wasIdle) curl_multi_wakeup(impl_->multi);
+    return id;
+}
+
+// On the network thread: sets up and adds one transfer, or ends it at once.
+void HttpClient::Impl::start(Job& job, std::vector<Ended>& done) {
     auto fail = [&](std::string why) {
         HttpResponse response;
         response.error = std::move(why);
-        impl_->failures.push_back({id, std::move(onDone), std::move(response)});
-        return id;
+        done.push_back({job.id, std::move(response)});
     };
-    if (!isHttps(request.url)) return fail("only https:// addresses are allowed");
-    if (!impl_->multi || !impl_->headers) return fail("the HTTP client could not start");
-
-    auto t = std::make_unique<Impl::Transfer>();
-    t->id = id;
-    t->onDone = std::move(onDone);
-    t->body = formEncode(request.form);
-    t->maxReply = options_.maxReplyBytes;
+    auto t = std::make_unique<Transfer>();
+    t->id = job.id;
+    t->url = std::move(job.url);
+    t->body = std::move(job.body);
+    t->maxReply = options.maxReplyBytes;
     t->easy = curl_easy_init();
     if (!t->easy) return fail("the HTTP client could not start a transfer");
     CURL* e = t->easy;
     bool set = true;
     auto opt = [&](CURLcode code) { set = set && code == CURLE_OK; };
-    opt(curl_easy_setopt(e, CURLOPT_URL, request.url.c_str()));
+    opt(curl_easy_setopt(e, CURLOPT_URL, t->url.c_str()));
     opt(curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https"));
     opt(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L));
     opt(curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L));
     opt(curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L));
-    if (impl_->caDirOnly) opt(curl_easy_setopt(e, CURLOPT_CAINFO, nullptr));
-    if (!impl_->extraCerts.empty()) {
+    if (caDirOnly) opt(curl_easy_setopt(e, CURLOPT_CAINFO, nullptr));
+    if (!extraCerts.empty()) {
         opt(curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Impl::sslContext));
-        opt(curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, impl_.get()));
+        opt(curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, this));
     }
     opt(curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
     opt(curl_easy_setopt(e, CURLOPT_POST, 1L));
     opt(curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.c_str()));
     opt(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size())));
-    opt(curl_easy_setopt(e, CURLOPT_HTTPHEADER, impl_->headers));
-    if (!options_.userAgent.empty()) opt(curl_easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str()));
+    opt(curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers));
+    if (!options.userAgent.empty()) opt(curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.c_str()));
     opt(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::write));
     opt(curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get()));
-    opt(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxReplyBytes)));
-    opt(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs));
-    opt(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options_.transferTimeoutMs));
+    opt(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes)));
+    opt(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs));
+    opt(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.transferTimeoutMs));
     opt(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
     opt(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText));
     opt(curl_easy_setopt(e, CURLOPT_PRIVATE, t.get()));
-    if (impl_->share) opt(curl_easy_setopt(e, CURLOPT_SHARE, impl_->share));
-    if (!set || curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
+    if (share) opt(curl_easy_setopt(e, CURLOPT_SHARE, share));
+    if (!set || curl_multi_add_handle(multi, e) != CURLM_OK) {
         curl_easy_cleanup(e);
         return fail("the HTTP client refused the request");
     }
-    impl_->transfers.emplace(id, std::move(t));
-    return id;
+    transfers.emplace(t->id, std::move(t));
 }
 
-void HttpClient::forget(TransferId id) {
-    auto it = impl_->transfers.find(id);
-    if (it != impl_->transfers.end()) it->second->onDone = nullptr;
-    for (auto& failure : impl_->failures)
-        if (failure.id == id) failure.onDone = nullptr;
-}
-
-std::size_t HttpClient::activeTransfers() const { return impl_->transfers.size(); }
-
-void HttpClient::pump() {
-    struct Done {
-        TransferId id;
-        Callback onDone;
-        HttpResponse response;
-    };
-    std::vector<Done> done;
-    for (auto& failure : impl_->failures) done.push_back({failure.id, std::move(failure.onDone), std::move(failure.response)});
-    impl_->failures.clear();
-
-    int running = 0;
-    curl_multi_perform(impl_->multi, &running);
+// On the network thread: the outcomes of the transfers that ended.
+void HttpClient::Impl::collect(std::vector<Ended>& done) {
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
-        Impl::Transfer* t = nullptr;
+        Transfer* t = nullptr;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
         if (!t) continue;
         HttpResponse response;
         const CURLcode result = msg->data.result;
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &response.status);
         if (t->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-            response.error = "the answer is larger than " + std::to_string(options_.maxReplyBytes) + " bytes";
+            response.error = "the answer is larger than " + std::to_string(options.maxReplyBytes) + " bytes";
         } else if (result != CURLE_OK) {
             response.error = t->errorText[0] ? t->errorText : curl_easy_strerror(result);
         } else if (response.status < 200 || response.status > 299) {
@@ -272,18 +362,42 @@ void HttpClient::pump() {
             response.body = std::move(t->reply);
         }
         if (!response.ok) response.body.clear();
-        done.push_back({t->id, std::move(t->onDone), std::move(response)});
-        curl_multi_remove_handle(impl_->multi, t->easy);
+        done.push_back({t->id, std::move(response)});
+        curl_multi_remove_handle(multi, t->easy);
         curl_easy_cleanup(t->easy);
-        impl_->transfers.erase(t->id);
+        transfers.erase(t->id);
+    }
+}
+
+void HttpClient::forget(TransferId id) {
+    auto it = impl_->listeners.find(id);
+    if (it != impl_->listeners.end()) it->second = nullptr;
+}
+
+std::size_t HttpClient::activeTransfers() const { return impl_->handedOver; }
+
+void HttpClient::pump() {
+    std::vector<Impl::Ended> batch;
+    batch.swap(impl_->refused);
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->handedOver -= impl_->ended.size();
+        for (auto& e : impl_->ended) batch.push_back(std::move(e));
+        impl_->ended.clear();
     }
 
     // Every outcome reaches its caller, even when an earlier callback throws.
+    // The listener is looked up as its turn comes, so that an earlier callback
+    // can still forget it.
     std::exception_ptr first;
-    for (auto& d : done) {
-        if (!d.onDone) continue;
+    for (auto& e : batch) {
+        auto it = impl_->listeners.find(e.id);
+        if (it == impl_->listeners.end()) continue;
+        Callback onDone = std::move(it->second);
+        impl_->listeners.erase(it);
+        if (!onDone) continue;
         try {
-            d.onDone(d.id, d.response);
+            onDone(e.id, e.response);
         } catch (...) {
             if (!first) first = std::current_exception();
         }

@@ -43,16 +43,19 @@ struct HttpClientOptions {
     long maxConnectionsPerHost = 4;
 };
 
-// A small HTTPS client on libcurl's multi interface. Nothing runs in the
-// background: `pump` (once a frame, on the main thread) moves every transfer
-// on without blocking and runs the callbacks of those that ended. Certificates
-// are always verified and only https:// addresses are accepted.
+// A small HTTPS client on libcurl's multi interface. The transfers (TLS,
+// name look-ups, sending and reading) run on a network thread of the client's
+// own; `pump` (once a frame, on the main thread) only runs the callbacks of
+// those that ended, so callbacks never run anywhere else. Certificates are
+// always verified and only https:// addresses are accepted.
 class HttpClient {
 public:
     using TransferId = std::uint64_t;
     using Callback = std::function<void(TransferId, const HttpResponse&)>;
 
     explicit HttpClient(HttpClientOptions options = {});
+    // Ends the transfers still running and joins the network thread; no
+    // callback runs after.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -63,14 +66,15 @@ public:
     // that way too.
     TransferId post(const HttpRequest& request, Callback onDone);
 
-    // Stops listening: the transfer runs on, and its outcome is dropped.
+    // Stops listening: the transfer runs on, and its outcome is dropped, even
+    // when it has already ended and waits for the next pump.
     void forget(TransferId id);
 
-    // Moves the transfers on and runs the callbacks of those that ended.
+    // Runs the callbacks of the transfers that ended since the last pump.
     // Callbacks may post new requests and may pump again.
     void pump();
 
-    // Transfers that libcurl still runs, listened to or not.
+    // Transfers whose end no pump has taken yet, listened to or not.
     std::size_t activeTransfers() const;
 
     // The form encoding of the variables: name=value pairs joined by "&".
