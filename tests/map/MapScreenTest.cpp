@@ -26,6 +26,8 @@ namespace {
 
 // Places by their row in the place table.
 constexpr size_t COLISEUM = 0, ARENA = 4, PARK = 5, NETWORK = 6, THEATRE = 7, DINER = 8, HQ = 9, BISTRO = 12, MALL = 13;
+// A place whose screen is not built yet: a tap tells its name.
+constexpr size_t PRODUCTION = 1;
 
 class MapScreenTest : public MapFixture {};
 
@@ -72,9 +74,9 @@ TEST_F(MapScreenTest, LockedPlaceIgnoresTapsAndAnOpenOneSaysWhereItIs) {
     EXPECT_FALSE(popUpOpen());
 
     BackgroundReference::currentArea = BackgroundReference::ARENA;
-    tapPlace(HQ);
+    tapPlace(PRODUCTION);
     ASSERT_TRUE(popUpOpen());
-    EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::PLACES[HQ].nameId));
+    EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::PLACES[PRODUCTION].nameId));
     EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::ARENA) << "a place that is no venue keeps the area";
     EXPECT_FALSE(map->inputEnabled());
 }
@@ -156,8 +158,8 @@ TEST_F(MapScreenTest, ATapOpensAPlaceAndADragPansInstead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         buildMap();
-        centreOn(HQ);
-        const rt::Point start = placePoint(HQ);
+        centreOn(PRODUCTION);
+        const rt::Point start = placePoint(PRODUCTION);
         const double mapX = map->mapContainer()->x;
         input().pointerDown(start.x, start.y);
         frames(1);

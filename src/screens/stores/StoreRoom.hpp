@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "screens/misc/Button.hpp"
+#include "screens/misc/ClickableObject.hpp"
+
+namespace rt {
+class Container;
+}
+
+namespace zandrel {
+
+// A room the player walks into from the map: a full-screen background, the
+// pieces of furniture lined up with it, and the exit on its plate in the
+// bottom-right corner.
+class StoreRoom {
+public:
+    struct Piece {
+        const char* art;
+        double x;  // design units from the screen's centre, times the piece's scale
+        double y;
+        int tag;
+        bool clickable = true;
+        bool background = true;  // at bgScaleFactor, else at scaleFactor
+    };
+
+    static constexpr const char* ART_PLATE = "HQBackButtonBack";
+    static constexpr const char* ART_EXIT = "SongListExit";
+    static constexpr double EXIT_MARGIN = 20;
+
+    StoreRoom() = delete;
+
+    // The background centred, then the pieces in order, each named by its art;
+    // the clickable ones report to `onPiece` and come back active, in order.
+    static std::vector<ClickableObjectPtr> furnish(rt::Container& room, const char* background,
+                                                   std::span<const Piece> pieces, ClickableObject::Callback onPiece);
+    // The plate and the exit button on it, active.
+    static ButtonPtr addExit(rt::Container& room, const char* name, std::function<void()> onExit);
+};
+
+}  // namespace zandrel
