@@ -198,7 +198,9 @@ TEST_F(HQTest, SellingConsumablesThroughThePicker) {
         for (const auto& [id, picture] : pictures(*hq->fridgeMenu())) EXPECT_EQ(picture, before.at(id)) << id;
         // English: the notice tells the count and the item.
         ASSERT_TRUE(PopUpHandler::instance().isOpen());
-        EXPECT_NE(PopUpHandler::instance().displayText()->text().find(std::to_string(c.sold)), std::string::npos);
+        EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
+                  zandrel::lprintf(HQScreen::LOC_HAVESOLD,
+                                   {{"item", std::to_string(c.sold) + " " + Localization::getTranslation("vtStr213")}}));
         answer(PopUpHandler::instance().okButton());
         // The next card shows the raised cash.
         openCard(*hq->fridge(), 12);

@@ -34,7 +34,9 @@ void AchievementDisplay::changeContent(const BitmapSequenceItemPtr& picture, con
                                        const std::string& description, int id) {
     const double s = GlobalUtil::instance().scaleFactor;
     _display->show(picture);
-    _display->y = -PICTURE_ABOVE * s;
+    // The trophies' registration point is their middle: the picture's bottom
+    // edge, not that point, stands 10 units above the centre, clear of the name.
+    if (picture) _display->y = -PICTURE_ABOVE * s - picture->bitmapData->height();
 
     _name->setText(Localization::getTranslation(name));
     _name->scaleX = _name->scaleY = 1;

@@ -282,8 +282,9 @@ void HQScreen::sellItem(int id, int count) {
     refreshFridge();
     _fridge->disableAll();
     if (Localization::LANGUAGE() != Localization::EN) return;
+    // The sale text names what was sold through its placeholder: here the count and the item.
     PopUpHandler::instance().showNotification(
-        *_room, DisplayableText{LOC_HAVESOLD, " ", std::to_string(count), " ", item->name},
+        *_room, lprintf(LOC_HAVESOLD, {{"item", std::to_string(count) + " " + translated(item->name)}}),
         [this] { _fridge->enableAll(); });
 }
 
