@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../stores/StoreFixture.hpp"
+#include "../stores/StoreScreenFixture.hpp"
 #include "achievements/AchievementReference.hpp"
 #include "lprintf.hpp"
 #include "player/UserRecords.hpp"
@@ -36,27 +36,10 @@ using zandrel::PopUpHandler;
 
 namespace {
 
-class HQTest : public StoreFixture {
+class HQTest : public ScreenTest<HQScreen> {
 protected:
-    void TearDown() override {
-        if (hq) hq->remove();
-        StoreFixture::TearDown();
-    }
-    void enter() {
-        hq = std::make_shared<HQScreen>();
-        bool ready = false;
-        hq->init([&] { ready = true; }, nullptr);
-        ASSERT_TRUE(ready);
-        hq->show(*screen);
-        run(1);
-        if (hq->tutorial()->isOpen()) {
-            click(*hq->tutorial()->panel()->childByName(zandrel::Tutorial::NAME_EXIT));
-            run(1);
-        }
-        ASSERT_TRUE(hq->roomEnabled());
-    }
     void tapFurniture(int tag) {
-        for (const auto& piece : hq->furniture())
+        for (const auto& piece : store->furniture())
             if (piece->tag == tag) click(*piece);
         run(1);
     }
@@ -77,15 +60,6 @@ protected:
         click(*button);
         run(1);
     }
-    std::vector<std::string> events() const {
-        std::ifstream in(dir.str() + "/analytics.jsonl");
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);) {
-            auto j = nlohmann::json::parse(line);
-            if (j.value("kind", "") == "event") out.push_back(j.value("category", "") + "/" + j.value("action", ""));
-        }
-        return out;
-    }
     // Each card's picture by id, to see that the pictures follow their entries.
     static std::map<int, zandrel::BitmapSequenceItemPtr> pictures(const ItemMenu& menu) {
         std::map<int, zandrel::BitmapSequenceItemPtr> out;
@@ -93,7 +67,6 @@ protected:
         return out;
     }
 
-    std::shared_ptr<HQScreen> hq;
 };
 
 std::string equipped() { return Localization::getTranslation(HQScreen::LOC_EQUIPPED); }
@@ -101,27 +74,27 @@ std::string equipped() { return Localization::getTranslation(HQScreen::LOC_EQUIP
 TEST_F(HQTest, ANewProfileShowsSixEquippedInstrumentsWithoutButtonsAndAnEmptyFridge) {
     enter();
     tapFurniture(HQScreen::TRUNK);
-    auto& trunk = *hq->trunk();
+    auto& trunk = *store->trunk();
     ASSERT_EQ(trunk.shownTiles(), 6);
     for (int id : {0, 10, 20, 30, 40, 50}) {
         EXPECT_EQ(label(trunk, id), equipped()) << id;
     }
-    for (const auto& e : hq->trunkMenu()->entries()) EXPECT_TRUE(e.options.empty()) << e.id;
-    EXPECT_EQ(hq->goToStore()->parent(), hq->root().get()) << "the store button shows with the trunk";
+    for (const auto& e : store->trunkMenu()->entries()) EXPECT_TRUE(e.options.empty()) << e.id;
+    EXPECT_EQ(store->goToStore()->parent(), store->root().get()) << "the store button shows with the trunk";
     click(*trunk.closeButton());
     run(1);
-    EXPECT_EQ(hq->goToStore()->parent(), nullptr) << "and leaves with it";
-    EXPECT_TRUE(hq->roomEnabled());
+    EXPECT_EQ(store->goToStore()->parent(), nullptr) << "and leaves with it";
+    EXPECT_TRUE(store->roomEnabled());
 
     tapFurniture(HQScreen::FRIDGE);
     ASSERT_TRUE(PopUpHandler::instance().isOpen());
     EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(HQScreen::LOC_FRIDGE));
-    EXPECT_EQ(hq->goToStore()->parent(), nullptr) << "never with the fridge";
+    EXPECT_EQ(store->goToStore()->parent(), nullptr) << "never with the fridge";
     answer(PopUpHandler::instance().okButton());
-    EXPECT_TRUE(hq->roomEnabled());
+    EXPECT_TRUE(store->roomEnabled());
     const auto sent = events();
-    EXPECT_NE(std::find(sent.begin(), sent.end(), "hqScreen/openFridge"), sent.end()) << "also when empty";
-    EXPECT_NE(std::find(sent.begin(), sent.end(), "hqScreen/openInstruments"), sent.end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Event("hqScreen", "openFridge", "")), sent.end()) << "also when empty";
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Event("hqScreen", "openInstruments", "")), sent.end());
 }
 
 TEST_F(HQTest, EquippingMovesTheLabelAndTheFormerModelSellsForHalf) {
@@ -131,21 +104,21 @@ TEST_F(HQTest, EquippingMovesTheLabelAndTheFormerModelSellsForHalf) {
     const int64_t cash = profile().cash();
     enter();
     tapFurniture(HQScreen::TRUNK);
-    const auto before = pictures(*hq->trunkMenu());
-    openCard(*hq->trunk(), 41);
-    auto card = hq->trunkMenu()->currentCard();
+    const auto before = pictures(*store->trunkMenu());
+    openCard(*store->trunk(), 41);
+    auto card = store->trunkMenu()->currentCard();
     ASSERT_EQ(card->id(), 41);
     click(*card->optionButton(ItemMenu::EQUIP));
     run(1.5);
     EXPECT_EQ(profile().getEquippedInstrument(4), 41);
-    EXPECT_EQ(label(*hq->trunk(), 41), equipped());
-    EXPECT_EQ(label(*hq->trunk(), 40), Localization::getTranslation(hq->trunkMenu()->entries()[4].name));
+    EXPECT_EQ(label(*store->trunk(), 41), equipped());
+    EXPECT_EQ(label(*store->trunk(), 40), Localization::getTranslation(store->trunkMenu()->entries()[4].name));
 
-    openCard(*hq->trunk(), 40);
-    click(*hq->trunkMenu()->currentCard()->optionButton(ItemMenu::SELL));
+    openCard(*store->trunk(), 40);
+    click(*store->trunkMenu()->currentCard()->optionButton(ItemMenu::SELL));
     run(1);
     ASSERT_TRUE(PopUpHandler::instance().isOpen());
-    const std::string name = Localization::getTranslation(hq->trunkMenu()->entries()[4].name);
+    const std::string name = Localization::getTranslation(store->trunkMenu()->entries()[4].name);
     EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
               zandrel::lprintf(HQScreen::LOC_SURESELL, {{"item", "\n" + name + "\n"}, {"price", "$50"}}));
     answer(PopUpHandler::instance().yesButton());
@@ -156,9 +129,9 @@ TEST_F(HQTest, EquippingMovesTheLabelAndTheFormerModelSellsForHalf) {
               zandrel::lprintf(HQScreen::LOC_HAVESOLD, {{"item", "\n" + name}}));
     answer(PopUpHandler::instance().okButton());
     // The pictures still belong to their entries, index for index.
-    ASSERT_EQ(hq->instrumentPictures().size(), profile().obtainedInstruments().size());
-    for (const auto& [id, picture] : pictures(*hq->trunkMenu())) EXPECT_EQ(picture, before.at(id)) << id;
-    EXPECT_EQ(hq->trunk()->shownTiles(), 7);
+    ASSERT_EQ(store->instrumentPictures().size(), profile().obtainedInstruments().size());
+    for (const auto& [id, picture] : pictures(*store->trunkMenu())) EXPECT_EQ(picture, before.at(id)) << id;
+    EXPECT_EQ(store->trunk()->shownTiles(), 7);
 }
 
 TEST_F(HQTest, SellingConsumablesThroughThePicker) {
@@ -181,11 +154,11 @@ TEST_F(HQTest, SellingConsumablesThroughThePicker) {
         const int64_t cash = profile().cash();
         enter();
         tapFurniture(HQScreen::FRIDGE);
-        const auto before = pictures(*hq->fridgeMenu());
-        openCard(*hq->fridge(), 9);
-        click(*hq->fridgeMenu()->currentCard()->optionButton(ItemMenu::SELL));
+        const auto before = pictures(*store->fridgeMenu());
+        openCard(*store->fridge(), 9);
+        click(*store->fridgeMenu()->currentCard()->optionButton(ItemMenu::SELL));
         run(1);
-        auto& picker = *hq->picker();
+        auto& picker = *store->picker();
         EXPECT_FALSE(picker.okButton()->isActive()) << "OK from one on";
         for (int i = 0; i < c.sold; ++i) click(*picker.moreButton());
         EXPECT_EQ(picker.count(), c.sold);
@@ -193,9 +166,9 @@ TEST_F(HQTest, SellingConsumablesThroughThePicker) {
         run(1);
         EXPECT_EQ(profile().cash(), cash + c.gain);
         EXPECT_EQ(profile().getItemCountById(9), c.owned - c.sold);
-        EXPECT_EQ(hq->fridge()->shownTiles(), c.tilesAfter);
-        ASSERT_EQ(hq->itemPictures().size(), profile().obtainedItems().size());
-        for (const auto& [id, picture] : pictures(*hq->fridgeMenu())) EXPECT_EQ(picture, before.at(id)) << id;
+        EXPECT_EQ(store->fridge()->shownTiles(), c.tilesAfter);
+        ASSERT_EQ(store->itemPictures().size(), profile().obtainedItems().size());
+        for (const auto& [id, picture] : pictures(*store->fridgeMenu())) EXPECT_EQ(picture, before.at(id)) << id;
         // English: the notice tells the count and the item.
         ASSERT_TRUE(PopUpHandler::instance().isOpen());
         EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
@@ -203,11 +176,11 @@ TEST_F(HQTest, SellingConsumablesThroughThePicker) {
                                    {{"item", std::to_string(c.sold) + " " + Localization::getTranslation("vtStr213")}}));
         answer(PopUpHandler::instance().okButton());
         // The next card shows the raised cash.
-        openCard(*hq->fridge(), 12);
-        EXPECT_NE(hq->fridgeMenu()->moneyText()->text().find(Localization::numberFormat(cash + c.gain)),
+        openCard(*store->fridge(), 12);
+        EXPECT_NE(store->fridgeMenu()->moneyText()->text().find(Localization::numberFormat(cash + c.gain)),
                   std::string::npos);
-        hq->remove();
-        hq.reset();
+        store->remove();
+        store.reset();
         PopUpHandler::removeIfBuilt();
         while (zandrel::Overlay::openLevels() > 0) zandrel::Overlay::hide();
         run(1);
@@ -220,21 +193,21 @@ TEST_F(HQTest, EquippedConsumablesOfferRemoveAndAnotherOfTheCategoryTakesTheSlot
     ASSERT_TRUE(profile().equipItem(0));
     enter();
     tapFurniture(HQScreen::FRIDGE);
-    auto& fridge = *hq->fridge();
+    auto& fridge = *store->fridge();
     EXPECT_EQ(label(fridge, 0), equipped());
-    EXPECT_EQ(hq->fridgeMenu()->entries()[0].options, std::vector<int>{ItemMenu::REMOVE});
-    EXPECT_EQ(hq->fridgeMenu()->entries()[1].options, (std::vector<int>{ItemMenu::SELL, ItemMenu::EQUIP}));
+    EXPECT_EQ(store->fridgeMenu()->entries()[0].options, std::vector<int>{ItemMenu::REMOVE});
+    EXPECT_EQ(store->fridgeMenu()->entries()[1].options, (std::vector<int>{ItemMenu::SELL, ItemMenu::EQUIP}));
     openCard(fridge, 1);
-    click(*hq->fridgeMenu()->currentCard()->optionButton(ItemMenu::EQUIP));
+    click(*store->fridgeMenu()->currentCard()->optionButton(ItemMenu::EQUIP));
     run(1.5);
     EXPECT_EQ(profile().getEquippedItem(0), 1);
     EXPECT_EQ(label(fridge, 1), equipped());
-    EXPECT_EQ(hq->fridgeMenu()->entries()[0].options, (std::vector<int>{ItemMenu::SELL, ItemMenu::EQUIP}));
+    EXPECT_EQ(store->fridgeMenu()->entries()[0].options, (std::vector<int>{ItemMenu::SELL, ItemMenu::EQUIP}));
     openCard(fridge, 1);
-    click(*hq->fridgeMenu()->currentCard()->optionButton(ItemMenu::REMOVE));
+    click(*store->fridgeMenu()->currentCard()->optionButton(ItemMenu::REMOVE));
     run(1.5);
     EXPECT_EQ(profile().getEquippedItem(0), -1);
-    EXPECT_EQ(label(fridge, 1), Localization::getTranslation(hq->fridgeMenu()->entries()[1].name));
+    EXPECT_EQ(label(fridge, 1), Localization::getTranslation(store->fridgeMenu()->entries()[1].name));
     EXPECT_EQ(stored(), profile().exportToString());
 }
 
@@ -309,7 +282,7 @@ TEST_F(HQTest, TheBoardShowsWhoPlaysAndTheBandsFigures) {
     // On the screen: the cash is read at each opening, the stars run up to the fame.
     enter();
     tapFurniture(HQScreen::DESK);
-    auto& board = *hq->status();
+    auto& board = *store->status();
     EXPECT_EQ(board.cashField()->text(), Localization::numberFormat(1000));
     run(2.5);
     EXPECT_DOUBLE_EQ(board.stars()->currentValue, 3.5);
@@ -318,7 +291,7 @@ TEST_F(HQTest, TheBoardShowsWhoPlaysAndTheBandsFigures) {
     click(*board.closeButton());
     run(1);
     EXPECT_EQ(board.panel()->parent(), nullptr);
-    EXPECT_TRUE(hq->roomEnabled());
+    EXPECT_TRUE(store->roomEnabled());
     profile().setCash(2000);
     tapFurniture(HQScreen::DESK);
     EXPECT_EQ(board.cashField()->text(), Localization::numberFormat(2000));
@@ -332,7 +305,7 @@ TEST_F(HQTest, TrophiesWonShowTheirOwnPictureAndTheRestTheLock) {
     profile().obtainAchievement(15);
     enter();
     profile().obtainAchievement(2);  // after the build: locked during this visit
-    auto& cabinet = *hq->achievements();
+    auto& cabinet = *store->achievements();
     const auto& list = zandrel::AchievementReference::instance().achievementList();
     ASSERT_EQ(cabinet.tiles().size(), 15u);
     ASSERT_EQ(cabinet.trophyPictures().size(), 15u);
@@ -371,7 +344,7 @@ TEST_F(HQTest, TrophiesWonShowTheirOwnPictureAndTheRestTheLock) {
     click(*cabinet.exitButton());
     run(1);
     EXPECT_EQ(cabinet.panel()->parent(), nullptr);
-    EXPECT_TRUE(hq->roomEnabled());
+    EXPECT_TRUE(store->roomEnabled());
 }
 
 }  // namespace

@@ -123,16 +123,7 @@ void HQScreen::repopulateItemWindow() {
 }
 
 void HQScreen::show(rt::Container& parent) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    parent.addChild(_room);
-    const auto& button = _tutorial->tutorialButton();
-    button->x = g.fullScreenWidth - button->width() / 2 - CORNER_MARGIN * g.scaleFactor;
-    button->y = button->height() / 2 + CORNER_MARGIN * g.scaleFactor;
-    _room->addChild(button);
-    button->activate();
-    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL_KEY)) openTutorial();
-    SoundUtil::playBGM(BGM_HUB);
-    rt::Analytics::event(USAGE_EVENT);
+    StoreRoom::enter(parent, _room, *_tutorial, TUTORIAL_KEY, USAGE_EVENT, [this] { openTutorial(); });
 }
 
 void HQScreen::openTutorial() {

@@ -39,7 +39,6 @@ public:
     static constexpr const char* ART_GO_TO_STORE = "GoToStore";
     static constexpr const char* NAME_EXIT = "hqExit";
     static constexpr const char* NAME_GO_TO_STORE = "goToStore";
-    static constexpr double CORNER_MARGIN = 5;
     static constexpr double STORE_MARGIN = 10;
 
     enum Tag { DECORATION, TROPHY_RACK, DESK, FRIDGE, TRUNK };

@@ -24,16 +24,20 @@ namespace zandrel {
 
 namespace {
 
-constexpr double CLOSE_X = 345.15;
-constexpr double CLOSE_Y = -125.65;
-constexpr double CASH_GAP = 5;
-constexpr double STAR_GAP = 20;
-constexpr double STAR_SCALE = 0.6;
-constexpr double STAR_SPACING = 5;
-constexpr double MEMBER_NAME_X = 50;
-constexpr double MEMBER_LEVEL_X = 300;
-constexpr double MEMBER_TOP = -290;
-constexpr double MEMBER_PITCH = 30;
+// Places and sizes on the board, design units from its bottom centre.
+struct Board {
+    double closeX = 345.15;
+    double closeY = -125.65;
+    double cashGap = 5;  // from the cash label to the live figure
+    double starGap = 20;  // from the fame text to the stars
+    double starScale = 0.6;
+    double starSpacing = 5;  // pixels
+    double memberNameX = 50;  // right of the left edge
+    double memberLevelX = 300;
+    double memberTop = -290;
+    double memberPitch = 30;
+};
+constexpr Board BOARD;
 constexpr const char* NAME_CASH_LABEL = "cashLabel";
 constexpr const char* NAME_FAME = "fame";
 
@@ -68,11 +72,11 @@ std::vector<HQStatus::Row> HQStatus::rows() {
         {"levels", DisplayableText{LOC_INSTLVL, " "}, 30, X0, -330},
     };
     for (size_t type = 0; type < MEMBERS.size(); ++type) {
-        const double y = MEMBER_TOP + MEMBER_PITCH * static_cast<double>(type);
+        const double y = BOARD.memberTop + BOARD.memberPitch * static_cast<double>(type);
         const std::string level = PlayerData::getLevelName(profile.getInstrumentLevel(static_cast<int>(type)));
-        rows.push_back({std::string("member") + std::to_string(type), MEMBERS[type], 25, X0 + MEMBER_NAME_X, y});
+        rows.push_back({std::string("member") + std::to_string(type), MEMBERS[type], 25, X0 + BOARD.memberNameX, y});
         rows.push_back({std::string("level") + std::to_string(type), DisplayableText{" - ", level}, 25,
-                        X0 + MEMBER_LEVEL_X, y});
+                        X0 + BOARD.memberLevelX, y});
     }
     return rows;
 }
@@ -89,8 +93,8 @@ HQStatus::HQStatus(CloseCallback closeCallback) : _onClose(std::move(closeCallba
     _panel->addChild(std::make_shared<PictureBitmap>(monitor));
     _close = std::make_shared<ClickableObject>(StorePictures::drawing(ART_CLOSE, sf), [this](ClickableObject&) { onClose(); });
     _close->name = NAME_CLOSE;
-    _close->x = CLOSE_X * sf;
-    _close->y = CLOSE_Y * sf;
+    _close->x = BOARD.closeX * sf;
+    _close->y = BOARD.closeY * sf;
     _close->activate();
     _panel->addChild(_close);
 
@@ -108,17 +112,17 @@ HQStatus::HQStatus(CloseCallback closeCallback) : _onClose(std::move(closeCallba
     _moneyDisplay->name = NAME_CASH;
     _moneyDisplay->pointerEnabled = false;
     _moneyDisplay->setText("0");
-    _moneyDisplay->x = rightOf(cashLabel) + CASH_GAP * sf;
+    _moneyDisplay->x = rightOf(cashLabel) + BOARD.cashGap * sf;
     _moneyDisplay->y = cashLabel.y - _moneyDisplay->height() / 2;
     _panel->addChild(_moneyDisplay);
 
     auto stars = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_STAR),
-                                                                           STAR_SCALE * sf, STAR_SCALE * sf);
+                                                                           BOARD.starScale * sf, BOARD.starScale * sf);
     _rankingDisplay = std::make_shared<RankingDisplay>(stars.at(0), stars.size() > 1 ? stars[1] : stars[0],
-                                                       STAR_SPACING, sf, 5, 0);
+                                                       BOARD.starSpacing, sf, 5, 0);
     _rankingDisplay->name = NAME_STARS;
     const auto& fame = *_panel->childByName(NAME_FAME);
-    _rankingDisplay->x = rightOf(fame) + STAR_GAP * sf + _rankingDisplay->width() / 2;
+    _rankingDisplay->x = rightOf(fame) + BOARD.starGap * sf + _rankingDisplay->width() / 2;
     _rankingDisplay->y = fame.y;
     _panel->addChild(_rankingDisplay);
 }

@@ -35,7 +35,6 @@ public:
     static constexpr const char* ART_SHEET = "ItemMusicSheet";
     static constexpr const char* NAME_EXIT = "musicStoreExit";
     static constexpr int SHEET_TAG = -1;  // the sheet's tag among the instrument types
-    static constexpr double CORNER_MARGIN = 5;
     // Assignments that count a bought model.
     static constexpr std::array<std::pair<int, double>, 3> MODEL_ASSIGNMENTS = {{{7, 0}, {14, 1}, {21, 1}}};
 

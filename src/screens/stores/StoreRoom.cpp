@@ -1,10 +1,14 @@
 #include "screens/stores/StoreRoom.hpp"
 
+#include "player/PlayerData.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/SoundUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/app/Analytics.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/display/Container.hpp"
+#include "screens/Tutorial.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/stores/StorePictures.hpp"
 
@@ -64,6 +68,20 @@ ButtonPtr StoreRoom::addExit(rt::Container& room, const char* name, std::functio
     exit->activate();
     room.addChild(exit);
     return exit;
+}
+
+void StoreRoom::enter(rt::Container& parent, const std::shared_ptr<rt::Container>& room, Tutorial& tutorial,
+                      const char* tutorialKey, const char* usageEvent, const std::function<void()>& openTutorial) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    parent.addChild(room);
+    const auto& button = tutorial.tutorialButton();
+    button->x = g.fullScreenWidth - button->width() / 2 - CORNER_MARGIN * g.scaleFactor;
+    button->y = button->height() / 2 + CORNER_MARGIN * g.scaleFactor;
+    room->addChild(button);
+    button->activate();
+    if (PlayerData::instance().isTutorialFirstTime(tutorialKey)) openTutorial();
+    SoundUtil::playBGM(BGM_HUB);
+    rt::Analytics::event(usageEvent);
 }
 
 }  // namespace zandrel

@@ -14,6 +14,8 @@ class Container;
 
 namespace zandrel {
 
+class Tutorial;
+
 // A room the player walks into from the map: a full-screen background, the
 // pieces of furniture lined up with it, and the exit on its plate in the
 // bottom-right corner.
@@ -31,6 +33,8 @@ public:
     static constexpr const char* ART_PLATE = "HQBackButtonBack";
     static constexpr const char* ART_EXIT = "SongListExit";
     static constexpr double EXIT_MARGIN = 20;
+    static constexpr double CORNER_MARGIN = 5;
+    static constexpr const char* BGM_HUB = "BGMHub";
 
     StoreRoom() = delete;
 
@@ -40,6 +44,11 @@ public:
                                                    std::span<const Piece> pieces, ClickableObject::Callback onPiece);
     // The plate and the exit button on it, active.
     static ButtonPtr addExit(rt::Container& room, const char* name, std::function<void()> onExit);
+    // Puts the room on the parent with the tutorial button in its top-right
+    // corner, opens the tutorial on the profile's first visit (through
+    // `openTutorial`), plays the hub music and sends the arrival event.
+    static void enter(rt::Container& parent, const std::shared_ptr<rt::Container>& room, Tutorial& tutorial,
+                      const char* tutorialKey, const char* usageEvent, const std::function<void()>& openTutorial);
 };
 
 }  // namespace zandrel
