@@ -1,12 +1,15 @@
-// A guest with money from gigs and a shopping bag comes to the headquarters:
-// equips the new drum kit, sells a consumable, reads the status board and the
-// trophy cabinet, then banks money and comes back to the interest notice.
+// A guest earns money at the diner, buys a drum kit and three consumables,
+// comes to the headquarters (through the map): equips the new kit, sells a
+// consumable, reads the status board and the trophy cabinet; the next gig
+// shows the drummer on the new kit; then money goes to the bank and the
+// interest is announced some days later.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "Harness.hpp"
+#include "Roads.hpp"
 #include "lprintf.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
@@ -19,11 +22,16 @@
 #include "screens/hq/HQAchievements.hpp"
 #include "screens/hq/HQScreen.hpp"
 #include "screens/hq/HQStatus.hpp"
+#include "screens/game/BackgroundReference.hpp"
+#include "screens/game/GameScreen.hpp"
+#include "screens/game/ResolutionDisplay.hpp"
 #include "screens/map/MapScreen.hpp"
 #include "screens/misc/PopUpButton.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/stores/ItemCountPopUp.hpp"
+#include "screens/stores/CandyStoreScreen.hpp"
 #include "screens/stores/ItemMenu.hpp"
+#include "screens/stores/MusicStoreScreen.hpp"
 #include "screens/stores/StoreSelection.hpp"
 #include "screens/stores/StoreWindow.hpp"
 
@@ -33,6 +41,8 @@ using zandrel::PlayerData;
 using zandrel::PopUpHandler;
 using zandrel::TransitionScreen;
 using zandrel::e2e::Harness;
+using zandrel::e2e::settle;
+using zandrel::e2e::tapObject;
 
 namespace {
 
@@ -46,12 +56,34 @@ struct Visit {
     const char* language;
 };
 
-void tapObject(Harness& h, const rt::DisplayObject& o) {
-    const rt::Rect r = o.getBounds(nullptr);
-    h.tap({r.x + r.width / 2, r.y + r.height / 2});
+void closeTutorial(Harness& h) {
+    ASSERT_TRUE(h.runUntil([] { return !zandrel::Notification::isProcessing(); }));
+    h.frames(20);
+    ASSERT_TRUE(h.tapNamed(zandrel::Tutorial::NAME_EXIT)) << "the first visit opens the tutorial";
+    settle(h);
 }
 
-void settle(Harness& h) { h.frames(60); }
+// The diner's song from the map, played through; the drummer's picture on stage.
+std::vector<uint32_t> gigAtTheDiner(Harness& h) {
+    auto list = std::dynamic_pointer_cast<zandrel::SongSelectionScreen>(zandrel::e2e::openPlace(h, zandrel::e2e::DINER));
+    EXPECT_TRUE(list);
+    if (!list) return {};
+    const int song = zandrel::BackgroundReference::getTallimoSongs().at(0);
+    EXPECT_TRUE(h.tapNamed(zandrel::SongSelectionScreen::rowName(song)));
+    h.frames(10);
+    EXPECT_TRUE(h.tapNamed(zandrel::SongSelectionScreen::ART_PERFORM));
+    EXPECT_TRUE(h.waitForSwitch());
+    auto game = std::dynamic_pointer_cast<zandrel::GameScreen>(h.currentScreen());
+    EXPECT_TRUE(game);
+    if (!game) return {};
+    h.frames(30);
+    auto drummer = zandrel::e2e::drummerPixels(*game);
+    zandrel::e2e::playOnTheKeys(h, *game, *zandrel::SoundReference::instance().getSoundDataByID(song));
+    h.frames(200);
+    EXPECT_TRUE(h.tapNamed(zandrel::ResolutionDisplay::NAME_EXIT));
+    EXPECT_TRUE(h.waitForSwitch());
+    return drummer;
+}
 
 std::string tile(int id) { return zandrel::StoreSelection::NAME_PREFIX + std::to_string(id); }
 
@@ -63,19 +95,33 @@ void visitHeadquarters(const Visit& v) {
     PlayerData& p = PlayerData::instance();
     p.initGuest();
     p.resetData();
-    // What the gigs paid and the stores sold (the stores' own visit taps these).
+    const auto firstKit = gigAtTheDiner(h);
+    ASSERT_FALSE(firstKit.empty());
+    const int64_t paid = p.cash() - 500;
+    EXPECT_GT(paid, 0) << "the gig paid";
+    // More gigs' worth, and the drummer's training that the kit asks for.
     p.setCash(3000);
     p.setFame(1.75);
     p.levelUpInstrument(4);
-    ASSERT_TRUE(p.buyInstrument(DRUM_KIT, 200));
-    ASSERT_TRUE(p.buyItem(GUMBALL, 3, 300));
-    p.obtainAchievement(1);
 
-    auto hq = std::make_shared<HQScreen>();
-    TransitionScreen::instance().loadNextScreen(hq);
+    zandrel::TransitionScreen::instance().loadNextScreen(std::make_shared<zandrel::CandyStoreScreen>());
     ASSERT_TRUE(h.waitForSwitch());
+    h.frames(90);
+    closeTutorial(h);
+    zandrel::e2e::buyConsumables(h, GUMBALL, 3, false);
+    if (::testing::Test::HasFatalFailure()) return;
+    zandrel::TransitionScreen::instance().loadNextScreen(std::make_shared<zandrel::MusicStoreScreen>());
+    ASSERT_TRUE(h.waitForSwitch());
+    closeTutorial(h);
+    zandrel::e2e::buyDrumKit(h, DRUM_KIT, false);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(p.isInstrumentObtained(DRUM_KIT));
+    ASSERT_EQ(p.getItemCountById(GUMBALL), 3);
+    ASSERT_EQ(p.cash(), 3000 - 900 - 200);
+
+    auto hq = std::dynamic_pointer_cast<HQScreen>(zandrel::e2e::openPlace(h, zandrel::MapScreen::HQ_PLACE));
+    ASSERT_TRUE(hq) << "the map's headquarters opens the headquarters";
     ASSERT_TRUE(h.runUntil([] { return !zandrel::Notification::isProcessing(); }));
-    h.frames(30);
     h.screenshot("tutorial");
     ASSERT_TRUE(h.tapNamed(zandrel::Tutorial::NAME_EXIT)) << "the first visit opens the tutorial";
     settle(h);
@@ -142,6 +188,12 @@ void visitHeadquarters(const Visit& v) {
     ASSERT_TRUE(h.tapNamed(HQScreen::NAME_EXIT));
     ASSERT_TRUE(h.waitForSwitch());
     EXPECT_TRUE(std::dynamic_pointer_cast<zandrel::MapScreen>(h.currentScreen()));
+
+    // The next gig: the drummer plays the new kit.
+    const auto newKit = gigAtTheDiner(h);
+    ASSERT_EQ(newKit.size() > 0, true);
+    EXPECT_NE(newKit, firstKit) << "the drummer's picture changed with the kit";
+    h.frames(60);
 
     // The bank: a deposit, three days, and the interest on the way back.
     auto bank = std::make_shared<zandrel::BankScreen>();

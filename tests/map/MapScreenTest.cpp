@@ -161,18 +161,19 @@ TEST_F(MapScreenTest, ATapOpensAPlaceAndADragPansInstead) {
         centreOn(PRODUCTION);
         const rt::Point start = placePoint(PRODUCTION);
         const double mapX = map->mapContainer()->x;
+        // Leftwards: the studio lies near the map's left edge.
         input().pointerDown(start.x, start.y);
         frames(1);
         for (int i = 1; i <= 8; ++i) {
-            input().pointerMove(start.x + c.distance * i / 8, start.y);
+            input().pointerMove(start.x - c.distance * i / 8, start.y);
             frames(1);
         }
         frames(10);  // the follower catches up with the pointer
-        input().pointerUp(start.x + c.distance, start.y);
+        input().pointerUp(start.x - c.distance, start.y);
         frames(40);
         EXPECT_EQ(popUpOpen(), c.opens);
         if (!c.opens) {
-            EXPECT_GE(map->mapContainer()->x - mapX, c.distance - 1);  // and coasts on
+            EXPECT_GE(mapX - map->mapContainer()->x, c.distance - 1);  // and coasts on
         }
         map->remove();
         map.reset();
