@@ -187,6 +187,26 @@ TEST_F(HQTest, SellingConsumablesThroughThePicker) {
     }
 }
 
+TEST_F(HQTest, OutsideEnglishAConsumableSaleShowsNoNoticeAndTheWindowAnswersAgain) {
+    profile().obtainItem(9, 2);
+    Localization::setLanguage(Localization::KR);
+    enter();
+    tapFurniture(HQScreen::FRIDGE);
+    openCard(*store->fridge(), 9);
+    click(*store->fridgeMenu()->currentCard()->optionButton(ItemMenu::SELL));
+    run(1);
+    click(*store->picker()->moreButton());
+    click(*store->picker()->okButton());
+    run(1);
+    EXPECT_FALSE(PopUpHandler::instance().isOpen());
+    EXPECT_EQ(profile().getItemCountById(9), 1);
+    EXPECT_EQ(store->fridgeMenu()->carousel()->parent(), nullptr) << "the carousel has closed";
+    // The window takes taps again: the card opens.
+    openCard(*store->fridge(), 9);
+    EXPECT_EQ(store->fridgeMenu()->carousel()->parent(), store->root().get());
+    Localization::setLanguage(Localization::EN);
+}
+
 TEST_F(HQTest, EquippedConsumablesOfferRemoveAndAnotherOfTheCategoryTakesTheSlot) {
     profile().obtainItem(0, 2);
     profile().obtainItem(1, 2);
