@@ -229,3 +229,4 @@ TEST(HQVisit, English960x640) { visitHeadquarters({960, 640, ""}); }
 TEST(HQVisit, English1280x720) { visitHeadquarters({1280, 720, ""}); }
 TEST(HQVisit, Khmer960x640) { visitHeadquarters({960, 640, "Khmer"}); }
 TEST(HQVisit, Korean1280x720) { visitHeadquarters({1280, 720, "Korean"}); }
+TEST(HQVisit, Thai1024x768) { visitHeadquarters({1024, 768, "Thai"}); }

@@ -97,6 +97,19 @@ TEST_F(HQTest, ANewProfileShowsSixEquippedInstrumentsWithoutButtonsAndAnEmptyFri
     EXPECT_NE(std::find(sent.begin(), sent.end(), Event("hqScreen", "openInstruments", "")), sent.end());
 }
 
+TEST_F(HQTest, TheStoreButtonAsksFirstAndNoKeepsTheTrunkOpen) {
+    enter();
+    tapFurniture(HQScreen::TRUNK);
+    click(*store->goToStore());
+    run(1);
+    ASSERT_TRUE(PopUpHandler::instance().isOpen());
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(HQScreen::LOC_MUSICSTORE));
+    EXPECT_FALSE(store->goToStore()->isActive()) << "while the question is open";
+    answer(PopUpHandler::instance().noButton());
+    EXPECT_TRUE(store->goToStore()->isActive());
+    EXPECT_TRUE(store->trunk()->isOpen());
+}
+
 TEST_F(HQTest, EquippingMovesTheLabelAndTheFormerModelSellsForHalf) {
     profile().setCash(2000);
     ASSERT_TRUE(profile().buyInstrument(41, 300));
