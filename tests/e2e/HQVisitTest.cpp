@@ -35,15 +35,7 @@
 #include "screens/stores/StoreSelection.hpp"
 #include "screens/stores/StoreWindow.hpp"
 
-using zandrel::HQScreen;
-using zandrel::Localization;
-using zandrel::PlayerData;
-using zandrel::PopUpHandler;
-using zandrel::TransitionScreen;
-using zandrel::e2e::Harness;
-using zandrel::e2e::settle;
-using zandrel::e2e::tapObject;
-
+namespace zandrel::e2e {
 namespace {
 
 constexpr int DRUM_KIT = 41;
@@ -57,35 +49,35 @@ struct Visit {
 };
 
 void closeTutorial(Harness& h) {
-    ASSERT_TRUE(h.runUntil([] { return !zandrel::Notification::isProcessing(); }));
+    ASSERT_TRUE(h.runUntil([] { return !Notification::isProcessing(); }));
     h.frames(20);
-    ASSERT_TRUE(h.tapNamed(zandrel::Tutorial::NAME_EXIT)) << "the first visit opens the tutorial";
+    ASSERT_TRUE(h.tapNamed(Tutorial::NAME_EXIT)) << "the first visit opens the tutorial";
     settle(h);
 }
 
 // The diner's song from the map, played through; the drummer's picture on stage.
 std::vector<uint32_t> gigAtTheDiner(Harness& h) {
-    auto list = std::dynamic_pointer_cast<zandrel::SongSelectionScreen>(zandrel::e2e::openPlace(h, zandrel::e2e::DINER));
+    auto list = std::dynamic_pointer_cast<SongSelectionScreen>(openPlace(h, DINER));
     EXPECT_TRUE(list);
     if (!list) return {};
-    const int song = zandrel::BackgroundReference::getTallimoSongs().at(0);
-    EXPECT_TRUE(h.tapNamed(zandrel::SongSelectionScreen::rowName(song)));
+    const int song = BackgroundReference::getTallimoSongs().at(0);
+    EXPECT_TRUE(h.tapNamed(SongSelectionScreen::rowName(song)));
     h.frames(10);
-    EXPECT_TRUE(h.tapNamed(zandrel::SongSelectionScreen::ART_PERFORM));
+    EXPECT_TRUE(h.tapNamed(SongSelectionScreen::ART_PERFORM));
     EXPECT_TRUE(h.waitForSwitch());
-    auto game = std::dynamic_pointer_cast<zandrel::GameScreen>(h.currentScreen());
+    auto game = std::dynamic_pointer_cast<GameScreen>(h.currentScreen());
     EXPECT_TRUE(game);
     if (!game) return {};
     h.frames(30);
-    auto drummer = zandrel::e2e::drummerPixels(*game);
-    zandrel::e2e::playOnTheKeys(h, *game, *zandrel::SoundReference::instance().getSoundDataByID(song));
+    auto drummer = drummerPixels(*game);
+    playOnTheKeys(h, *game, *SoundReference::instance().getSoundDataByID(song));
     h.frames(200);
-    EXPECT_TRUE(h.tapNamed(zandrel::ResolutionDisplay::NAME_EXIT));
+    EXPECT_TRUE(h.tapNamed(ResolutionDisplay::NAME_EXIT));
     EXPECT_TRUE(h.waitForSwitch());
     return drummer;
 }
 
-std::string tile(int id) { return zandrel::StoreSelection::NAME_PREFIX + std::to_string(id); }
+std::string tile(int id) { return StoreSelection::NAME_PREFIX + std::to_string(id); }
 
 void visitHeadquarters(const Visit& v) {
     const std::string language = v.language[0] ? v.language : "English";
@@ -104,26 +96,26 @@ void visitHeadquarters(const Visit& v) {
     p.setFame(1.75);
     p.levelUpInstrument(4);
 
-    zandrel::TransitionScreen::instance().loadNextScreen(std::make_shared<zandrel::CandyStoreScreen>());
+    TransitionScreen::instance().loadNextScreen(std::make_shared<CandyStoreScreen>());
     ASSERT_TRUE(h.waitForSwitch());
     h.frames(90);
     closeTutorial(h);
-    zandrel::e2e::buyConsumables(h, GUMBALL, 3, false);
+    buyConsumables(h, GUMBALL, 3, false);
     if (::testing::Test::HasFatalFailure()) return;
-    zandrel::TransitionScreen::instance().loadNextScreen(std::make_shared<zandrel::MusicStoreScreen>());
+    TransitionScreen::instance().loadNextScreen(std::make_shared<MusicStoreScreen>());
     ASSERT_TRUE(h.waitForSwitch());
     closeTutorial(h);
-    zandrel::e2e::buyDrumKit(h, DRUM_KIT, false);
+    buyDrumKit(h, DRUM_KIT, false);
     if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(p.isInstrumentObtained(DRUM_KIT));
     ASSERT_EQ(p.getItemCountById(GUMBALL), 3);
     ASSERT_EQ(p.cash(), 3000 - 900 - 200);
 
-    auto hq = std::dynamic_pointer_cast<HQScreen>(zandrel::e2e::openPlace(h, zandrel::MapScreen::HQ_PLACE));
+    auto hq = std::dynamic_pointer_cast<HQScreen>(openPlace(h, MapScreen::HQ_PLACE));
     ASSERT_TRUE(hq) << "the map's headquarters opens the headquarters";
-    ASSERT_TRUE(h.runUntil([] { return !zandrel::Notification::isProcessing(); }));
+    ASSERT_TRUE(h.runUntil([] { return !Notification::isProcessing(); }));
     h.screenshot("tutorial");
-    ASSERT_TRUE(h.tapNamed(zandrel::Tutorial::NAME_EXIT)) << "the first visit opens the tutorial";
+    ASSERT_TRUE(h.tapNamed(Tutorial::NAME_EXIT)) << "the first visit opens the tutorial";
     settle(h);
     h.screenshot("room");
 
@@ -138,7 +130,7 @@ void visitHeadquarters(const Visit& v) {
     h.frames(90);
     EXPECT_EQ(p.getEquippedInstrument(4), DRUM_KIT);
     h.screenshot("trunk-equipped");
-    ASSERT_TRUE(h.tapNamed(zandrel::StoreWindow::NAME_CLOSE));
+    ASSERT_TRUE(h.tapNamed(StoreWindow::NAME_CLOSE));
     settle(h);
     EXPECT_TRUE(hq->roomEnabled());
 
@@ -150,10 +142,10 @@ void visitHeadquarters(const Visit& v) {
     settle(h);
     ASSERT_TRUE(h.tapNamed(SELL));
     settle(h);
-    ASSERT_TRUE(h.tapNamed(zandrel::ItemCountPopUp::NAME_MORE));
+    ASSERT_TRUE(h.tapNamed(ItemCountPopUp::NAME_MORE));
     h.frames(15);
     h.screenshot("fridge-picker");
-    ASSERT_TRUE(h.tapNamed(zandrel::ItemCountPopUp::NAME_OK));
+    ASSERT_TRUE(h.tapNamed(ItemCountPopUp::NAME_OK));
     h.frames(90);
     EXPECT_EQ(p.getItemCountById(GUMBALL), 2);
     EXPECT_EQ(p.cash(), 3000 - 200 - 900 + 150);
@@ -162,7 +154,7 @@ void visitHeadquarters(const Visit& v) {
         tapObject(h, *PopUpHandler::instance().okButton());
         settle(h);
     }
-    ASSERT_TRUE(h.tapNamed(zandrel::StoreWindow::NAME_CLOSE));
+    ASSERT_TRUE(h.tapNamed(StoreWindow::NAME_CLOSE));
     settle(h);
 
     // The status board, with the cash of the sale.
@@ -170,7 +162,7 @@ void visitHeadquarters(const Visit& v) {
     h.frames(150);
     EXPECT_EQ(hq->status()->cashField()->text(), Localization::numberFormat(2050));
     h.screenshot("status");
-    ASSERT_TRUE(h.tapNamed(zandrel::HQStatus::NAME_CLOSE));
+    ASSERT_TRUE(h.tapNamed(HQStatus::NAME_CLOSE));
     settle(h);
 
     // The trophy cabinet and a card.
@@ -180,14 +172,14 @@ void visitHeadquarters(const Visit& v) {
     ASSERT_TRUE(h.tapNamed("trophy1"));
     settle(h);
     h.screenshot("trophy-card");
-    ASSERT_TRUE(h.tapNamed(zandrel::ItemMenu::NAME_CLOSE));
+    ASSERT_TRUE(h.tapNamed(ItemMenu::NAME_CLOSE));
     settle(h);
-    ASSERT_TRUE(h.tapNamed(zandrel::HQAchievements::NAME_EXIT));
+    ASSERT_TRUE(h.tapNamed(HQAchievements::NAME_EXIT));
     settle(h);
     EXPECT_TRUE(hq->roomEnabled());
     ASSERT_TRUE(h.tapNamed(HQScreen::NAME_EXIT));
     ASSERT_TRUE(h.waitForSwitch());
-    EXPECT_TRUE(std::dynamic_pointer_cast<zandrel::MapScreen>(h.currentScreen()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<MapScreen>(h.currentScreen()));
 
     // The next gig: the drummer plays the new kit.
     const auto newKit = gigAtTheDiner(h);
@@ -196,30 +188,30 @@ void visitHeadquarters(const Visit& v) {
     h.frames(60);
 
     // The bank: a deposit, three days, and the interest on the way back.
-    auto bank = std::make_shared<zandrel::BankScreen>();
+    auto bank = std::make_shared<BankScreen>();
     TransitionScreen::instance().loadNextScreen(bank);
     ASSERT_TRUE(h.waitForSwitch());
     h.frames(60);
-    ASSERT_TRUE(h.tapNamed(zandrel::Tutorial::NAME_EXIT));
+    ASSERT_TRUE(h.tapNamed(Tutorial::NAME_EXIT));
     h.frames(40);
-    ASSERT_TRUE(h.tapNamed(zandrel::BankScreen::NAME_DEPOSIT));
+    ASSERT_TRUE(h.tapNamed(BankScreen::NAME_DEPOSIT));
     h.frames(50);
-    ASSERT_TRUE(h.tapNamed(zandrel::MoneyTransferPopUp::NAME_AMOUNT));
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::NAME_AMOUNT));
     h.type("2000");
-    ASSERT_TRUE(h.tapNamed(zandrel::MoneyTransferPopUp::NAME_OK));
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::NAME_OK));
     h.frames(50);
     EXPECT_EQ(p.deposit(), 2000);
     h.screenshot("bank-deposited");
     for (int day = 0; day < 3; ++day) p.incrementDay();
-    ASSERT_TRUE(h.tapNamed(zandrel::BankScreen::NAME_EXIT));
+    ASSERT_TRUE(h.tapNamed(BankScreen::NAME_EXIT));
     ASSERT_TRUE(h.waitForSwitch());
-    bank = std::make_shared<zandrel::BankScreen>();
+    bank = std::make_shared<BankScreen>();
     TransitionScreen::instance().loadNextScreen(bank);
     ASSERT_TRUE(h.waitForSwitch());
     h.frames(60);
     ASSERT_TRUE(PopUpHandler::instance().isOpen());
     EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
-              zandrel::lprintf(zandrel::BankScreen::LOC_EARNINT, {{"interest", Localization::numberFormat(60)}}));
+              lprintf(BankScreen::LOC_EARNINT, {{"interest", Localization::numberFormat(60)}}));
     h.screenshot("bank-interest");
 }
 
@@ -230,3 +222,5 @@ TEST(HQVisit, English1280x720) { visitHeadquarters({1280, 720, ""}); }
 TEST(HQVisit, Khmer960x640) { visitHeadquarters({960, 640, "Khmer"}); }
 TEST(HQVisit, Korean1280x720) { visitHeadquarters({1280, 720, "Korean"}); }
 TEST(HQVisit, Thai1024x768) { visitHeadquarters({1024, 768, "Thai"}); }
+
+}  // namespace zandrel::e2e
