@@ -247,11 +247,13 @@ void PlayerData::removeInstrument(int id) {
     if (eraseFirst(_record.instrumentList, id)) save();
 }
 
-void PlayerData::changeEquippedInstrument(int type, int id) {
-    if (type < 0 || type >= ProfileRecord::TYPES || !isInstrumentObtained(id)) return;
-    if (_catalogue.instrumentType(id) != type) return;
-    _record.equippedInstruments[type] = id;
-    save();
+bool PlayerData::changeEquippedInstrument(int type, int id) {
+    if (type < 0 || type >= ProfileRecord::TYPES || !isInstrumentObtained(id)) return false;
+    if (_catalogue.instrumentType(id) != type) return false;
+    return commit([&](ProfileRecord& r) {
+        r.equippedInstruments[type] = id;
+        return true;
+    });
 }
 
 int PlayerData::getEquippedInstrument(int type) const {
@@ -300,13 +302,29 @@ void PlayerData::obtainItem(int id, int count) {
 
 // --- Purchases ---
 
-bool PlayerData::pay(int64_t price, const std::function<bool(ProfileRecord&)>& take) {
-    if (!_name || price < 0 || price > MONEY_MAX || price > _record.cash) return false;
+bool PlayerData::commit(const std::function<bool(ProfileRecord&)>& change) {
+    if (!_name) return false;
     ProfileRecord before = _record;
-    _record.cash -= price;
-    if (take(_record) && save()) return true;
+    if (change(_record) && save()) return true;
     _record = std::move(before);
     return false;
+}
+
+bool PlayerData::pay(int64_t price, const std::function<bool(ProfileRecord&)>& take) {
+    if (price < 0 || price > MONEY_MAX || price > _record.cash) return false;
+    return commit([&](ProfileRecord& r) {
+        r.cash -= price;
+        return take(r);
+    });
+}
+
+bool PlayerData::earn(int64_t value, const std::function<bool(ProfileRecord&)>& give) {
+    // A sale that would pass the ceiling would lose the excess: it is refused.
+    if (value < 0 || value > MONEY_MAX - _record.cash) return false;
+    return commit([&](ProfileRecord& r) {
+        r.cash += value;
+        return give(r);
+    });
 }
 
 bool PlayerData::buyItem(int id, int count, int64_t unitPrice) {
@@ -325,40 +343,62 @@ bool PlayerData::buySound(int id, int64_t price) {
     return pay(price, [&](ProfileRecord& r) { return insertSorted(r.soundList, id); });
 }
 
-void PlayerData::removeItem(int id, int count) {
-    auto& items = _record.itemList;
+bool PlayerData::sellInstrument(int id, int64_t value) {
+    if (!isInstrumentObtained(id)) return false;
+    const int type = _catalogue.instrumentType(id);
+    // Every type keeps the model it plays.
+    if (type >= 0 && type < ProfileRecord::TYPES && _record.equippedInstruments[type] == id) return false;
+    return earn(value, [&](ProfileRecord& r) { return eraseFirst(r.instrumentList, id); });
+}
+
+bool PlayerData::sellItem(int id, int count, int64_t unitValue) {
+    if (count <= 0 || count > getItemCountById(id) || unitValue < 0 || unitValue > MONEY_MAX) return false;
+    // Both factors fit in 32 bits, so the product cannot wrap in 64.
+    return earn(unitValue * count, [&](ProfileRecord& r) { return takeFromStack(r, id, count); });
+}
+
+bool PlayerData::takeFromStack(ProfileRecord& record, int id, int count) {
+    auto& items = record.itemList;
     auto it = findItem(items, id);
-    if (it == items.end() || count <= 0) return;
+    if (it == items.end() || count <= 0) return false;
     if (int64_t{it->n} - count > 0) {
         it->n -= count;
-    } else {
-        items.erase(it);
-        for (int& slot : _record.equippedItems) {
+        return true;
+    }
+    items.erase(it);
+    for (int& slot : record.equippedItems) {
+        if (slot == id) {
+            slot = -1;
+            break;
+        }
+    }
+    return true;
+}
+
+void PlayerData::removeItem(int id, int count) {
+    if (takeFromStack(_record, id, count)) save();
+}
+
+bool PlayerData::equipItem(int id) {
+    if (getItemCountById(id) <= 0) return false;
+    int category = _catalogue.itemCategory(id);
+    if (category < 0 || category >= ProfileRecord::ITEM_SLOTS) return false;
+    return commit([&](ProfileRecord& r) {
+        r.equippedItems[category] = id;
+        return true;
+    });
+}
+
+bool PlayerData::unequipItem(int id) {
+    return id >= 0 && commit([&](ProfileRecord& r) {
+        for (int& slot : r.equippedItems) {
             if (slot == id) {
                 slot = -1;
-                break;
+                return true;
             }
         }
-    }
-    save();
-}
-
-void PlayerData::equipItem(int id) {
-    if (getItemCountById(id) <= 0) return;
-    int category = _catalogue.itemCategory(id);
-    if (category < 0 || category >= ProfileRecord::ITEM_SLOTS) return;
-    _record.equippedItems[category] = id;
-    save();
-}
-
-void PlayerData::unequipItem(int id) {
-    for (int& slot : _record.equippedItems) {
-        if (slot == id && id >= 0) {
-            slot = -1;
-            save();
-            return;
-        }
-    }
+        return false;
+    });
 }
 
 int PlayerData::getEquippedItem(int category) const {

@@ -100,14 +100,24 @@ public:
     bool buyInstrument(int id, int64_t price);
     bool buySound(int id, int64_t price);
 
+    // --- Sales ---
+    // The goods leave and their value joins the cash in one save. False, with
+    // nothing changed, when the goods are not owned (or not that many), the
+    // instrument is the one its type plays, the value is negative or past 32
+    // bits, the cash would pass the ceiling, or the profile cannot be written.
+    // A stack sold out is also unequipped.
+    bool sellInstrument(int id, int64_t value);
+    bool sellItem(int id, int count, int64_t unitValue);
+
     // --- Instruments (type 0 to 5) ---
 
     const std::vector<int>& obtainedInstruments() const { return _record.instrumentList; }
     void obtainInstrument(int id);
     bool isInstrumentObtained(int id) const;
     void removeInstrument(int id);
-    // Only an owned model of that type.
-    void changeEquippedInstrument(int type, int id);
+    // Only an owned model of that type. False, with nothing changed, for any
+    // other or when the profile cannot be written.
+    bool changeEquippedInstrument(int type, int id);
     int getEquippedInstrument(int type) const;
     // Up to level 10.
     void levelUpInstrument(int type);
@@ -124,8 +134,10 @@ public:
     const std::vector<ItemStack>& obtainedItems() const { return _record.itemList; }
     void obtainItem(int id, int count);
     void removeItem(int id, int count) override;
-    void equipItem(int id);
-    void unequipItem(int id);
+    // Takes or empties the item's category slot; false, with nothing changed,
+    // for an item not owned (not equipped) or when the profile cannot be written.
+    bool equipItem(int id);
+    bool unequipItem(int id);
     int getEquippedItem(int category) const override;
     int getItemCountById(int id) const;
 
@@ -200,10 +212,15 @@ private:
     void load(const std::string& userName, bool guest);
     bool save();
     bool keepAside(const std::string& stored);
-    // Takes the price from the cash and applies `take` to the record, saved once;
-    // a refused or unwritten change leaves the record as it was.
+    // Applies `change` to the record and saves it once; a refused or unwritten
+    // change leaves the record as it was.
+    bool commit(const std::function<bool(ProfileRecord&)>& change);
+    // Takes the price from the cash and applies `take` to the record, as one commit.
     bool pay(int64_t price, const std::function<bool(ProfileRecord&)>& take);
+    // Adds a value to the cash and applies `give`, as one commit.
+    bool earn(int64_t value, const std::function<bool(ProfileRecord&)>& give);
     static bool addToStack(std::vector<ItemStack>& items, int id, int count);
+    static bool takeFromStack(ProfileRecord& record, int id, int count);
 
     std::optional<std::string> _name;
     bool _guest = false;

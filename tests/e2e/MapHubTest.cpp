@@ -11,6 +11,7 @@
 
 #include "GameServer.hpp"
 #include "Harness.hpp"
+#include "Roads.hpp"
 #include "TestCertificates.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
@@ -36,6 +37,8 @@ namespace {
 
 constexpr const char* SALT = "e2e-salt-7Qp";
 constexpr const char* SEPARATOR = "e2e-sep-3Rk";
+// A place whose screen is not built yet: it answers with its name.
+constexpr size_t NAMED_PLACE = 1;  // the production studio
 
 std::shared_ptr<MapScreen> mapOn(Harness& h) { return std::dynamic_pointer_cast<MapScreen>(h.currentScreen()); }
 
@@ -44,25 +47,6 @@ std::shared_ptr<MapScreen> startMap(Harness& h, bool day = true) {
     TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>(), day);
     EXPECT_TRUE(h.waitForSwitch());
     return mapOn(h);
-}
-
-rt::Point middleOf(const rt::DisplayObject& o) {
-    const rt::Rect b = o.getBounds(nullptr);
-    return {b.x + b.width / 2, b.y + b.height / 2};
-}
-
-// Drags the map until the middle of a place is as near the screen's centre as the edges allow.
-void bringIntoView(Harness& h, const MapScreen& map, size_t place) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        const rt::Point p = middleOf(*map.places()[place]);
-        const double dx = g.fullScreenWidth / 2.0 - p.x, dy = g.fullScreenHeight / 2.0 - p.y;
-        if (std::abs(dx) < 40 && std::abs(dy) < 40) return;
-        // From the middle of the screen, clear of the status bar, in small moves.
-        const rt::Point from{g.fullScreenWidth / 2.0, g.fullScreenHeight / 2.0};
-        h.drag(from, {from.x + std::clamp(dx, -300.0, 300.0), from.y + std::clamp(dy, -200.0, 200.0)}, 30);
-        h.frames(60);  // the coasting ends
-    }
 }
 
 bool popUpOpen() { return PopUpHandler::instance().isOpen(); }
@@ -141,7 +125,7 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
         ASSERT_TRUE(popUpOpen());
         const char* expected = place.target == MapScreen::Target::Network ? MapScreen::LOC_MUSTLOG : place.nameId;
         EXPECT_EQ(popUpText(), Localization::getTranslation(expected));
-        if (i == MapScreen::HQ_PLACE) h.screenshot("place-popup");
+        if (i == NAMED_PLACE) h.screenshot("place-popup");
         if (place.target == MapScreen::Target::Network) h.screenshot("network-notice");
         answer(h, PopUpHandler::instance().okButton());
         EXPECT_TRUE(map->inputEnabled());
@@ -331,8 +315,8 @@ TEST_P(MapHubLanguages, TheMapReadsInEveryScript) {
     h.screenshot("menu");
     ASSERT_TRUE(h.tapNamed("close"));
     h.frames(40);
-    bringIntoView(h, *map, MapScreen::HQ_PLACE);
-    h.tap(middleOf(*map->places()[MapScreen::HQ_PLACE]));
+    bringIntoView(h, *map, NAMED_PLACE);
+    h.tap(middleOf(*map->places()[NAMED_PLACE]));
     h.frames(40);
     ASSERT_TRUE(popUpOpen());
     h.screenshot("place-popup");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Harness.hpp"
+#include "Roads.hpp"
 #include "instruments/InstrumentReference.hpp"
 #include "player/PlayerData.hpp"
 #include "player/ProfileRecord.hpp"
@@ -30,19 +31,16 @@ using zandrel::MusicStoreScreen;
 using zandrel::PlayerData;
 using zandrel::PopUpHandler;
 using zandrel::Tutorial;
+using zandrel::e2e::buyConsumables;
+using zandrel::e2e::buyDrumKit;
 using zandrel::e2e::Harness;
+using zandrel::e2e::settle;
 
 namespace {
 
 constexpr int START_CASH = 5000;
 constexpr int GUMBALL = 4;       // 300 a unit
 constexpr int DRUM_KIT = 41;     // the second drum kit: 200, level 2
-constexpr const char* BUY = "optionvtStr072";
-
-void tapObject(Harness& h, const rt::DisplayObject& o) {
-    const rt::Rect r = o.getBounds(nullptr);
-    h.tap({r.x + r.width / 2, r.y + r.height / 2});
-}
 
 // A guest with cash, straight into a store.
 void enter(Harness& h, const zandrel::IScreenPtr& store) {
@@ -64,45 +62,6 @@ void closeTutorial(Harness& h) {
     h.frames(60);
 }
 
-void settle(Harness& h) { h.frames(60); }
-
-// Buys `count` gumballs through a tile, the card and the amount picker.
-void buyGumballs(Harness& h, int count, bool photograph) {
-    ASSERT_TRUE(h.tapNamed(zandrel::StoreSelection::NAME_PREFIX + std::to_string(GUMBALL)));
-    settle(h);
-    if (photograph) h.screenshot("candy-card");
-    ASSERT_TRUE(h.tapNamed(BUY));
-    settle(h);
-    for (int i = 0; i < count; ++i) {
-        ASSERT_TRUE(h.tapNamed(ItemCountPopUp::NAME_MORE));
-        h.frames(15);
-    }
-    if (photograph) h.screenshot("candy-picker");
-    ASSERT_TRUE(h.tapNamed(ItemCountPopUp::NAME_OK));
-    settle(h);
-    if (photograph) h.screenshot("candy-bought");
-    ASSERT_TRUE(PopUpHandler::instance().isOpen());
-    tapObject(h, *PopUpHandler::instance().okButton());
-    settle(h);
-}
-
-void buyDrumKit(Harness& h, bool photograph) {
-    ASSERT_TRUE(h.tapNamed("MusicStoreDrums"));
-    settle(h);
-    if (photograph) h.screenshot("music-drums");
-    ASSERT_TRUE(h.tapNamed(zandrel::StoreSelection::NAME_PREFIX + std::to_string(DRUM_KIT)));
-    settle(h);
-    if (photograph) h.screenshot("music-card");
-    ASSERT_TRUE(h.tapNamed(BUY));
-    settle(h);
-    if (photograph) h.screenshot("music-confirm");
-    tapObject(h, *PopUpHandler::instance().yesButton());
-    settle(h);
-    if (photograph) h.screenshot("music-bought");
-    tapObject(h, *PopUpHandler::instance().okButton());
-    settle(h);
-}
-
 struct Visit {
     int width;
     int height;
@@ -121,7 +80,7 @@ TEST_P(Stores, AGuestBuysADrumKitAndThreeConsumables) {
         if (HasFatalFailure()) return;
         closeTutorial(h);
         h.screenshot("candy-window");
-        buyGumballs(h, 3, true);
+        buyConsumables(h, GUMBALL, 3, true);
         if (HasFatalFailure()) return;
         PlayerData& p = PlayerData::instance();
         EXPECT_EQ(p.getItemCountById(GUMBALL), 3);
@@ -139,7 +98,7 @@ TEST_P(Stores, AGuestBuysADrumKitAndThreeConsumables) {
         ASSERT_TRUE(h.waitForSwitch());
         closeTutorial(h);
         h.screenshot("music-room");
-        buyDrumKit(h, true);
+        buyDrumKit(h, DRUM_KIT, true);
         if (HasFatalFailure()) return;
         EXPECT_TRUE(p.isInstrumentObtained(DRUM_KIT));
         EXPECT_EQ(p.cash(), START_CASH - 3 * 300 - 200);

@@ -26,6 +26,8 @@ namespace {
 
 // Places by their row in the place table.
 constexpr size_t COLISEUM = 0, ARENA = 4, PARK = 5, NETWORK = 6, THEATRE = 7, DINER = 8, HQ = 9, BISTRO = 12, MALL = 13;
+// A place whose screen is not built yet: a tap tells its name.
+constexpr size_t PRODUCTION = 1;
 
 class MapScreenTest : public MapFixture {};
 
@@ -72,9 +74,9 @@ TEST_F(MapScreenTest, LockedPlaceIgnoresTapsAndAnOpenOneSaysWhereItIs) {
     EXPECT_FALSE(popUpOpen());
 
     BackgroundReference::currentArea = BackgroundReference::ARENA;
-    tapPlace(HQ);
+    tapPlace(PRODUCTION);
     ASSERT_TRUE(popUpOpen());
-    EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::PLACES[HQ].nameId));
+    EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::PLACES[PRODUCTION].nameId));
     EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::ARENA) << "a place that is no venue keeps the area";
     EXPECT_FALSE(map->inputEnabled());
 }
@@ -156,21 +158,22 @@ TEST_F(MapScreenTest, ATapOpensAPlaceAndADragPansInstead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         buildMap();
-        centreOn(HQ);
-        const rt::Point start = placePoint(HQ);
+        centreOn(PRODUCTION);
+        const rt::Point start = placePoint(PRODUCTION);
         const double mapX = map->mapContainer()->x;
+        // Leftwards: the studio lies near the map's left edge.
         input().pointerDown(start.x, start.y);
         frames(1);
         for (int i = 1; i <= 8; ++i) {
-            input().pointerMove(start.x + c.distance * i / 8, start.y);
+            input().pointerMove(start.x - c.distance * i / 8, start.y);
             frames(1);
         }
         frames(10);  // the follower catches up with the pointer
-        input().pointerUp(start.x + c.distance, start.y);
+        input().pointerUp(start.x - c.distance, start.y);
         frames(40);
         EXPECT_EQ(popUpOpen(), c.opens);
         if (!c.opens) {
-            EXPECT_GE(map->mapContainer()->x - mapX, c.distance - 1);  // and coasts on
+            EXPECT_GE(mapX - map->mapContainer()->x, c.distance - 1);  // and coasts on
         }
         map->remove();
         map.reset();

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "StoreFixture.hpp"
+#include "StoreScreenFixture.hpp"
 #include "assignments/AssignmentManager.hpp"
 #include "instruments/InstrumentReference.hpp"
 #include "lprintf.hpp"
@@ -34,58 +34,6 @@ using zandrel::PopUpHandler;
 using zandrel::SoundReference;
 
 namespace {
-
-using Event = std::tuple<std::string, std::string, std::string>;
-
-template <class Screen>
-class ScreenTest : public StoreFixture {
-protected:
-    void TearDown() override {
-        if (store) store->remove();
-        StoreFixture::TearDown();
-    }
-    // Builds and shows the store; a first visit's tutorial is closed again.
-    void enter() {
-        store = std::make_shared<Screen>();
-        bool ready = false;
-        store->init([&] { ready = true; }, nullptr);
-        ASSERT_TRUE(ready);
-        store->show(*screen);
-        run(1.5);
-        if (store->tutorial()->isOpen()) {
-            click(*store->tutorial()->panel()->childByName(zandrel::Tutorial::NAME_EXIT));
-            run(1);
-        }
-    }
-    std::vector<Event> events() const {
-        std::ifstream in(dir.str() + "/analytics.jsonl");
-        std::vector<Event> out;
-        for (std::string line; std::getline(in, line);) {
-            auto j = nlohmann::json::parse(line);
-            if (j.value("kind", "") == "event")
-                out.emplace_back(j.value("category", ""), j.value("action", ""), j.value("label", ""));
-        }
-        return out;
-    }
-    // Drags the window's content up until its last row shows.
-    void scrollToBottom() {
-        const rt::Point from = store->window()->localToGlobal({0, 150});
-        input().pointerDown(from.x, from.y);
-        for (int i = 1; i <= 30; ++i) {
-            input().pointerMove(from.x, from.y - 40 * i);
-            frames(1);
-        }
-        input().pointerUp(from.x, from.y - 1200);
-        run(2);
-    }
-    void answerNotification() {
-        ASSERT_TRUE(PopUpHandler::instance().isOpen());
-        click(*PopUpHandler::instance().okButton());
-        run(1);
-    }
-
-    std::shared_ptr<Screen> store;
-};
 
 // --- Candy store ---
 

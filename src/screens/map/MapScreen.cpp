@@ -21,6 +21,7 @@
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/bank/BankScreen.hpp"
+#include "screens/hq/HQScreen.hpp"
 #include "screens/game/BackgroundReference.hpp"
 #include "screens/map/AssignmentUI.hpp"
 #include "screens/map/MapMenuPopUp.hpp"
@@ -350,6 +351,7 @@ void MapScreen::startDayBanner() {
 IScreenPtr MapScreen::screenFor(Target target) {
     switch (target) {
         case Target::Bank: return std::make_shared<BankScreen>();
+        case Target::HQ: return std::make_shared<HQScreen>();
         case Target::Training: return std::make_shared<TrainingScreen>();
         case Target::CandyStore: return std::make_shared<CandyStoreScreen>();
         case Target::MusicStore: return std::make_shared<MusicStoreScreen>();

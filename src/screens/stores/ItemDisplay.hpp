@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
-#include "runtime/display/Container.hpp"
+#include "screens/stores/CarouselCard.hpp"
 
 namespace rt {
 class TextField;
@@ -20,7 +20,7 @@ class PopUpButton;
 
 // One card of the item carousel: the entry's picture, name, price, owned
 // count, description and the option buttons its owner offers.
-class ItemDisplay : public rt::Container {
+class ItemDisplay : public CarouselCard {
 public:
     using ItemCallback = std::function<void(int id, int option)>;
 
@@ -34,11 +34,14 @@ public:
 
     void changeContent(const BitmapSequenceItemPtr& picture, const std::string& name, const std::string& description,
                        int cost, int id, const std::vector<int>& options, int owned = 0);
-    void remove();
+    void showEntry(const CarouselEntry& e) override {
+        changeContent(e.bitSeqItem, e.name, e.description, e.cost, e.id, e.options, e.owned);
+    }
+    void remove() override;
 
-    int id() const { return _id; }
-    double cardWidth() const { return _width; }
-    double cardHeight() const { return _height; }
+    int id() const override { return _id; }
+    double cardWidth() const override { return _width; }
+    double cardHeight() const override { return _height; }
     // For inspection.
     const std::shared_ptr<rt::TextField>& nameText() const { return _name; }
     const std::shared_ptr<rt::TextField>& costText() const { return _cost; }

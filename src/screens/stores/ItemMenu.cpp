@@ -31,6 +31,17 @@ constexpr double NEXT_REST_X = 5;  // where a card brought in from the right com
 
 ItemMenu::ItemMenu(const std::string& cardBackground, const std::string& buttonArt, const std::string& closeArt,
                    ItemCallback onItem, bool showMoney)
+    : ItemMenu(
+          cardBackground,
+          [this, buttonArt](const BitmapSequenceItemPtr& back) -> std::shared_ptr<CarouselCard> {
+              return std::make_shared<ItemDisplay>(back, buttonArt, [this](int id, int option) {
+                  if (_enabled && _onItem) _onItem(id, option);
+              });
+          },
+          closeArt, std::move(onItem), showMoney) {}
+
+ItemMenu::ItemMenu(const std::string& cardBackground, const CardFactory& makeCard, const std::string& closeArt,
+                   ItemCallback onItem, bool showMoney)
     : _onItem(std::move(onItem)) {
     const GlobalUtil& g = GlobalUtil::instance();
     const double sf = g.scaleFactor;
@@ -48,11 +59,8 @@ ItemMenu::ItemMenu(const std::string& cardBackground, const std::string& buttonA
     _carousel->addChild(_holder);
 
     auto back = StorePictures::drawing(cardBackground, sf);
-    auto report = [this](int id, int option) {
-        if (_enabled && _onItem) _onItem(id, option);
-    };
-    _current = std::make_shared<ItemDisplay>(back, buttonArt, report);
-    _spare = std::make_shared<ItemDisplay>(back, buttonArt, report);
+    _current = makeCard(back);
+    _spare = makeCard(back);
 
     _close = std::make_shared<ClickableObject>(StorePictures::drawing(closeArt, sf), [this](ClickableObject&) { hide(); });
     _close->name = NAME_CLOSE;
@@ -110,9 +118,7 @@ const ItemMenu::Entry* ItemMenu::previousOf(int id) const {
     return nullptr;
 }
 
-void ItemMenu::fill(ItemDisplay& card, const Entry& e) {
-    card.changeContent(e.bitSeqItem, e.name, e.description, e.cost, e.id, e.options, e.owned);
-}
+std::shared_ptr<ItemDisplay> ItemMenu::currentCard() const { return std::dynamic_pointer_cast<ItemDisplay>(_current); }
 
 void ItemMenu::show(rt::Container& parent, int id, CloseCallback onClose) {
     const GlobalUtil& g = GlobalUtil::instance();
@@ -129,7 +135,7 @@ void ItemMenu::show(rt::Container& parent, int id, CloseCallback onClose) {
     _current->y = 0;
     _current->rotationY = 0;
     _current->scaleX = _current->scaleY = 1;
-    fill(*_current, *entry);
+    _current->showEntry(*entry);
     _holder->addChild(_current);
     _close->x = (g.fullScreenWidth + _current->cardWidth()) / 2;
     _close->y = (g.fullScreenHeight - _current->cardHeight()) / 2;
@@ -227,7 +233,7 @@ void ItemMenu::turn(bool toNext) {
     rt::Tween::killAllOf(_spare.get());
     _spare->rotationY = 0;
     _spare->scaleX = _spare->scaleY = 1;
-    fill(*_spare, *entry);
+    _spare->showEntry(*entry);
     _spare->rotationY = toNext ? 90 : -90;
     _spare->x = toNext ? w / 2 : -w / 2;
     _spare->y = 0;

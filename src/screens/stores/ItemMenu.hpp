@@ -8,6 +8,7 @@
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/event/Connection.hpp"
+#include "screens/stores/CarouselCard.hpp"
 
 namespace rt {
 class TextField;
@@ -47,20 +48,14 @@ public:
     static constexpr const char* NAME_RIGHT = "itemMenuRight";
     static constexpr const char* NAME_MONEY = "itemMenuMoney";
 
-    struct Entry {
-        BitmapSequenceItemPtr bitSeqItem;
-        std::string name;
-        std::string description;
-        int cost = 0;
-        int id = 0;
-        std::vector<int> options;
-        int owned = 0;
-    };
+    using Entry = CarouselEntry;
+    // Makes one card from the card's back picture.
+    using CardFactory = std::function<std::shared_ptr<CarouselCard>(const BitmapSequenceItemPtr& back)>;
 
     // Art names: the card background, the option-button skin, the close art.
     ItemMenu(const std::string& cardBackground, const std::string& buttonArt, const std::string& closeArt,
              ItemCallback onItem, bool showMoney = true);
-    ~ItemMenu();
+    virtual ~ItemMenu();
     ItemMenu(const ItemMenu&) = delete;
     ItemMenu& operator=(const ItemMenu&) = delete;
 
@@ -79,16 +74,22 @@ public:
 
     // For inspection.
     const std::shared_ptr<rt::Container>& carousel() const { return _carousel; }
-    const std::shared_ptr<ItemDisplay>& currentCard() const { return _current; }
+    const std::shared_ptr<CarouselCard>& card() const { return _current; }
+    // The card of an item carousel; null for another kind of card.
+    std::shared_ptr<ItemDisplay> currentCard() const;
     const std::shared_ptr<rt::TextField>& moneyText() const { return _money; }
     const std::vector<Entry>& entries() const { return _entries; }
     bool inputEnabled() const { return _enabled; }
+
+protected:
+    // A carousel of other cards: `makeCard` makes its two cards.
+    ItemMenu(const std::string& cardBackground, const CardFactory& makeCard, const std::string& closeArt,
+             ItemCallback onItem, bool showMoney);
 
 private:
     const Entry* entryOf(int id) const;
     const Entry* nextOf(int id) const;
     const Entry* previousOf(int id) const;
-    void fill(ItemDisplay& card, const Entry& entry);
     void turn(bool toNext);
     void onPress(rt::Event& e);
     void onStep(double step);
@@ -98,8 +99,8 @@ private:
 
     std::shared_ptr<rt::Container> _carousel;
     std::shared_ptr<rt::Container> _holder;
-    std::shared_ptr<ItemDisplay> _current;
-    std::shared_ptr<ItemDisplay> _spare;
+    std::shared_ptr<CarouselCard> _current;
+    std::shared_ptr<CarouselCard> _spare;
     std::shared_ptr<ClickableObject> _close;
     std::shared_ptr<ClickableObject> _left;
     std::shared_ptr<ClickableObject> _right;

@@ -32,8 +32,6 @@ namespace zandrel {
 namespace {
 
 constexpr const char* ART_BACKGROUND = "MusicStoreBackground";
-constexpr const char* ART_PLATE = "HQBackButtonBack";
-constexpr const char* ART_EXIT = "SongListExit";
 
 // The pictures of the instrument types, in type order.
 constexpr std::array<const char*, 6> MODEL_CLIPS = {"ItemAcousticGuitar", "ItemBassGuitar",     "ItemTambourine",
@@ -47,48 +45,11 @@ MusicStoreScreen::MusicStoreScreen() = default;
 MusicStoreScreen::~MusicStoreScreen() = default;
 
 void MusicStoreScreen::init(std::function<void()> ready, const ScreenData&) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    const double bg = g.bgScaleFactor, sf = g.scaleFactor;
-    const double cx = g.fullScreenWidth / 2.0, cy = g.fullScreenHeight / 2.0;
     _room = std::make_shared<rt::Container>();
-    auto background = std::make_shared<PictureBitmap>(
-        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART_BACKGROUND), bg, bg, true));
-    auto backgroundHolder = std::make_shared<rt::Container>();
-    backgroundHolder->name = ART_BACKGROUND;
-    backgroundHolder->addChild(background);
-    backgroundHolder->x = cx;
-    backgroundHolder->y = cy;
-    _room->addChild(backgroundHolder);
-    for (const RoomObject& o : ROOM) {
-        auto object = std::make_shared<ClickableObject>(
-            StorePictures::drawing(o.art, bg), [this](ClickableObject& c) { onObject(c); }, o.tag);
-        object->name = o.art;
-        object->x = cx + o.x * bg;
-        object->y = cy + o.y * bg;
-        object->activate();
-        _room->addChild(object);
-        _objects.push_back(object);
-    }
-
-    auto plate = std::make_shared<PictureBitmap>(StorePictures::drawing(ART_PLATE, sf));
-    auto plateHolder = std::make_shared<rt::Container>();
-    plateHolder->name = ART_PLATE;
-    plateHolder->addChild(plate);
-    plateHolder->x = g.fullScreenWidth;
-    plateHolder->y = g.fullScreenHeight;
-    plateHolder->pointerEnabled = false;
-    _room->addChild(plateHolder);
-    auto exitFrames = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_EXIT), sf, sf);
-    _exit = std::make_shared<Button>(exitFrames.at(0), exitFrames.size() > 1 ? exitFrames[1] : exitFrames[0],
-                                     [](Button&) {
-                                         TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
-                                     });
-    _exit->name = NAME_EXIT;
-    const double exitWidth = exitFrames[0]->bitmapData->width();
-    _exit->x = g.fullScreenWidth - exitWidth / 2 - EXIT_MARGIN * sf;
-    _exit->y = g.fullScreenHeight - EXIT_MARGIN * sf;
-    _exit->activate();
-    _room->addChild(_exit);
+    _objects = StoreRoom::furnish(*_room, ART_BACKGROUND, ROOM, [this](ClickableObject& c) { onObject(c); });
+    _exit = StoreRoom::addExit(*_room, NAME_EXIT, [] {
+        TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
+    });
 
     _menu = std::make_shared<ItemMenu>("MusicStoreItemBack", "MusicStoreItemButton", "MusicStoreItemExitBack",
                                        [this](int id, int option) { onOption(id, option); });
@@ -102,16 +63,7 @@ void MusicStoreScreen::init(std::function<void()> ready, const ScreenData&) {
 }
 
 void MusicStoreScreen::show(rt::Container& parent) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    parent.addChild(_room);
-    const auto& button = _tutorial->tutorialButton();
-    button->x = g.fullScreenWidth - button->width() / 2 - CORNER_MARGIN * g.scaleFactor;
-    button->y = button->height() / 2 + CORNER_MARGIN * g.scaleFactor;
-    _room->addChild(button);
-    button->activate();
-    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL_KEY)) openTutorial();
-    SoundUtil::playBGM(BGM_HUB);
-    rt::Analytics::event(USAGE_EVENT);
+    StoreRoom::enter(parent, _room, *_tutorial, TUTORIAL_KEY, USAGE_EVENT, [this] { openTutorial(); });
 }
 
 void MusicStoreScreen::openTutorial() {

@@ -7,6 +7,7 @@
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
 #include "screens/IScreen.hpp"
+#include "screens/stores/StoreRoom.hpp"
 
 namespace zandrel {
 
@@ -34,18 +35,11 @@ public:
     static constexpr const char* ART_SHEET = "ItemMusicSheet";
     static constexpr const char* NAME_EXIT = "musicStoreExit";
     static constexpr int SHEET_TAG = -1;  // the sheet's tag among the instrument types
-    static constexpr double CORNER_MARGIN = 5;
-    static constexpr double EXIT_MARGIN = 20;
     // Assignments that count a bought model.
     static constexpr std::array<std::pair<int, double>, 3> MODEL_ASSIGNMENTS = {{{7, 0}, {14, 1}, {21, 1}}};
 
-    struct RoomObject {
-        const char* art;
-        double x;  // design units from the screen's centre, times bgScaleFactor
-        double y;
-        int tag;   // instrument type, or SHEET_TAG
-    };
-    static constexpr std::array<RoomObject, 7> ROOM = {{
+    // Tagged by instrument type, or SHEET_TAG.
+    static constexpr std::array<StoreRoom::Piece, 7> ROOM = {{
         {"MusicStoreAcousticGuitar", 0.1, -91.9, 0},
         {"MusicStoreBassGuitar", 105.35, -93.85, 1},
         {"MusicStoreElectricGuitar", -101.85, -93.5, 3},

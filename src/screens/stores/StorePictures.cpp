@@ -9,20 +9,31 @@
 
 namespace zandrel {
 
-std::vector<BitmapSequenceItemPtr> StorePictures::fitted(const std::string& clipName) {
-    const double sf = GlobalUtil::instance().scaleFactor;
-    auto tile = rt::ArtLibrary::load(ART_TILE);
+namespace {
+
+BitmapSequenceItemPtr fit(rt::Clip& clip, int frame) {
+    auto tile = rt::ArtLibrary::load(StorePictures::ART_TILE);
     const rt::Rect t = tile->getBounds(tile.get());
+    clip.gotoAndStop(frame);
+    const rt::Rect f = clip.getBounds(&clip);
+    if (f.width <= 0 || f.height <= 0) return nullptr;
+    const double s = std::min(t.width / f.width, t.height / f.height) * StorePictures::FILL *
+                     GlobalUtil::instance().scaleFactor;
+    return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(clip, s, s);
+}
+
+}  // namespace
+
+std::vector<BitmapSequenceItemPtr> StorePictures::fitted(const std::string& clipName) {
     auto clip = rt::ArtLibrary::load(clipName);
     std::vector<BitmapSequenceItemPtr> pictures;
-    for (int frame = 1; frame <= clip->totalFrames(); ++frame) {
-        clip->gotoAndStop(frame);
-        const rt::Rect f = clip->getBounds(clip.get());
-        if (f.width <= 0 || f.height <= 0) continue;
-        const double s = std::min(t.width / f.width, t.height / f.height) * FILL * sf;
-        pictures.push_back(BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*clip, s, s));
-    }
+    for (int frame = 1; frame <= clip->totalFrames(); ++frame)
+        if (auto picture = fit(*clip, frame)) pictures.push_back(picture);
     return pictures;
+}
+
+BitmapSequenceItemPtr StorePictures::fitted(const std::string& clipName, int frame) {
+    return fit(*rt::ArtLibrary::load(clipName), frame);
 }
 
 BitmapSequenceItemPtr StorePictures::drawing(const std::string& art, double scale) {

@@ -17,6 +17,8 @@ public:
     StorePictures() = delete;
     // One picture a frame, in frame order.
     static std::vector<BitmapSequenceItemPtr> fitted(const std::string& clip);
+    // The picture of one frame (from 1); null for an empty frame.
+    static BitmapSequenceItemPtr fitted(const std::string& clip, int frame);
     // A drawing of the library at a scale (its first frame).
     static BitmapSequenceItemPtr drawing(const std::string& art, double scale);
 };

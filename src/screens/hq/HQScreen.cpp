@@ -1,0 +1,326 @@
+#include "screens/hq/HQScreen.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "instruments/InstrumentReference.hpp"
+#include "items/ItemReference.hpp"
+#include "lprintf.hpp"
+#include "player/PlayerData.hpp"
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/SoundUtil.hpp"
+#include "runtime/app/Analytics.hpp"
+#include "runtime/tween/Tween.hpp"
+#include "screens/TransitionScreen.hpp"
+#include "screens/Tutorial.hpp"
+#include "screens/hq/HQAchievements.hpp"
+#include "screens/hq/HQStatus.hpp"
+#include "screens/map/MapScreen.hpp"
+#include "screens/misc/PopUpHandler.hpp"
+#include "screens/stores/ItemCountPopUp.hpp"
+#include "screens/stores/ItemMenu.hpp"
+#include "screens/stores/MusicStoreScreen.hpp"
+#include "screens/stores/StorePictures.hpp"
+#include "screens/stores/StoreWindow.hpp"
+
+namespace zandrel {
+
+namespace {
+
+template <typename List, typename Id>
+std::ptrdiff_t indexOf(const List& list, Id matches) {
+    auto it = std::find_if(list.begin(), list.end(), matches);
+    return it == list.end() ? -1 : it - list.begin();
+}
+
+template <typename List>
+void eraseAt(List& list, std::ptrdiff_t index) {
+    if (index >= 0 && index < static_cast<std::ptrdiff_t>(list.size())) list.erase(list.begin() + index);
+}
+
+std::string translated(const std::string& id) { return Localization::getTranslation(id); }
+
+}  // namespace
+
+HQScreen::HQScreen() = default;
+HQScreen::~HQScreen() = default;
+
+void HQScreen::init(std::function<void()> ready, const ScreenData&) {
+    const PlayerData& profile = PlayerData::instance();
+    _room = std::make_shared<rt::Container>();
+    _furniture = StoreRoom::furnish(*_room, ART_BACKGROUND, ROOM, [this](ClickableObject& c) { onFurniture(c); });
+    _exit = StoreRoom::addExit(*_room, NAME_EXIT, [] {
+        TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
+    });
+    _tutorial = std::make_shared<Tutorial>(TUTORIAL_PAGES, [this](ClickableObject&) { openTutorial(); });
+
+    _trunk = std::make_shared<StoreWindow>("MusicStoreSelectionBack", "MusicStoreSelectionScroll",
+                                           StorePictures::ART_TILE, "MusicStoreSelectionNameHolder",
+                                           "MusicStoreSelectionExit", [this](int id) { onInstrumentSelection(id); });
+    _trunkMenu = std::make_shared<ItemMenu>("MusicStoreItemBack", "MusicStoreItemButton", "MusicStoreItemExitBack",
+                                            [this](int id, int option) { onInstrumentMenu(id, option); });
+    const InstrumentReference& instruments = InstrumentReference::instance();
+    for (int id : profile.obtainedInstruments()) {
+        const InstrumentData* model = instruments.getInstrumentDataByID(id);
+        _instBitSeq.push_back(model ? StorePictures::fitted(model->displayClass, model->frameNumber) : nullptr);
+    }
+    repopulateInstWindow();
+
+    _fridge = std::make_shared<StoreWindow>("CandyStoreSelectionBack", "CandyStoreSelectionScroll",
+                                            StorePictures::ART_TILE, "CandyStoreSelectionNameHolder",
+                                            "CandyStoreSelectionExit", [this](int id) { onItemSelection(id); });
+    _fridgeMenu = std::make_shared<ItemMenu>("CandyStoreItemBack", "MusicStoreItemButton", "CandyStoreItemExitBack",
+                                             [this](int id, int option) { onItemMenu(id, option); });
+    const ItemReference& items = ItemReference::instance();
+    for (const ItemStack& stack : profile.obtainedItems()) {
+        const ItemData* item = items.getItemDataByID(stack.id);
+        _itemBitSeq.push_back(item ? StorePictures::fitted(item->displayClass, item->frameNumber) : nullptr);
+    }
+    repopulateItemWindow();
+
+    _picker = std::make_shared<ItemCountPopUp>();
+    _status = std::make_shared<HQStatus>([this] { enableAll(); });
+    _achievements = std::make_shared<HQAchievements>([this] { enableAll(); });
+    _goToStore = std::make_shared<ClickableObject>(StorePictures::drawing(ART_GO_TO_STORE, GlobalUtil::instance().scaleFactor),
+                                                   [this](ClickableObject&) { onMusicStoreClick(); });
+    _goToStore->name = NAME_GO_TO_STORE;
+    ready();
+}
+
+void HQScreen::repopulateInstWindow() {
+    _trunkMenu->clearItems();
+    _trunk->clearWindow();
+    const PlayerData& profile = PlayerData::instance();
+    const auto& owned = profile.obtainedInstruments();
+    for (size_t i = 0; i < owned.size(); ++i) {
+        const InstrumentData* model = InstrumentReference::instance().getInstrumentDataByID(owned[i]);
+        if (!model) continue;
+        const BitmapSequenceItemPtr picture = i < _instBitSeq.size() ? _instBitSeq[i] : nullptr;
+        const bool equipped = profile.getEquippedInstrument(model->instrumentID) == model->id;
+        _trunkMenu->addItem(picture, model->name, model->description, model->cost, model->id,
+                            equipped ? std::vector<int>{} : std::vector<int>{ItemMenu::SELL, ItemMenu::EQUIP}, 1);
+        _trunk->addItem(picture, equipped ? LOC_EQUIPPED : model->name, true, model->id);
+    }
+}
+
+void HQScreen::repopulateItemWindow() {
+    _fridgeMenu->clearItems();
+    _fridge->clearWindow();
+    const PlayerData& profile = PlayerData::instance();
+    const auto& owned = profile.obtainedItems();
+    for (size_t i = 0; i < owned.size(); ++i) {
+        const ItemData* item = ItemReference::instance().getItemDataByID(owned[i].id);
+        if (!item) continue;
+        const BitmapSequenceItemPtr picture = i < _itemBitSeq.size() ? _itemBitSeq[i] : nullptr;
+        const bool equipped = profile.getEquippedItem(item->category) == item->id;
+        _fridgeMenu->addItem(picture, item->name, item->description, item->cost, item->id,
+                             equipped ? std::vector<int>{ItemMenu::REMOVE}
+                                      : std::vector<int>{ItemMenu::SELL, ItemMenu::EQUIP},
+                             owned[i].n);
+        _fridge->addItem(picture, equipped ? LOC_EQUIPPED : item->name, true, item->id);
+    }
+}
+
+void HQScreen::show(rt::Container& parent) {
+    StoreRoom::enter(parent, _room, *_tutorial, TUTORIAL_KEY, USAGE_EVENT, [this] { openTutorial(); });
+}
+
+void HQScreen::openTutorial() {
+    disableAll();
+    _tutorial->showTutorial([this] { enableAll(); });
+}
+
+// The windows open inside the room's container, so the room's own pieces are
+// switched one by one.
+void HQScreen::disableAll() {
+    _roomEnabled = false;
+    for (const auto& piece : _furniture) piece->pointerEnabled = piece->pointerChildren = false;
+    _exit->pointerEnabled = _exit->pointerChildren = false;
+    _tutorial->tutorialButton()->deactivate();
+}
+
+void HQScreen::enableAll() {
+    _roomEnabled = true;
+    for (const auto& piece : _furniture) piece->pointerEnabled = piece->pointerChildren = true;
+    _exit->pointerEnabled = _exit->pointerChildren = true;
+    _tutorial->tutorialButton()->activate();
+    _goToStore->deactivate();
+    _goToStore->removeFromParent();
+}
+
+void HQScreen::onFurniture(ClickableObject& piece) {
+    disableAll();
+    switch (piece.tag) {
+        case DESK:
+            rt::Analytics::event(USAGE_EVENT, "openStatus");
+            _status->show(*_room);
+            return;
+        case TROPHY_RACK:
+            rt::Analytics::event(USAGE_EVENT, "openAchievements");
+            _achievements->show(*_room);
+            return;
+        case FRIDGE:
+            rt::Analytics::event(USAGE_EVENT, "openFridge");
+            if (PlayerData::instance().obtainedItems().empty())
+                PopUpHandler::instance().showNotification(*_room, LOC_FRIDGE, [this] { enableAll(); });
+            else
+                _fridge->show(*_room, [this] { enableAll(); });
+            return;
+        case TRUNK: {
+            rt::Analytics::event(USAGE_EVENT, "openInstruments");
+            _trunk->show(*_room, [this] { enableAll(); });
+            const GlobalUtil& g = GlobalUtil::instance();
+            _goToStore->x = g.fullScreenWidth - _goToStore->width() / 2 - STORE_MARGIN * g.scaleFactor;
+            _goToStore->y = g.fullScreenHeight - _goToStore->height() / 2 - STORE_MARGIN * g.scaleFactor;
+            _room->addChild(_goToStore);
+            _goToStore->activate();
+            return;
+        }
+        default: enableAll();
+    }
+}
+
+void HQScreen::onInstrumentSelection(int id) {
+    _trunk->disableAll();
+    _trunkMenu->show(*_room, id, [this] { _trunk->enableAll(); });
+}
+
+void HQScreen::onItemSelection(int id) {
+    _fridge->disableAll();
+    _fridgeMenu->show(*_room, id, [this] { _fridge->enableAll(); });
+}
+
+void HQScreen::refreshTrunk() {
+    _trunkMenu->hide();
+    repopulateInstWindow();
+    _trunk->show(*_room, [this] { enableAll(); });
+    // The window came back above the store button, which stays usable on top.
+    if (_goToStore->parent()) _room->addChild(_goToStore);
+}
+
+void HQScreen::refreshFridge() {
+    _fridgeMenu->hide();
+    repopulateItemWindow();
+    _fridge->show(*_room, [this] { enableAll(); });
+}
+
+void HQScreen::onInstrumentMenu(int id, int option) {
+    const InstrumentData* model = InstrumentReference::instance().getInstrumentDataByID(id);
+    if (!model) return;
+    if (option == ItemMenu::EQUIP) {
+        PlayerData::instance().changeEquippedInstrument(model->instrumentID, id);
+        refreshTrunk();
+        return;
+    }
+    if (option != ItemMenu::SELL) return;
+    _trunkMenu->disableAll();
+    const std::string question =
+        lprintf(LOC_SURESELL, {{"item", "\n" + translated(model->name) + "\n"},
+                               {"price", "$" + Localization::numberFormat(static_cast<double>(resaleValue(model->cost)))}});
+    PopUpHandler::instance().showConfirmation(*_room, question, [this, id] { sellInstrument(id); },
+                                              [this] { _trunkMenu->enableAll(); });
+}
+
+void HQScreen::sellInstrument(int id) {
+    const InstrumentData* model = InstrumentReference::instance().getInstrumentDataByID(id);
+    PlayerData& profile = PlayerData::instance();
+    const std::ptrdiff_t index = indexOf(profile.obtainedInstruments(), [id](int owned) { return owned == id; });
+    if (!model || !profile.sellInstrument(id, resaleValue(model->cost))) {
+        // Nothing moved (or the profile could not be written): the card stays as it was.
+        _trunkMenu->enableAll();
+        return;
+    }
+    eraseAt(_instBitSeq, index);
+    refreshTrunk();
+    _trunk->disableAll();
+    PopUpHandler::instance().showNotification(*_room, lprintf(LOC_HAVESOLD, {{"item", "\n" + translated(model->name)}}),
+                                              [this] { _trunk->enableAll(); });
+}
+
+void HQScreen::onItemMenu(int id, int option) {
+    const ItemData* item = ItemReference::instance().getItemDataByID(id);
+    if (!item) return;
+    PlayerData& profile = PlayerData::instance();
+    switch (option) {
+        case ItemMenu::EQUIP:
+            profile.equipItem(id);
+            refreshFridge();
+            return;
+        case ItemMenu::REMOVE:
+            profile.unequipItem(id);
+            refreshFridge();
+            return;
+        case ItemMenu::SELL:
+            _fridgeMenu->disableAll();
+            _picker->show(*_room, static_cast<int>(resaleValue(item->cost)), [this, id](int count) { sellItem(id, count); },
+                          [this] { _fridgeMenu->enableAll(); }, 0, false, profile.getItemCountById(id));
+            return;
+        default: return;
+    }
+}
+
+void HQScreen::sellItem(int id, int count) {
+    const ItemData* item = ItemReference::instance().getItemDataByID(id);
+    PlayerData& profile = PlayerData::instance();
+    const std::ptrdiff_t index = indexOf(profile.obtainedItems(), [id](const ItemStack& s) { return s.id == id; });
+    const bool soldOut = count == profile.getItemCountById(id);
+    if (!item || !profile.sellItem(id, count, resaleValue(item->cost))) {
+        _fridgeMenu->enableAll();
+        return;
+    }
+    if (soldOut) eraseAt(_itemBitSeq, index);
+    refreshFridge();
+    _fridge->disableAll();
+    if (Localization::LANGUAGE() != Localization::EN) return;
+    // The sale text names what was sold through its placeholder: here the count and the item.
+    PopUpHandler::instance().showNotification(
+        *_room, lprintf(LOC_HAVESOLD, {{"item", std::to_string(count) + " " + translated(item->name)}}),
+        [this] { _fridge->enableAll(); });
+}
+
+void HQScreen::onMusicStoreClick() {
+    _goToStore->deactivate();
+    PopUpHandler::instance().showConfirmation(
+        *_room, LOC_MUSICSTORE,
+        [] { TransitionScreen::instance().loadNextScreen(std::make_shared<MusicStoreScreen>()); },
+        [this] { _goToStore->activate(); });
+}
+
+void HQScreen::pause() {
+    SoundUtil::stopAllSFX();
+    SoundUtil::stopBGM();
+}
+
+void HQScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
+
+void HQScreen::remove() {
+    for (const auto& piece : _furniture) piece->remove();
+    _furniture.clear();
+    if (_exit) _exit->remove();
+    if (_tutorial) _tutorial->remove();
+    if (_trunk) _trunk->remove();
+    if (_fridge) _fridge->remove();
+    if (_trunkMenu) _trunkMenu->remove();
+    if (_fridgeMenu) _fridgeMenu->remove();
+    if (_picker) _picker->remove();
+    if (_status) _status->remove();
+    if (_achievements) _achievements->remove();
+    if (_goToStore) _goToStore->remove();
+    if (_room) rt::Tween::teardown(*_room);
+    _instBitSeq.clear();
+    _itemBitSeq.clear();
+    _exit.reset();
+    _tutorial.reset();
+    _trunk.reset();
+    _fridge.reset();
+    _trunkMenu.reset();
+    _fridgeMenu.reset();
+    _picker.reset();
+    _status.reset();
+    _achievements.reset();
+    _goToStore.reset();
+    _room.reset();
+}
+
+}  // namespace zandrel

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
+#include "runtime/display/Container.hpp"
+#include "screens/IScreen.hpp"
+#include "screens/misc/Button.hpp"
+#include "screens/misc/ClickableObject.hpp"
+#include "screens/stores/StoreRoom.hpp"
+
+namespace zandrel {
+
+class HQAchievements;
+class HQStatus;
+class ItemCountPopUp;
+class ItemMenu;
+class StoreWindow;
+class Tutorial;
+
+// The band's headquarters: a room whose trophy rack opens the trophy
+// cabinet, whose desk opens the status board, and whose fridge and trunk open
+// the owned consumables and instruments, to equip, remove or sell back at
+// half price. While the trunk is open a button leads to the music store.
+class HQScreen : public IScreen {
+public:
+    static constexpr const char* LOC_EQUIPPED = "vtStr173";
+    static constexpr const char* LOC_FRIDGE = "vtStr569";
+    static constexpr const char* LOC_HAVESOLD = "vtStr561";
+    static constexpr const char* LOC_SURESELL = "vtStr035";
+    static constexpr const char* LOC_MUSICSTORE = "vtStr136";
+    static constexpr const char* BGM_HUB = "BGMHub";
+    static constexpr const char* USAGE_EVENT = "hqScreen";
+    static constexpr const char* TUTORIAL_PAGES = "TutorialScreenHQ";
+    static constexpr const char* TUTORIAL_KEY = "hq";
+    static constexpr const char* ART_BACKGROUND = "HQBack";
+    static constexpr const char* ART_GO_TO_STORE = "GoToStore";
+    static constexpr const char* NAME_EXIT = "hqExit";
+    static constexpr const char* NAME_GO_TO_STORE = "goToStore";
+    static constexpr double STORE_MARGIN = 10;
+
+    enum Tag { DECORATION, TROPHY_RACK, DESK, FRIDGE, TRUNK };
+    static constexpr std::array<StoreRoom::Piece, 5> ROOM = {{
+        {"HQTrophyRack", -22.65, -94.3, TROPHY_RACK},
+        {"HQDesk", -283.6, 32.8, DESK},
+        {"HQRefrigirator", 236.2, -18.85, FRIDGE},
+        {"HQCouch", 357.2, 103.35, DECORATION, false, false},
+        {"HQTrunk", 165.15, 168.3, TRUNK},
+    }};
+
+    // What one unit sells back for: half the catalogue price, the fraction cut.
+    static int64_t resaleValue(int cost) { return cost / 2; }
+
+    HQScreen();
+    ~HQScreen() override;
+
+    void init(std::function<void()> ready, const ScreenData& data) override;
+    void show(rt::Container& parent) override;
+    void pause() override;
+    void resume() override;
+    void remove() override;
+
+    // For inspection; null before init and after remove.
+    const std::shared_ptr<rt::Container>& root() const { return _room; }
+    const std::vector<ClickableObjectPtr>& furniture() const { return _furniture; }
+    const std::shared_ptr<StoreWindow>& trunk() const { return _trunk; }
+    const std::shared_ptr<ItemMenu>& trunkMenu() const { return _trunkMenu; }
+    const std::shared_ptr<StoreWindow>& fridge() const { return _fridge; }
+    const std::shared_ptr<ItemMenu>& fridgeMenu() const { return _fridgeMenu; }
+    const std::shared_ptr<ItemCountPopUp>& picker() const { return _picker; }
+    const std::shared_ptr<HQStatus>& status() const { return _status; }
+    const std::shared_ptr<HQAchievements>& achievements() const { return _achievements; }
+    const ClickableObjectPtr& goToStore() const { return _goToStore; }
+    const std::shared_ptr<Tutorial>& tutorial() const { return _tutorial; }
+    const std::vector<BitmapSequenceItemPtr>& instrumentPictures() const { return _instBitSeq; }
+    const std::vector<BitmapSequenceItemPtr>& itemPictures() const { return _itemBitSeq; }
+    bool roomEnabled() const { return _roomEnabled; }
+
+private:
+    void onFurniture(ClickableObject& piece);
+    void onInstrumentSelection(int id);
+    void onItemSelection(int id);
+    void onInstrumentMenu(int id, int option);
+    void onItemMenu(int id, int option);
+    void sellInstrument(int id);
+    void sellItem(int id, int count);
+    void onMusicStoreClick();
+    void repopulateInstWindow();
+    void repopulateItemWindow();
+    // Closes the carousel and shows its window again, filled anew.
+    void refreshTrunk();
+    void refreshFridge();
+    void openTutorial();
+    void enableAll();
+    void disableAll();
+
+    std::shared_ptr<rt::Container> _room;
+    std::vector<ClickableObjectPtr> _furniture;
+    ButtonPtr _exit;
+    std::shared_ptr<Tutorial> _tutorial;
+    std::shared_ptr<StoreWindow> _trunk;
+    std::shared_ptr<ItemMenu> _trunkMenu;
+    std::shared_ptr<StoreWindow> _fridge;
+    std::shared_ptr<ItemMenu> _fridgeMenu;
+    // Index for index with the profile's owned instruments and item stacks.
+    std::vector<BitmapSequenceItemPtr> _instBitSeq;
+    std::vector<BitmapSequenceItemPtr> _itemBitSeq;
+    std::shared_ptr<ItemCountPopUp> _picker;
+    std::shared_ptr<HQStatus> _status;
+    std::shared_ptr<HQAchievements> _achievements;
+    ClickableObjectPtr _goToStore;
+    bool _roomEnabled = true;
+};
+
+}  // namespace zandrel

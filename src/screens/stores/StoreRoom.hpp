@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "screens/misc/Button.hpp"
+#include "screens/misc/ClickableObject.hpp"
+
+namespace rt {
+class Container;
+}
+
+namespace zandrel {
+
+class Tutorial;
+
+// A room the player walks into from the map: a full-screen background, the
+// pieces of furniture lined up with it, and the exit on its plate in the
+// bottom-right corner.
+class StoreRoom {
+public:
+    struct Piece {
+        const char* art;
+        double x;  // design units from the screen's centre, times the piece's scale
+        double y;
+        int tag;
+        bool clickable = true;
+        bool background = true;  // at bgScaleFactor, else at scaleFactor
+    };
+
+    static constexpr const char* ART_PLATE = "HQBackButtonBack";
+    static constexpr const char* ART_EXIT = "SongListExit";
+    static constexpr double EXIT_MARGIN = 20;
+    static constexpr double CORNER_MARGIN = 5;
+    static constexpr const char* BGM_HUB = "BGMHub";
+
+    StoreRoom() = delete;
+
+    // The background centred, then the pieces in order, each named by its art;
+    // the clickable ones report to `onPiece` and come back active, in order.
+    static std::vector<ClickableObjectPtr> furnish(rt::Container& room, const char* background,
+                                                   std::span<const Piece> pieces, ClickableObject::Callback onPiece);
+    // The plate and the exit button on it, active.
+    static ButtonPtr addExit(rt::Container& room, const char* name, std::function<void()> onExit);
+    // Puts the room on the parent with the tutorial button in its top-right
+    // corner, opens the tutorial on the profile's first visit (through
+    // `openTutorial`), plays the hub music and sends the arrival event.
+    static void enter(rt::Container& parent, const std::shared_ptr<rt::Container>& room, Tutorial& tutorial,
+                      const char* tutorialKey, const char* usageEvent, const std::function<void()>& openTutorial);
+};
+
+}  // namespace zandrel

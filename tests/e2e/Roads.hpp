@@ -1,0 +1,149 @@
+#pragma once
+
+// The ways a player walks through the game, shared by the end-to-end tests:
+// from the map to a place, a whole song played on the keys, and the stores'
+// purchases through their tiles, cards and pickers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Harness.hpp"
+#include "player/PlayerData.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "runtime/display/Bitmap.hpp"
+#include "runtime/display/BitmapData.hpp"
+#include "runtime/input/InputRouter.hpp"
+#include "screens/TransitionScreen.hpp"
+#include "screens/game/GameScreen.hpp"
+#include "screens/map/MapScreen.hpp"
+#include "screens/misc/PopUpButton.hpp"
+#include "screens/misc/PopUpHandler.hpp"
+#include "screens/songselection/SongSelectionScreen.hpp"
+#include "screens/stores/ItemCountPopUp.hpp"
+#include "screens/stores/StoreSelection.hpp"
+#include "sounds/SoundReference.hpp"
+
+namespace zandrel::e2e {
+
+constexpr size_t DINER = 8, STUDIO = 3;
+constexpr const char* BUY = "optionvtStr072";
+
+inline rt::Point middleOf(const rt::DisplayObject& o) {
+    const rt::Rect b = o.getBounds(nullptr);
+    return {b.x + b.width / 2, b.y + b.height / 2};
+}
+
+inline void tapObject(Harness& h, const rt::DisplayObject& o) { h.tap(middleOf(o)); }
+
+inline void settle(Harness& h) { h.frames(60); }
+
+// The map for a profile that has read the map's tutorial.
+inline std::shared_ptr<MapScreen> enterMap(Harness& h) {
+    PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
+    TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>(), false);
+    EXPECT_TRUE(h.waitForSwitch());
+    auto map = std::dynamic_pointer_cast<MapScreen>(h.currentScreen());
+    h.frames(60);
+    return map;
+}
+
+// Drags the map until the middle of a place is as near the screen's centre as the edges allow.
+inline void bringIntoView(Harness& h, const MapScreen& map, size_t place) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        const rt::Point p = middleOf(*map.places()[place]);
+        const double dx = g.fullScreenWidth / 2.0 - p.x, dy = g.fullScreenHeight / 2.0 - p.y;
+        if (std::abs(dx) < 40 && std::abs(dy) < 40) return;
+        // From the middle of the screen, clear of the status bar, in small moves.
+        const rt::Point from{g.fullScreenWidth / 2.0, g.fullScreenHeight / 2.0};
+        h.drag(from, {from.x + std::clamp(dx, -300.0, 300.0), from.y + std::clamp(dy, -200.0, 200.0)}, 30);
+        h.frames(60);  // the coasting ends
+    }
+}
+
+// A tap on a place of a new map, and the screen it opened.
+inline IScreenPtr openPlace(Harness& h, size_t place) {
+    auto map = enterMap(h);
+    EXPECT_TRUE(map);
+    if (!map) return nullptr;
+    bringIntoView(h, *map, place);
+    h.tap(middleOf(*map->places()[place]));
+    h.frames(40);
+    EXPECT_TRUE(h.waitForSwitch());
+    h.frames(120);  // the entrance
+    return h.currentScreen();
+}
+
+// The whole song on the keys, each note on its own frame.
+inline void playOnTheKeys(Harness& h, GameScreen& game, const SoundData& song) {
+    const auto& chart = song.beatList;
+    size_t next = 0;
+    while (game.state() == GameScreen::State::Running) {
+        const int64_t t = game.songTime();
+        int64_t step = 16;
+        if (next < chart.size() && chart[next].st - t < step) step = std::max<int64_t>(chart[next].st - t, 0);
+        h.step(step);
+        for (uint32_t key : GameScreen::LANE_KEYS) h.app().input().keyUp(key, 0);
+        while (next < chart.size() && chart[next].st == game.songTime() && game.state() == GameScreen::State::Running)
+            h.app().input().keyDown(GameScreen::LANE_KEYS[static_cast<size_t>(chart[next++].ch - 1)], 0);
+    }
+}
+
+// What the drummer (the stage's first member) shows on the first frame of
+// their animation: the kit they play is part of the picture.
+inline std::vector<uint32_t> drummerPixels(GameScreen& game) {
+    if (game.members().empty()) return {};
+    auto& drummer = *game.members().front();
+    drummer.gotoAndStop(0);
+    for (const auto& child : drummer.children())
+        if (auto bitmap = std::dynamic_pointer_cast<rt::Bitmap>(child); bitmap && bitmap->bitmapData()) {
+            const rt::BitmapData& d = *bitmap->bitmapData();
+            return std::vector<uint32_t>(d.pixels(), d.pixels() + d.width() * d.height());
+        }
+    return {};
+}
+
+// Buys `count` units through a tile, the card and the amount picker.
+inline void buyConsumables(Harness& h, int id, int count, bool photograph) {
+    ASSERT_TRUE(h.tapNamed(StoreSelection::NAME_PREFIX + std::to_string(id)));
+    settle(h);
+    if (photograph) h.screenshot("candy-card");
+    ASSERT_TRUE(h.tapNamed(BUY));
+    settle(h);
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(h.tapNamed(ItemCountPopUp::NAME_MORE));
+        h.frames(15);
+    }
+    if (photograph) h.screenshot("candy-picker");
+    ASSERT_TRUE(h.tapNamed(ItemCountPopUp::NAME_OK));
+    settle(h);
+    if (photograph) h.screenshot("candy-bought");
+    ASSERT_TRUE(PopUpHandler::instance().isOpen());
+    tapObject(h, *PopUpHandler::instance().okButton());
+    settle(h);
+}
+
+// Buys a drum kit in the music store's room: the drums, the model's tile, Buy, Yes.
+inline void buyDrumKit(Harness& h, int id, bool photograph) {
+    ASSERT_TRUE(h.tapNamed("MusicStoreDrums"));
+    settle(h);
+    if (photograph) h.screenshot("music-drums");
+    ASSERT_TRUE(h.tapNamed(StoreSelection::NAME_PREFIX + std::to_string(id)));
+    settle(h);
+    if (photograph) h.screenshot("music-card");
+    ASSERT_TRUE(h.tapNamed(BUY));
+    settle(h);
+    if (photograph) h.screenshot("music-confirm");
+    tapObject(h, *PopUpHandler::instance().yesButton());
+    settle(h);
+    if (photograph) h.screenshot("music-bought");
+    tapObject(h, *PopUpHandler::instance().okButton());
+    settle(h);
+}
+
+}  // namespace zandrel::e2e

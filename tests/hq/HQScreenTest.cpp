@@ -1,0 +1,383 @@
+// The headquarters room: its inventories, the status board and the trophy
+// cabinet, driven by taps on a headless screen.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "../stores/StoreScreenFixture.hpp"
+#include "achievements/AchievementReference.hpp"
+#include "lprintf.hpp"
+#include "player/UserRecords.hpp"
+#include "quorvengine/Localization.hpp"
+#include "runtime/text/TextField.hpp"
+#include "screens/Tutorial.hpp"
+#include "screens/hq/AchievementDisplay.hpp"
+#include "screens/hq/AchievementMenu.hpp"
+#include "screens/hq/HQAchievements.hpp"
+#include "screens/hq/HQScreen.hpp"
+#include "screens/hq/HQStatus.hpp"
+#include "screens/misc/PopUpButton.hpp"
+#include "screens/misc/RankingDisplay.hpp"
+#include "screens/stores/ItemCountPopUp.hpp"
+#include "screens/stores/ItemDisplay.hpp"
+#include "screens/stores/ItemMenu.hpp"
+#include "screens/stores/StoreWindow.hpp"
+
+using zandrel::HQScreen;
+using zandrel::HQStatus;
+using zandrel::ItemMenu;
+using zandrel::Localization;
+using zandrel::PopUpHandler;
+
+namespace {
+
+class HQTest : public ScreenTest<HQScreen> {
+protected:
+    void tapFurniture(int tag) {
+        for (const auto& piece : store->furniture())
+            if (piece->tag == tag) click(*piece);
+        run(1);
+    }
+    // The window's tile of an entry, and its label.
+    std::string label(const zandrel::StoreWindow& window, int id) const {
+        for (int i = 0; i < window.shownTiles(); ++i)
+            if (window.tiles()[static_cast<size_t>(i)]->tag == id)
+                return window.tiles()[static_cast<size_t>(i)]->nameText()->text();
+        return "<no tile>";
+    }
+    void openCard(zandrel::StoreWindow& window, int id) {
+        for (int i = 0; i < window.shownTiles(); ++i)
+            if (window.tiles()[static_cast<size_t>(i)]->tag == id) click(*window.tiles()[static_cast<size_t>(i)]);
+        run(1);
+    }
+    void answer(const zandrel::PopUpButtonPtr& button) {
+        ASSERT_TRUE(PopUpHandler::instance().isOpen());
+        click(*button);
+        run(1);
+    }
+    // Each card's picture by id, to see that the pictures follow their entries.
+    static std::map<int, zandrel::BitmapSequenceItemPtr> pictures(const ItemMenu& menu) {
+        std::map<int, zandrel::BitmapSequenceItemPtr> out;
+        for (const auto& e : menu.entries()) out[e.id] = e.bitSeqItem;
+        return out;
+    }
+
+};
+
+std::string equipped() { return Localization::getTranslation(HQScreen::LOC_EQUIPPED); }
+
+TEST_F(HQTest, ANewProfileShowsSixEquippedInstrumentsWithoutButtonsAndAnEmptyFridge) {
+    enter();
+    tapFurniture(HQScreen::TRUNK);
+    auto& trunk = *store->trunk();
+    ASSERT_EQ(trunk.shownTiles(), 6);
+    for (int id : {0, 10, 20, 30, 40, 50}) {
+        EXPECT_EQ(label(trunk, id), equipped()) << id;
+    }
+    for (const auto& e : store->trunkMenu()->entries()) EXPECT_TRUE(e.options.empty()) << e.id;
+    EXPECT_EQ(store->goToStore()->parent(), store->root().get()) << "the store button shows with the trunk";
+    click(*trunk.closeButton());
+    run(1);
+    EXPECT_EQ(store->goToStore()->parent(), nullptr) << "and leaves with it";
+    EXPECT_TRUE(store->roomEnabled());
+
+    tapFurniture(HQScreen::FRIDGE);
+    ASSERT_TRUE(PopUpHandler::instance().isOpen());
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(HQScreen::LOC_FRIDGE));
+    EXPECT_EQ(store->goToStore()->parent(), nullptr) << "never with the fridge";
+    answer(PopUpHandler::instance().okButton());
+    EXPECT_TRUE(store->roomEnabled());
+    const auto sent = events();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Event("hqScreen", "openFridge", "")), sent.end()) << "also when empty";
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Event("hqScreen", "openInstruments", "")), sent.end());
+}
+
+TEST_F(HQTest, TheStoreButtonAsksFirstAndNoKeepsTheTrunkOpen) {
+    enter();
+    tapFurniture(HQScreen::TRUNK);
+    click(*store->goToStore());
+    run(1);
+    ASSERT_TRUE(PopUpHandler::instance().isOpen());
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(HQScreen::LOC_MUSICSTORE));
+    EXPECT_FALSE(store->goToStore()->isActive()) << "while the question is open";
+    answer(PopUpHandler::instance().noButton());
+    EXPECT_TRUE(store->goToStore()->isActive());
+    EXPECT_TRUE(store->trunk()->isOpen());
+}
+
+TEST_F(HQTest, EquippingMovesTheLabelAndTheFormerModelSellsForHalf) {
+    profile().setCash(2000);
+    ASSERT_TRUE(profile().buyInstrument(41, 300));
+    ASSERT_TRUE(profile().buyInstrument(42, 500));
+    const int64_t cash = profile().cash();
+    enter();
+    tapFurniture(HQScreen::TRUNK);
+    const auto before = pictures(*store->trunkMenu());
+    openCard(*store->trunk(), 41);
+    auto card = store->trunkMenu()->currentCard();
+    ASSERT_EQ(card->id(), 41);
+    click(*card->optionButton(ItemMenu::EQUIP));
+    run(1.5);
+    EXPECT_EQ(profile().getEquippedInstrument(4), 41);
+    EXPECT_EQ(label(*store->trunk(), 41), equipped());
+    EXPECT_EQ(label(*store->trunk(), 40), Localization::getTranslation(store->trunkMenu()->entries()[4].name));
+
+    openCard(*store->trunk(), 40);
+    click(*store->trunkMenu()->currentCard()->optionButton(ItemMenu::SELL));
+    run(1);
+    ASSERT_TRUE(PopUpHandler::instance().isOpen());
+    const std::string name = Localization::getTranslation(store->trunkMenu()->entries()[4].name);
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
+              zandrel::lprintf(HQScreen::LOC_SURESELL, {{"item", "\n" + name + "\n"}, {"price", "$50"}}));
+    answer(PopUpHandler::instance().yesButton());
+    EXPECT_EQ(profile().cash(), cash + 50);
+    EXPECT_FALSE(profile().isInstrumentObtained(40));
+    EXPECT_EQ(stored(), profile().exportToString());
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
+              zandrel::lprintf(HQScreen::LOC_HAVESOLD, {{"item", "\n" + name}}));
+    answer(PopUpHandler::instance().okButton());
+    // The pictures still belong to their entries, index for index.
+    ASSERT_EQ(store->instrumentPictures().size(), profile().obtainedInstruments().size());
+    for (const auto& [id, picture] : pictures(*store->trunkMenu())) EXPECT_EQ(picture, before.at(id)) << id;
+    EXPECT_EQ(store->trunk()->shownTiles(), 7);
+}
+
+TEST_F(HQTest, SellingConsumablesThroughThePicker) {
+    struct Case {
+        const char* what;
+        int owned;
+        int sold;
+        int64_t gain;
+        int tilesAfter;
+    };
+    const Case cases[] = {
+        {"three of five of item 9", 5, 3, 36, 2},
+        {"all three of item 9", 3, 3, 36, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        profile().resetData();
+        profile().obtainItem(9, c.owned);
+        profile().obtainItem(12, 1);
+        const int64_t cash = profile().cash();
+        enter();
+        tapFurniture(HQScreen::FRIDGE);
+        const auto before = pictures(*store->fridgeMenu());
+        openCard(*store->fridge(), 9);
+        click(*store->fridgeMenu()->currentCard()->optionButton(ItemMenu::SELL));
+        run(1);
+        auto& picker = *store->picker();
+        EXPECT_FALSE(picker.okButton()->isActive()) << "OK from one on";
+        for (int i = 0; i < c.sold; ++i) click(*picker.moreButton());
+        EXPECT_EQ(picker.count(), c.sold);
+        click(*picker.okButton());
+        run(1);
+        EXPECT_EQ(profile().cash(), cash + c.gain);
+        EXPECT_EQ(profile().getItemCountById(9), c.owned - c.sold);
+        EXPECT_EQ(store->fridge()->shownTiles(), c.tilesAfter);
+        ASSERT_EQ(store->itemPictures().size(), profile().obtainedItems().size());
+        for (const auto& [id, picture] : pictures(*store->fridgeMenu())) EXPECT_EQ(picture, before.at(id)) << id;
+        // English: the notice tells the count and the item.
+        ASSERT_TRUE(PopUpHandler::instance().isOpen());
+        EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
+                  zandrel::lprintf(HQScreen::LOC_HAVESOLD,
+                                   {{"item", std::to_string(c.sold) + " " + Localization::getTranslation("vtStr213")}}));
+        answer(PopUpHandler::instance().okButton());
+        // The next card shows the raised cash.
+        openCard(*store->fridge(), 12);
+        EXPECT_NE(store->fridgeMenu()->moneyText()->text().find(Localization::numberFormat(cash + c.gain)),
+                  std::string::npos);
+        store->remove();
+        store.reset();
+        PopUpHandler::removeIfBuilt();
+        while (zandrel::Overlay::openLevels() > 0) zandrel::Overlay::hide();
+        run(1);
+    }
+}
+
+TEST_F(HQTest, OutsideEnglishAConsumableSaleShowsNoNoticeAndTheWindowAnswersAgain) {
+    profile().obtainItem(9, 2);
+    Localization::setLanguage(Localization::KR);
+    enter();
+    tapFurniture(HQScreen::FRIDGE);
+    openCard(*store->fridge(), 9);
+    click(*store->fridgeMenu()->currentCard()->optionButton(ItemMenu::SELL));
+    run(1);
+    click(*store->picker()->moreButton());
+    click(*store->picker()->okButton());
+    run(1);
+    EXPECT_FALSE(PopUpHandler::instance().isOpen());
+    EXPECT_EQ(profile().getItemCountById(9), 1);
+    EXPECT_EQ(store->fridgeMenu()->carousel()->parent(), nullptr) << "the carousel has closed";
+    // The window takes taps again: the card opens.
+    openCard(*store->fridge(), 9);
+    EXPECT_EQ(store->fridgeMenu()->carousel()->parent(), store->root().get());
+    Localization::setLanguage(Localization::EN);
+}
+
+TEST_F(HQTest, EquippedConsumablesOfferRemoveAndAnotherOfTheCategoryTakesTheSlot) {
+    profile().obtainItem(0, 2);
+    profile().obtainItem(1, 2);
+    ASSERT_TRUE(profile().equipItem(0));
+    enter();
+    tapFurniture(HQScreen::FRIDGE);
+    auto& fridge = *store->fridge();
+    EXPECT_EQ(label(fridge, 0), equipped());
+    EXPECT_EQ(store->fridgeMenu()->entries()[0].options, std::vector<int>{ItemMenu::REMOVE});
+    EXPECT_EQ(store->fridgeMenu()->entries()[1].options, (std::vector<int>{ItemMenu::SELL, ItemMenu::EQUIP}));
+    openCard(fridge, 1);
+    click(*store->fridgeMenu()->currentCard()->optionButton(ItemMenu::EQUIP));
+    run(1.5);
+    EXPECT_EQ(profile().getEquippedItem(0), 1);
+    EXPECT_EQ(label(fridge, 1), equipped());
+    EXPECT_EQ(store->fridgeMenu()->entries()[0].options, (std::vector<int>{ItemMenu::SELL, ItemMenu::EQUIP}));
+    openCard(fridge, 1);
+    click(*store->fridgeMenu()->currentCard()->optionButton(ItemMenu::REMOVE));
+    run(1.5);
+    EXPECT_EQ(profile().getEquippedItem(0), -1);
+    EXPECT_EQ(label(fridge, 1), Localization::getTranslation(store->fridgeMenu()->entries()[1].name));
+    EXPECT_EQ(stored(), profile().exportToString());
+}
+
+// --- The status board ---
+
+std::map<std::string, std::string> rowTexts() {
+    std::map<std::string, std::string> out;
+    for (const auto& row : HQStatus::rows()) {
+        std::string text;
+        for (const auto& piece : row.text.pieces()) text += Localization::getTranslation(piece);
+        out[row.name] = text;
+    }
+    return out;
+}
+
+TEST(FameFigure, CutToTwoDecimalsWithoutTrailingZeros) {
+    struct Case {
+        double fame;
+        const char* shown;
+    };
+    for (const Case c : {Case{0, "0"}, Case{0.35, "0.35"}, Case{2.5, "2.5"}, Case{5, "5"}, Case{0.3599, "0.35"},
+                         Case{3.999, "3.99"}}) {
+        EXPECT_EQ(HQStatus::fameFigure(c.fame), c.shown) << c.fame;
+    }
+}
+
+TEST_F(HQTest, TheBoardShowsWhoPlaysAndTheBandsFigures) {
+    const auto t = [](const char* id) { return Localization::getTranslation(id); };
+    struct Case {
+        const char* what;
+        const char* user;  // null: guest play
+        bool record;
+        std::string fullName;
+        std::string band;
+    };
+    const Case cases[] = {
+        {"guest play", nullptr, false, t(HQStatus::LOC_FULL) + " " + t(HQStatus::LOC_PLAYGUEST),
+         t(HQStatus::LOC_BAND) + " " + t(HQStatus::LOC_PLAYGUEST)},
+        {"logged in online here", "lena", true, t(HQStatus::LOC_FULL) + " Lena Vorn", t(HQStatus::LOC_BAND) + " lena"},
+        {"no record on this device", "mori", false, t(HQStatus::LOC_FULL) + " " + t(HQStatus::LOC_PLAYGUEST),
+         t(HQStatus::LOC_BAND) + " mori"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.record) {
+            ASSERT_TRUE(zandrel::UserRecords::addUserInfo(c.user, "pw", "Lena", "Vorn"));
+        }
+        if (c.user)
+            profile().init(c.user);
+        else
+            profile().initGuest();
+        const auto rows = rowTexts();
+        EXPECT_EQ(rows.at("fullName"), c.fullName);
+        EXPECT_EQ(rows.at("band"), c.band);
+    }
+    profile().init("kim");
+    profile().setCash(1234);
+    profile().depositCash(234);
+    profile().setFame(3.5);
+    profile().levelUpInstrument(4);
+    for (int i = 0; i < 10; ++i) profile().levelUpInstrument(5);
+    const auto rows = rowTexts();
+    EXPECT_EQ(rows.at("day"), zandrel::lprintf(HQStatus::LOC_DAY, {{"day", 1}}));
+    EXPECT_EQ(rows.at("savings"), t(HQStatus::LOC_BANKMONEY) + " $234");
+    EXPECT_EQ(rows.at("fame"), t(HQStatus::LOC_FAME) + " 3.5");
+    EXPECT_EQ(rows.at("level0"), " - " + t("vtStr054"));
+    EXPECT_EQ(rows.at("level4"), " - " + t("vtStr337"));
+    EXPECT_EQ(rows.at("level5"), " - " + t("vtStr274")) << "level 10";
+    for (size_t i = 0; i < HQStatus::MEMBERS.size(); ++i)
+        EXPECT_EQ(rows.at("member" + std::to_string(i)), t(HQStatus::MEMBERS[i]));
+
+    // On the screen: the cash is read at each opening, the stars run up to the fame.
+    enter();
+    tapFurniture(HQScreen::DESK);
+    auto& board = *store->status();
+    EXPECT_EQ(board.cashField()->text(), Localization::numberFormat(1000));
+    run(2.5);
+    EXPECT_DOUBLE_EQ(board.stars()->currentValue, 3.5);
+    EXPECT_DOUBLE_EQ(board.stars()->litFraction(3), 0.5);
+    EXPECT_NEAR(board.panel()->y, screen->stage()->stageHeight(), 1) << "standing on the bottom edge";
+    click(*board.closeButton());
+    run(1);
+    EXPECT_EQ(board.panel()->parent(), nullptr);
+    EXPECT_TRUE(store->roomEnabled());
+    profile().setCash(2000);
+    tapFurniture(HQScreen::DESK);
+    EXPECT_EQ(board.cashField()->text(), Localization::numberFormat(2000));
+}
+
+// --- The trophy cabinet ---
+
+TEST_F(HQTest, TrophiesWonShowTheirOwnPictureAndTheRestTheLock) {
+    profile().obtainAchievement(1);
+    profile().obtainAchievement(7);
+    profile().obtainAchievement(15);
+    enter();
+    profile().obtainAchievement(2);  // after the build: locked during this visit
+    auto& cabinet = *store->achievements();
+    const auto& list = zandrel::AchievementReference::instance().achievementList();
+    ASSERT_EQ(cabinet.tiles().size(), 15u);
+    ASSERT_EQ(cabinet.trophyPictures().size(), 15u);
+    for (const auto& a : list) {
+        const bool won = a.id == 1 || a.id == 7 || a.id == 15;
+        EXPECT_EQ(cabinet.pictureOf(a.id), won ? cabinet.trophyPictures()[static_cast<size_t>(a.frameNumber - 1)]
+                                               : cabinet.lockedPicture())
+            << a.id;
+    }
+    tapFurniture(HQScreen::TROPHY_RACK);
+    run(0.5);
+    EXPECT_TRUE(cabinet.exitButton()->isActive());
+    // The cards: each the tile's picture, the name and the description; wrapping at both ends.
+    click(*cabinet.tiles()[14]);
+    run(1);
+    auto& menu = *cabinet.menu();
+    auto card = menu.currentAchievement();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->id(), 15);
+    EXPECT_EQ(card->nameText()->text(), Localization::getTranslation(list[14].name));
+    EXPECT_EQ(card->descriptionText()->text(), Localization::getTranslation(list[14].description));
+    EXPECT_LE(card->nameText()->width(), card->targetWidth() + 1e-6);
+    menu.switchLeft();
+    run(1);
+    EXPECT_EQ(menu.currentAchievement()->id(), 1) << "after 15 comes 1";
+    EXPECT_EQ(menu.entries()[0].bitSeqItem, cabinet.trophyPictures()[0]);
+    menu.switchRight();
+    run(1);
+    menu.switchRight();
+    run(1);
+    EXPECT_EQ(menu.currentAchievement()->id(), 14);
+    EXPECT_EQ(menu.entries()[1].bitSeqItem, cabinet.lockedPicture()) << "won after the build";
+    click(*menu.carousel()->childByName(ItemMenu::NAME_CLOSE));
+    run(1);
+    EXPECT_TRUE(cabinet.panel()->pointerChildren) << "the cabinet answers again";
+    click(*cabinet.exitButton());
+    run(1);
+    EXPECT_EQ(cabinet.panel()->parent(), nullptr);
+    EXPECT_TRUE(store->roomEnabled());
+}
+
+}  // namespace
