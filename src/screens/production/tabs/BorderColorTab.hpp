@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "screens/production/tabs/AlbumTabPage.hpp"
+
+namespace zandrel {
+
+// The cover tab that picks the border colour from the album palette; a
+// click reports the palette index.
+class BorderColorTab : public AlbumTabPage {
+public:
+    // The album palette: the border squares and every colour grid follow it.
+    static constexpr std::array<uint32_t, 16> COLOR_LIST = {
+        0x000000, 0xFFFFFF, 0x68C7D3, 0x99CC00, 0xFFCC00, 0xCC9900, 0x6633FF, 0xA9A9A9,
+        0xF08080, 0x9370DB, 0xA0522D, 0x4682B4, 0x9ACD32, 0xF5DEB3, 0x2E8B57, 0xBA55D3};
+
+    static constexpr const char* LOC_BORDERCOL = "vtStr062";
+    static constexpr const char* LOC_BORDER = "vtStr061";
+
+    // The grid's squares (design units).
+    static constexpr double SQUARE = 70;
+    static constexpr double OUTLINE = 2;
+    static constexpr uint32_t OUTLINE_RGB = 0x000000;
+    static constexpr int PER_ROW = 4;
+    static constexpr double GAP = 10;
+    static constexpr double GRID_TOP = -115;
+
+    // One square per palette colour, `side` design units at `scale`, centred
+    // on its registration point, with rounded corners of `corner` and an
+    // outline of `outline` units (none at 0).
+    static std::vector<BitmapSequenceItemPtr> renderSquares(double side, double scale, double corner = 0,
+                                                            double outline = 0, uint32_t outlineRgb = 0);
+
+protected:
+    void generateTab() override;
+};
+
+}  // namespace zandrel
