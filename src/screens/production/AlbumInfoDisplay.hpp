@@ -44,7 +44,7 @@ public:
     static constexpr double TEXT_STEP = 72;  // from one caption to the next
     static constexpr double VALUE_BELOW = 32;
     static constexpr double LIST_X = 175;
-    static constexpr double LIST_Y = 35;
+    static constexpr double LIST_Y = 25;
     static constexpr double LIST_SCALE = 0.78;
 
     AlbumInfoDisplay();

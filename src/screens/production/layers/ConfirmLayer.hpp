@@ -26,9 +26,9 @@ public:
     static constexpr double COVER_SCALE = 0.8;
     static constexpr double LIST_X = 220;
     static constexpr double LIST_Y = -30;
-    static constexpr double COST_Y = 195;
+    static constexpr double COST_Y = 172;
     static constexpr double COST_SIZE = 30;
-    static constexpr uint32_t COST_RGB = 0xFFFFFF;
+    static constexpr uint32_t COST_RGB = 0x2B2140;
 
     ConfirmLayer();
     ~ConfirmLayer() override;

@@ -34,10 +34,10 @@ public:
     // Design units from the wizard's middle.
     static constexpr double SELECT_X = -185;
     static constexpr double SOURCE_X = 185;
-    static constexpr double LISTS_Y = -5;
-    static constexpr double COST_Y = -258;
+    static constexpr double LISTS_Y = -12;
+    static constexpr double COST_Y = -266;
     static constexpr double TEXT_SIZE = 30;
-    static constexpr uint32_t TEXT_RGB = 0xFFFFFF;
+    static constexpr uint32_t TEXT_RGB = 0x2B2140;
     static constexpr double OVER_CASH_ALPHA = 0.5;
 
     // rowBackgrounds: the two row pictures, for even and odd places; shared,

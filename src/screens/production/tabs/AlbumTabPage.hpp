@@ -20,8 +20,8 @@ public:
     static constexpr double HEADING_SIZE = 26;
     static constexpr double CAPTION_Y = -226;
     static constexpr double CAPTION_SIZE = 19;
-    static constexpr double CAPTION_WIDTH = 100;
-    static constexpr double CAPTION_INSET = 16;  // right of the header's middle: its icon is at the left
+    static constexpr double CAPTION_WIDTH = 96;
+    static constexpr double CAPTION_INSET = 20;  // right of the header's middle: its icon is at the left
     static constexpr double HEADER_X[] = {-166, 0, 166};
     static constexpr double CONTENT_WIDTH = 464;
     static constexpr double CONTENT_BOTTOM = 240;
