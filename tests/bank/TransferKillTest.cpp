@@ -3,15 +3,11 @@
 // profile is whole and holds the same money in all.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
+#include <functional>
 #include <random>
 #include <set>
-#include <thread>
 
+#include "../runtime_store/KillAtRandom.hpp"
 #include "../runtime_store/TempDir.hpp"
 #include "player/PlayerData.hpp"
 #include "player/ProfileCatalogue.hpp"
@@ -33,19 +29,14 @@ PlayerData& loadGuest() {
     return p;
 }
 
-// The child: transfers of varying size both ways until it is killed. It
-// tells the parent once the first one is stored.
-[[noreturn]] void transferForever(int readyPipe, unsigned seed) {
+// The child: transfers of varying size both ways until it is killed.
+void transferForever(unsigned seed, const std::function<void()>& ready) {
     PlayerData& p = loadGuest();
     std::mt19937 random(seed);
-    bool told = false;
     for (;;) {
         if (p.cash() > 0) p.depositCash(std::uniform_int_distribution<int64_t>(1, p.cash())(random));
         if (p.deposit() > 0) p.withdrawCash(std::uniform_int_distribution<int64_t>(1, p.deposit())(random));
-        if (!told) {
-            [[maybe_unused]] ssize_t n = ::write(readyPipe, "r", 1);
-            told = true;
-        }
+        ready();
     }
 }
 
@@ -60,36 +51,16 @@ TEST(TransferKill, AKillNeverMakesOrLosesMoney) {
         p.resetData();
         p.setCash(TOTAL);
     }
-    std::mt19937 random(17);
     std::set<int64_t> cashSeen;
-    for (int kill = 0; kill < KILLS; ++kill) {
-        SCOPED_TRACE(kill);
-        // The child opens the store afresh; the parent holds it closed meanwhile.
-        rt::KeyValueStore::resetInstance();
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            transferForever(fds[1], static_cast<unsigned>(kill));
-        }
-        ::close(fds[1]);
-        char ready = 0;
-        ASSERT_EQ(::read(fds[0], &ready, 1), 1) << "the child stored a first transfer";
-        ::close(fds[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-
-        PlayerData& p = loadGuest();
-        ASSERT_EQ(p.cash() + p.deposit(), TOTAL) << "cash " << p.cash() << ", savings " << p.deposit();
-        ASSERT_GE(p.cash(), 0);
-        ASSERT_GE(p.deposit(), 0);
-        cashSeen.insert(p.cash());
-    }
+    killAtRandom(
+        KILLS, 17, 20000, [](int kill, const std::function<void()>& ready) { transferForever(static_cast<unsigned>(kill), ready); },
+        [&](int) {
+            PlayerData& p = loadGuest();
+            ASSERT_EQ(p.cash() + p.deposit(), TOTAL) << "cash " << p.cash() << ", savings " << p.deposit();
+            ASSERT_GE(p.cash(), 0);
+            ASSERT_GE(p.deposit(), 0);
+            cashSeen.insert(p.cash());
+        });
     // The kills hit the loop at many different points, not one spot.
     EXPECT_GT(cashSeen.size(), static_cast<size_t>(KILLS / 2));
     rt::KeyValueStore::resetInstance();

@@ -11,6 +11,7 @@
 
 #include "GameServer.hpp"
 #include "Harness.hpp"
+#include "MapWalk.hpp"
 #include "TestCertificates.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
@@ -40,29 +41,10 @@ constexpr const char* SEPARATOR = "e2e-sep-3Rk";
 std::shared_ptr<MapScreen> mapOn(Harness& h) { return std::dynamic_pointer_cast<MapScreen>(h.currentScreen()); }
 
 // Starts the map for the profile now loaded, as the title does after a start.
-std::shared_ptr<MapScreen> startMap(Harness& h, bool day = true) {
+std::shared_ptr<MapScreen> arriveAtMap(Harness& h, bool day = true) {
     TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>(), day);
     EXPECT_TRUE(h.waitForSwitch());
     return mapOn(h);
-}
-
-rt::Point middleOf(const rt::DisplayObject& o) {
-    const rt::Rect b = o.getBounds(nullptr);
-    return {b.x + b.width / 2, b.y + b.height / 2};
-}
-
-// Drags the map until the middle of a place is as near the screen's centre as the edges allow.
-void bringIntoView(Harness& h, const MapScreen& map, size_t place) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        const rt::Point p = middleOf(*map.places()[place]);
-        const double dx = g.fullScreenWidth / 2.0 - p.x, dy = g.fullScreenHeight / 2.0 - p.y;
-        if (std::abs(dx) < 40 && std::abs(dy) < 40) return;
-        // From the middle of the screen, clear of the status bar, in small moves.
-        const rt::Point from{g.fullScreenWidth / 2.0, g.fullScreenHeight / 2.0};
-        h.drag(from, {from.x + std::clamp(dx, -300.0, 300.0), from.y + std::clamp(dy, -200.0, 200.0)}, 30);
-        h.frames(60);  // the coasting ends
-    }
 }
 
 bool popUpOpen() { return PopUpHandler::instance().isOpen(); }
@@ -86,7 +68,7 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
     ASSERT_TRUE(h.waitForSwitch());
     PlayerData::instance().initGuest();
     PlayerData::instance().resetData();
-    auto map = startMap(h);
+    auto map = arriveAtMap(h);
     ASSERT_TRUE(map);
     // The guest's first visit opens the tutorial over the map and the banner.
     h.frames(60);
@@ -133,7 +115,7 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
             const IScreenPtr opened = h.currentScreen();
             EXPECT_NE(dynamic_cast<MapScreen*>(opened.get()), map.get());
             EXPECT_EQ(typeid(*opened), typeid(*MapScreen::screenFor(place.target)));
-            map = startMap(h, false);
+            map = arriveAtMap(h, false);
             ASSERT_TRUE(map);
             h.frames(40);
             continue;
@@ -242,7 +224,7 @@ TEST_P(MapHubOnline, APlayerUploadsDownloadsAndSwitchesUser) {
     ASSERT_TRUE(h.waitForSwitch());
     logIn(h);
     PlayerData::instance().setCash(2500);
-    auto map = startMap(h);
+    auto map = arriveAtMap(h);
     ASSERT_TRUE(map);
     h.frames(100);  // the banner slides in
     h.screenshot("logged-in-banner");
@@ -293,7 +275,7 @@ TEST_P(MapHubOnline, WithTheServerGoneTheMenuSaysSoAndNothingChanges) {
     Harness h({GetParam().width, GetParam().height, "", "map-offline"});
     ASSERT_TRUE(h.waitForSwitch());
     logIn(h);
-    auto map = startMap(h, false);
+    auto map = arriveAtMap(h, false);
     ASSERT_TRUE(map);
     server->stop();
     const std::string before = PlayerData::instance().exportToString(false);
@@ -318,7 +300,7 @@ TEST_P(MapHubLanguages, TheMapReadsInEveryScript) {
     PlayerData::instance().init("tao");
     PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
     PlayerData::instance().setFame(2.5);
-    auto map = startMap(h);
+    auto map = arriveAtMap(h);
     ASSERT_TRUE(map);
     h.frames(100);
     h.screenshot("banner");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Harness.hpp"
+#include "MapWalk.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
@@ -40,42 +41,6 @@ struct Visit {
     std::string title;     // typed into the title field
     std::string songName;  // the songs are this with a number
 };
-
-rt::Point middleOf(const rt::DisplayObject& o) {
-    const rt::Rect b = o.getBounds(nullptr);
-    return {b.x + b.width / 2, b.y + b.height / 2};
-}
-
-std::shared_ptr<MapScreen> startMap(Harness& h) {
-    PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
-    TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>(), false);
-    EXPECT_TRUE(h.waitForSwitch());
-    h.frames(60);
-    return std::dynamic_pointer_cast<MapScreen>(h.currentScreen());
-}
-
-void bringIntoView(Harness& h, const MapScreen& map, size_t place) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        const rt::Point p = middleOf(*map.places()[place]);
-        const double dx = g.fullScreenWidth / 2.0 - p.x, dy = g.fullScreenHeight / 2.0 - p.y;
-        if (std::abs(dx) < 40 && std::abs(dy) < 40) return;
-        const rt::Point from{g.fullScreenWidth / 2.0, g.fullScreenHeight / 2.0};
-        h.drag(from, {from.x + std::clamp(dx, -300.0, 300.0), from.y + std::clamp(dy, -200.0, 200.0)}, 30);
-        h.frames(60);
-    }
-}
-
-std::shared_ptr<ProductionScreen> openProduction(Harness& h) {
-    auto map = startMap(h);
-    EXPECT_TRUE(map);
-    if (!map) return nullptr;
-    bringIntoView(h, *map, PRODUCTION);
-    h.tap(middleOf(*map->places()[PRODUCTION]));
-    EXPECT_TRUE(h.waitForSwitch());
-    h.frames(120);  // the wait and the slide-in
-    return std::dynamic_pointer_cast<ProductionScreen>(h.currentScreen());
-}
 
 void drop(Harness& h, const rt::DisplayObject& row, const rt::DisplayObject& list) {
     const rt::Rect to = list.getBounds(nullptr);
@@ -108,12 +73,12 @@ void visitTheStudio(const Visit& v) {
     }
     h.frames(60 * 8);  // the new-song toasts leave
 
-    auto studio = openProduction(h);
+    auto studio = openPlace<ProductionScreen>(h, PRODUCTION);
     ASSERT_TRUE(studio);
     EXPECT_FALSE(studio->albums()->isListening()) << "no album: the carousel takes no drag";
     h.screenshot("empty");
 
-    ASSERT_TRUE(h.tapNamed(ProductionScreen::NAME_ADD));
+    ASSERT_TRUE(h.tapNamed(ProductionScreen::ART_ADD));
     h.frames(70);
     AlbumCreation& wizard = *studio->albumCreation();
     ASSERT_TRUE(wizard.isOpen());
@@ -190,7 +155,7 @@ void visitTheStudio(const Visit& v) {
     EXPECT_FALSE(info.isOpen());
     EXPECT_TRUE(studio->inputEnabled());
 
-    ASSERT_TRUE(h.tapNamed(ProductionScreen::NAME_EXIT));
+    ASSERT_TRUE(h.tapNamed(ProductionScreen::ART_EXIT));
     ASSERT_TRUE(h.waitForSwitch());
     ASSERT_TRUE(std::dynamic_pointer_cast<MapScreen>(h.currentScreen()));
 
@@ -203,7 +168,7 @@ void visitTheStudio(const Visit& v) {
     EXPECT_EQ(profile.cash(), cash + week);
     h.frames(60 * 6);
 
-    studio = openProduction(h);
+    studio = openPlace<ProductionScreen>(h, PRODUCTION);
     ASSERT_TRUE(studio);
     shown = std::dynamic_pointer_cast<AlbumCoverSwipeItem>(studio->albums()->currentItem());
     ASSERT_TRUE(shown);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Harness.hpp"
+#include "MapWalk.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
@@ -47,45 +48,6 @@ const SoundData* chartedLoop() {
     return nullptr;
 }
 
-rt::Point middleOf(const rt::DisplayObject& o) {
-    const rt::Rect b = o.getBounds(nullptr);
-    return {b.x + b.width / 2, b.y + b.height / 2};
-}
-
-// The map for a profile that has read the map's tutorial.
-std::shared_ptr<MapScreen> startMap(Harness& h) {
-    PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
-    TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>(), false);
-    EXPECT_TRUE(h.waitForSwitch());
-    auto map = std::dynamic_pointer_cast<MapScreen>(h.currentScreen());
-    h.frames(60);
-    return map;
-}
-
-void bringIntoView(Harness& h, const MapScreen& map, size_t place) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        const rt::Point p = middleOf(*map.places()[place]);
-        const double dx = g.fullScreenWidth / 2.0 - p.x, dy = g.fullScreenHeight / 2.0 - p.y;
-        if (std::abs(dx) < 40 && std::abs(dy) < 40) return;
-        const rt::Point from{g.fullScreenWidth / 2.0, g.fullScreenHeight / 2.0};
-        h.drag(from, {from.x + std::clamp(dx, -300.0, 300.0), from.y + std::clamp(dy, -200.0, 200.0)}, 30);
-        h.frames(60);
-    }
-}
-
-std::shared_ptr<SongSelectionScreen> openPlace(Harness& h, size_t place) {
-    auto map = startMap(h);
-    EXPECT_TRUE(map);
-    if (!map) return nullptr;
-    bringIntoView(h, *map, place);
-    h.tap(middleOf(*map->places()[place]));
-    h.frames(40);
-    EXPECT_TRUE(h.waitForSwitch());
-    h.frames(120);  // the entrance
-    return std::dynamic_pointer_cast<SongSelectionScreen>(h.currentScreen());
-}
-
 struct Size {
     int width, height;
 };
@@ -109,7 +71,7 @@ TEST_P(SongListVisit, AGuestPerformsTheDinersSongFromTheMap) {
     ASSERT_TRUE(profile.saveSongData({{"name", "Garage Tune"}, {"id", 0}, {"published", false}, {"length", 8000},
                                       {"array", {{{"id", loop->id}, {"st", 0}}}}}));
 
-    auto list = openPlace(h, DINER);
+    auto list = openPlace<SongSelectionScreen>(h, DINER);
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->venueMode());
     EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::DINER);
@@ -185,7 +147,7 @@ TEST_P(SongListVisit, TheStudioListsOwnSongsAndAddNamesTheMixersPlace) {
         ASSERT_TRUE(profile.saveSongData({{"name", "Song number " + std::to_string(i + 1)}, {"id", i},
                                           {"published", false}, {"length", 4000 + 1000 * i},
                                           {"array", {{{"id", loop->id}, {"st", 0}}}}}));
-    auto list = openPlace(h, STUDIO);
+    auto list = openPlace<SongSelectionScreen>(h, STUDIO);
     ASSERT_TRUE(list);
     EXPECT_FALSE(list->venueMode());
     if (list->tutorial()->isOpen()) {
@@ -223,7 +185,7 @@ TEST_P(SongListVisit, PracticeComesBackToTheListInItsMode) {
     profile.setFame(5);
     const int64_t cash = profile.cash();
     constexpr size_t ARENA = 4;
-    auto list = openPlace(h, ARENA);
+    auto list = openPlace<SongSelectionScreen>(h, ARENA);
     ASSERT_TRUE(list);
     ASSERT_TRUE(h.tapNamed("tallimo"));
     h.frames(30);

@@ -14,6 +14,7 @@
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/production/AlbumCreation.hpp"
 #include "screens/production/ProductionScreen.hpp"
+#include "screens/production/tabs/AlbumCoverTab.hpp"
 #include "screens/production/layers/ConfirmLayer.hpp"
 #include "screens/production/layers/CoverLayer.hpp"
 #include "screens/production/layers/SongsLayer.hpp"
@@ -28,7 +29,7 @@ class AlbumCreationTest : public ProductionFixture {
 protected:
     void SetUp() override {
         ProductionFixture::SetUp();
-        covers = ProductionScreen::renderCovers(sf());
+        covers = AlbumCoverTab::renderCovers(sf());
         borders = ProductionScreen::renderBorders(sf());
         wizard = std::make_shared<AlbumCreation>(covers, borders);
     }

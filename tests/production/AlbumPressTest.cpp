@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
-#include <random>
-#include <thread>
+#include <functional>
 
+#include "../runtime_store/KillAtRandom.hpp"
 #include "ProductionFixture.hpp"
 #include "player/ProfileCatalogue.hpp"
 #include "screens/production/layers/SongsLayer.hpp"
@@ -164,18 +160,11 @@ TEST(AlbumPressKill, AKillNeverSplitsAPress) {
         p->resetData();
         p->setCash(TOTAL);
     }
-    std::mt19937 random(5);
-    for (int kill = 0; kill < KILLS; ++kill) {
-        SCOPED_TRACE(kill);
-        rt::KeyValueStore::resetInstance();
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
+    killAtRandom(
+        KILLS, 5, 30000,
+        [&](int, const std::function<void()>& ready) {
             PlayerData* p = load();
-            for (bool told = false;; told = true) {
+            for (;;) {
                 Json songs = Json::array();
                 for (int i = 0; i < 8; ++i) {
                     const int id = p->availableSongIndex();
@@ -186,29 +175,21 @@ TEST(AlbumPressKill, AKillNeverSplitsAPress) {
                 p->buyAlbum({{"name", "a"}, {"id", p->availableAlbumIndex()}, {"day", 1}, {"cost", cost},
                              {"sales", 0}, {"songs", songs}},
                             cost);
-                if (!told) [[maybe_unused]] ssize_t n = ::write(fds[1], "r", 1);
+                ready();
             }
-        }
-        ::close(fds[1]);
-        char ready = 0;
-        ASSERT_EQ(::read(fds[0], &ready, 1), 1);
-        ::close(fds[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-
-        PlayerData* p = load();
-        int64_t paid = 0;
-        std::vector<int> onAlbums;
-        for (const Json& a : p->albumList()) {
-            paid += a["cost"].get<int64_t>();
-            for (const Json& s : a["songs"]) onAlbums.push_back(s["id"].get<int>());
-        }
-        ASSERT_EQ(p->cash() + paid, TOTAL);
-        ASSERT_EQ(p->usedSongs(), onAlbums);
-        ASSERT_EQ(static_cast<size_t>(p->availableAlbumIndex()), p->albumList().size());
-    }
+        },
+        [&](int) {
+            PlayerData* p = load();
+            int64_t paid = 0;
+            std::vector<int> onAlbums;
+            for (const Json& a : p->albumList()) {
+                paid += a["cost"].get<int64_t>();
+                for (const Json& s : a["songs"]) onAlbums.push_back(s["id"].get<int>());
+            }
+            ASSERT_EQ(p->cash() + paid, TOTAL);
+            ASSERT_EQ(p->usedSongs(), onAlbums);
+            ASSERT_EQ(static_cast<size_t>(p->availableAlbumIndex()), p->albumList().size());
+        });
     rt::KeyValueStore::resetInstance();
     rt::Settings::setCurrent(saved);
 }

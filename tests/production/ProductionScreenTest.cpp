@@ -87,7 +87,7 @@ TEST_F(ProductionScreenTest, WithoutAlbumsTheCarouselIsEmptyAndDeafAlsoAfterTheW
     swipeLeft();
     EXPECT_EQ(studio->albums()->currentIndex(), 0);
 
-    click(named(ProductionScreen::NAME_ADD));
+    click(named(ProductionScreen::ART_ADD));
     run(1.2);
     ASSERT_TRUE(studio->albumCreation()->isOpen());
     EXPECT_FALSE(studio->inputEnabled());
@@ -121,7 +121,7 @@ TEST_F(ProductionScreenTest, TheCarouselStartsAtTheOldestAlbumAndWraps) {
     EXPECT_EQ(shown().albumId(), 0) << "past the last, the first";
 
     // Through the wizard and back: the oldest album again, not the one shown.
-    click(named(ProductionScreen::NAME_ADD));
+    click(named(ProductionScreen::ART_ADD));
     run(1.2);
     pressAlbum("Fourth");
     click(*studio->albumCreation()->backButton());

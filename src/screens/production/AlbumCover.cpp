@@ -1,5 +1,6 @@
 #include "screens/production/AlbumCover.hpp"
 
+#include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/TextDisplay.hpp"
@@ -12,7 +13,7 @@ AlbumCover::AlbumCover(double scale)
       _coverBitmap(std::make_shared<PictureBitmap>()),
       _shadow(TextDisplay::getTLFTextField(TITLE_SIZE * scale, 0x000000)),
       _title(TextDisplay::getTLFTextField(TITLE_SIZE * scale, 0xFFFFFF)) {
-    _shadow->alpha = SHADOW_ALPHA;
+    _shadow->alpha = 0.5;
     _shadow->name = "albumShadow";
     _title->name = "albumTitle";
     addChild(_borderBitmap);
@@ -22,6 +23,18 @@ AlbumCover::AlbumCover(double scale)
 }
 
 AlbumCover::~AlbumCover() = default;
+
+std::shared_ptr<AlbumCover> AlbumCover::addTo(rt::Container& parent, const char* name, double x, double y,
+                                              double shrink) {
+    const double sf = GlobalUtil::instance().scaleFactor;
+    auto cover = std::make_shared<AlbumCover>(sf);
+    cover->name = name;
+    cover->x = x * sf;
+    cover->y = y * sf;
+    cover->scaleX = cover->scaleY = shrink;
+    parent.addChild(cover);
+    return cover;
+}
 
 void AlbumCover::updateCover(const BitmapSequenceItemPtr& picture) {
     _coverItem = picture;

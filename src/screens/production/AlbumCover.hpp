@@ -20,16 +20,19 @@ class PictureBitmap;
 // title: the title is fitted to the border's width.
 class AlbumCover : public rt::Container {
 public:
-    static constexpr double TITLE_SIZE = 40;
-    static constexpr double COVER_ABOVE = 30;   // the cover picture's point above the origin
-    static constexpr double TITLE_BELOW = 150;  // the title's middle below the origin
-    static constexpr double SHADOW_OFFSET = 2;
-    static constexpr double SHADOW_ALPHA = 0.5;
-    static constexpr double TITLE_FIT = 0.95;   // of the border's width
+    // Design units: the text size, the cover picture's point above the
+    // origin, the title's middle below it, the shadow's offset; the title's
+    // widest as a share of the border's width.
+    static constexpr double TITLE_SIZE = 40, COVER_ABOVE = 30, TITLE_BELOW = 150, SHADOW_OFFSET = 2, TITLE_FIT = 0.95;
 
     // scale: what the design distances and the text size are multiplied by.
     explicit AlbumCover(double scale);
     ~AlbumCover() override;
+
+    // A cover at the interface scale, shown `shrink` times its size, named
+    // and put on `parent` at (x, y) design units.
+    static std::shared_ptr<AlbumCover> addTo(rt::Container& parent, const char* name, double x, double y,
+                                             double shrink);
 
     void updateCover(const BitmapSequenceItemPtr& picture);
     void updateBorder(const BitmapSequenceItemPtr& picture);

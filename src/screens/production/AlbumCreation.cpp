@@ -17,6 +17,12 @@ namespace zandrel {
 
 namespace {
 
+// The slides' seconds, and design units from the middle: the buttons' row,
+// how far in from the sides they end, and the gap between Back and Next.
+constexpr struct {
+    double out = 0.4, in = 0.6, buttonsY = 272, buttonsInset = 455, buttonsGap = 20;
+} PLACES;
+
 // Characters, not bytes: every byte that does not continue a UTF-8 sequence.
 size_t characters(const std::string& text) {
     size_t n = 0;
@@ -32,20 +38,20 @@ AlbumCreation::AlbumCreation(const std::vector<BitmapSequenceItemPtr>& coverBitS
     const GlobalUtil& g = GlobalUtil::instance();
     const double sf = g.scaleFactor;
     name = "albumCreation";
-    addChild(ScreenLayout::picture(ART_BACKGROUND, g.bgScaleFactor, true));
+    addChild(ScreenLayout::picture("AlbumCreateBackground", g.bgScaleFactor, true));
     _pageHolder = std::make_shared<rt::Container>();
     addChild(_pageHolder);
 
-    _listItemBitSeq = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_ROW), sf, sf);
+    _listItemBitSeq = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load("ListItemBack"), sf, sf);
     _coverLayer = std::make_shared<CoverLayer>(_coverBitSeq, _borderBitSeq);
     _songsLayer = std::make_shared<SongsLayer>(_listItemBitSeq);
     _confirmLayer = std::make_shared<ConfirmLayer>();
 
     auto handler = [this](Button& b) { onButton(b.tag); };
     auto button = [&](const char* label, Tag tag, const char* buttonName) {
-        auto b = std::make_shared<PopUpButton>(ART_BUTTON, label, sf, handler, tag);
+        auto b = std::make_shared<PopUpButton>("AlbumCreateButton", label, sf, handler, tag);
         b->name = buttonName;
-        b->y = BUTTONS_Y * sf;
+        b->y = PLACES.buttonsY * sf;
         addChild(b);
         return b;
     };
@@ -54,11 +60,11 @@ AlbumCreation::AlbumCreation(const std::vector<BitmapSequenceItemPtr>& coverBitS
     _publish = button(LOC_PUBLISH, PUBLISH, NAME_PUBLISH);
     // Back at the left end, Next beside it, Release at the right end.
     const rt::Rect back = _back->getBounds(this);
-    _back->x += -BUTTONS_INSET * sf - back.x;
+    _back->x += -PLACES.buttonsInset * sf - back.x;
     const rt::Rect backNow = _back->getBounds(this);
-    _next->x += backNow.x + backNow.width + BUTTONS_GAP * sf - _next->getBounds(this).x;
+    _next->x += backNow.x + backNow.width + PLACES.buttonsGap * sf - _next->getBounds(this).x;
     const rt::Rect publish = _publish->getBounds(this);
-    _publish->x += BUTTONS_INSET * sf - (publish.x + publish.width);
+    _publish->x += PLACES.buttonsInset * sf - (publish.x + publish.width);
     setInput(false);
 }
 
@@ -110,7 +116,7 @@ void AlbumCreation::changePage(int to, bool forward) {
         _publish->visible = to == CONFIRM;
         x = forward ? w * 1.5 : -w / 2;
         _pageHolder->addChild(layer(to).shared_from_this());
-        rt::Tween::to(self, IN_SECONDS, {{rt::Prop::X, w / 2}}, {.ease = rt::Ease::BackOut, .onComplete = [this] {
+        rt::Tween::to(self, PLACES.in, {{rt::Prop::X, w / 2}}, {.ease = rt::Ease::BackOut, .onComplete = [this] {
                                                                      setInput(true);
                                                                  }});
     };
@@ -118,7 +124,7 @@ void AlbumCreation::changePage(int to, bool forward) {
         slideIn();
         return;
     }
-    rt::Tween::to(self, OUT_SECONDS, {{rt::Prop::X, forward ? -w / 2 : w * 1.5}},
+    rt::Tween::to(self, PLACES.out, {{rt::Prop::X, forward ? -w / 2 : w * 1.5}},
                   {.ease = rt::Ease::CubicIn, .onComplete = slideIn});
 }
 

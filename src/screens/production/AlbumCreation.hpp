@@ -40,20 +40,11 @@ public:
     // Said when the profile could not store the album.
     static constexpr const char* LOC_FAILED = "vtStr030";
 
-    static constexpr const char* ART_BACKGROUND = "AlbumCreateBackground";
-    static constexpr const char* ART_BUTTON = "AlbumCreateButton";
-    static constexpr const char* ART_ROW = "ListItemBack";
     static constexpr const char* NAME_BACK = "albumBack";
     static constexpr const char* NAME_NEXT = "albumNext";
     static constexpr const char* NAME_PUBLISH = "albumPublish";
 
     static constexpr int MAX_TITLE = 30;  // characters
-    static constexpr double OUT_SECONDS = 0.4;
-    static constexpr double IN_SECONDS = 0.6;
-    // Design units from the middle: the buttons' row and how far in from the sides.
-    static constexpr double BUTTONS_Y = 272;
-    static constexpr double BUTTONS_INSET = 455;
-    static constexpr double BUTTONS_GAP = 20;
 
     enum Page { COVER = 0, SONGS = 1, CONFIRM = 2 };
 

@@ -24,6 +24,15 @@ using Json = nlohmann::ordered_json;
 constexpr uint32_t INK = 0x2B2140;
 constexpr uint32_t CAPTION_RGB = 0x9B5DE5;
 
+// The back's scale, the text sizes, the opening and closing seconds; design
+// units from the middle: the title, the captions' column (a caption every
+// textStep, its value valueBelow under it) and the list, drawn smaller.
+constexpr struct {
+    double backScale = 1.2, titleSize = 40, textSize = 26, open = 0.4, close = 0.5;
+    double titleY = -190, titleWidth = 640, textX = -185, textWidth = 300, textTop = -120, textStep = 72, valueBelow = 32;
+    double listX = 175, listY = 25, listScale = 0.78;
+} P;
+
 int64_t wholeOf(const Json& record, const char* key) {
     const auto it = record.find(key);
     return it != record.end() && it->is_number() ? static_cast<int64_t>(it->get<double>()) : 0;
@@ -37,35 +46,32 @@ AlbumInfoDisplay::AlbumInfoDisplay() {
     name = NAME;
     x = g.fullScreenWidth / 2.0;
     y = g.fullScreenHeight / 2.0;
-    addChild(ScreenLayout::picture(ART_BACK, BACK_SCALE * sf, false));
+    addChild(ScreenLayout::picture("MapPopUpBG", P.backScale * sf, false));
 
-    _title = TextDisplay::getTLFTextField(TITLE_SIZE * sf, INK);
-    _title->y = TITLE_Y * sf;
+    _title = TextDisplay::getTLFTextField(P.titleSize * sf, INK);
     addChild(_title);
 
     const char* const captions[] = {LOC_COST, LOC_PUBLISHED, LOC_TOTAL};
     for (int i = 0; i < 3; ++i) {
-        const double top = (TEXT_TOP + i * TEXT_STEP) * sf;
-        auto caption = std::make_shared<TextDisplay>(captions[i], TEXT_SIZE, CAPTION_RGB, sf, 0.7, false, TEXT_WIDTH);
-        caption->x = TEXT_X * sf;
+        const double top = (P.textTop + i * P.textStep) * sf;
+        auto caption = std::make_shared<TextDisplay>(captions[i], P.textSize, CAPTION_RGB, sf, 0.7, false, P.textWidth);
+        caption->x = P.textX * sf;
         caption->y = top;
         addChild(caption);
-        auto value = TextDisplay::getTLFTextField(TEXT_SIZE * sf, INK);
-        value->x = TEXT_X * sf;
-        value->y = top + VALUE_BELOW * sf - TEXT_SIZE * sf / 2;
+        auto value = TextDisplay::getTLFTextField(P.textSize * sf, INK);
+        value->y = top + (P.valueBelow - P.textSize / 2) * sf;
         addChild(value);
         _values.push_back(value);
     }
 
-    _rows = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_ROW), sf, sf);
+    _rows = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load("ListItemBack"), sf, sf);
     _list = std::make_shared<SwapListMenu>(
-        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART_LIST), sf, sf), NAME_LIST,
-        8 * sf);
-    _list->name = NAME_LIST;
+        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load("SelectListBack"), sf, sf),
+        "albumInfoList", 8 * sf);
     _list->disable();
-    _list->x = LIST_X * sf;
-    _list->y = LIST_Y * sf;
-    _list->scaleX = _list->scaleY = LIST_SCALE;
+    _list->x = P.listX * sf;
+    _list->y = P.listY * sf;
+    _list->scaleX = _list->scaleY = P.listScale;
     addChild(_list);
 }
 
@@ -84,24 +90,24 @@ void AlbumInfoDisplay::show(rt::Container& parent, int albumId, std::function<vo
     _title->setText(name != a.end() && name->is_string() ? name->get<std::string>() : "");
     // A long title shrinks to the pop-up's width, about its middle.
     const double wide = _title->textWidth();
-    const double fit = wide > TITLE_WIDTH * sf ? TITLE_WIDTH * sf / wide : 1;
+    const double fit = wide > P.titleWidth * sf ? P.titleWidth * sf / wide : 1;
     _title->scaleX = _title->scaleY = fit;
     _title->x = -_title->width() / 2;
-    _title->y = TITLE_Y * sf - _title->height() / 2;
+    _title->y = P.titleY * sf - _title->height() / 2;
 
     const std::string texts[] = {"$" + std::to_string(wholeOf(a, "cost")),
                                  lprintf(LOC_DAY, {{"day", std::to_string(wholeOf(a, "day"))}}),
                                  "$" + std::to_string(wholeOf(a, "sales"))};
     for (size_t i = 0; i < _values.size(); ++i) {
         _values[i]->setText(texts[i]);
-        _values[i]->x = TEXT_X * sf - _values[i]->width() / 2;
+        _values[i]->x = P.textX * sf - _values[i]->width() / 2;
     }
     const auto songs = a.find("songs");
     _list->init(SongsLayer::rowsOf(songs != a.end() ? *songs : Json::array(), _rows));
 
     _stageClick.disconnect();
     scaleX = scaleY = 0;
-    rt::Tween::to(shared_from_this(), OPEN_SECONDS, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}},
+    rt::Tween::to(shared_from_this(), P.open, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}},
                   {.ease = rt::Ease::CubicIn, .onComplete = [this] {
                        // Only now: the click that opened it must not close it.
                        _stageClick = GlobalUtil::gameStage().addEventListener(rt::EventType::Click,
@@ -114,7 +120,7 @@ void AlbumInfoDisplay::close() {
     _open = false;
     _stageClick.disconnect();
     Overlay::hide(this);
-    rt::Tween::to(shared_from_this(), CLOSE_SECONDS, {{rt::Prop::ScaleX, 0}, {rt::Prop::ScaleY, 0}},
+    rt::Tween::to(shared_from_this(), P.close, {{rt::Prop::ScaleX, 0}, {rt::Prop::ScaleY, 0}},
                   {.ease = rt::Ease::BackIn, .onComplete = [this] {
                        removeFromParent();
                        auto callback = std::move(_closeCallback);

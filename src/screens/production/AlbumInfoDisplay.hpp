@@ -24,28 +24,7 @@ public:
     static constexpr const char* LOC_PUBLISHED = "vtStr391";
     static constexpr const char* LOC_DAY = "vtStr123";
     static constexpr const char* LOC_TOTAL = "vtStr516";
-    static constexpr const char* ART_BACK = "MapPopUpBG";
-    static constexpr const char* ART_LIST = "SelectListBack";
-    static constexpr const char* ART_ROW = "ListItemBack";
     static constexpr const char* NAME = "albumInfo";
-    static constexpr const char* NAME_LIST = "albumInfoList";
-
-    static constexpr double BACK_SCALE = 1.2;
-    static constexpr double TITLE_SIZE = 40;
-    static constexpr double TEXT_SIZE = 26;
-    static constexpr double OPEN_SECONDS = 0.4;
-    static constexpr double CLOSE_SECONDS = 0.5;
-    // Design units from the middle: the title, the captions' column and the list.
-    static constexpr double TITLE_Y = -190;
-    static constexpr double TITLE_WIDTH = 640;
-    static constexpr double TEXT_X = -185;
-    static constexpr double TEXT_WIDTH = 300;
-    static constexpr double TEXT_TOP = -120;
-    static constexpr double TEXT_STEP = 72;  // from one caption to the next
-    static constexpr double VALUE_BELOW = 32;
-    static constexpr double LIST_X = 175;
-    static constexpr double LIST_Y = 25;
-    static constexpr double LIST_SCALE = 0.78;
 
     AlbumInfoDisplay();
     ~AlbumInfoDisplay() override;

@@ -16,14 +16,22 @@
 #include "screens/production/AlbumCoverSwipeItem.hpp"
 #include "screens/production/AlbumCreation.hpp"
 #include "screens/production/AlbumInfoDisplay.hpp"
+#include "screens/production/tabs/AlbumCoverTab.hpp"
 #include "screens/production/tabs/BorderColorTab.hpp"
 
 namespace zandrel {
 
 namespace {
 
-constexpr LayoutPiece BACKGROUND = {ProductionScreen::NAME_BACKGROUND, ProductionScreen::ART_BACKGROUND, Anchor::Centre,
-                                    0, 0, ArtScale::Background};
+constexpr LayoutPiece BACKGROUND = {"background", "ProductionBackground", Anchor::Centre, 0, 0, ArtScale::Background};
+constexpr const char* BGM_HUB = "BGMHub";
+
+// Seconds of the arrival and of the slides, and design units of the bar.
+constexpr struct {
+    double arrivalDelay = 1, dim = 0.5, slideIn = 0.7, slide = 0.5;
+    double aboveBar = 10;  // between the carousel and the bar
+    double barMargin = 12;  // the buttons in from the bar's ends
+} TIMES;
 
 rt::Rect boundsInParent(const rt::DisplayObject& o) { return o.getBounds(o.parent()); }
 
@@ -31,10 +39,6 @@ rt::Rect boundsInParent(const rt::DisplayObject& o) { return o.getBounds(o.paren
 
 ProductionScreen::ProductionScreen() = default;
 ProductionScreen::~ProductionScreen() = default;
-
-std::vector<BitmapSequenceItemPtr> ProductionScreen::renderCovers(double scale) {
-    return BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_COVERS), scale, scale);
-}
 
 std::vector<BitmapSequenceItemPtr> ProductionScreen::renderBorders(double scale) {
     return BorderColorTab::renderSquares(BORDER_SIDE, scale, BORDER_CORNER);
@@ -50,13 +54,13 @@ void ProductionScreen::init(std::function<void()> ready, const ScreenData&) {
     _dim->name = NAME_DIM;
     _main->addChild(_dim);
 
-    _albumCoverBitSeq = renderCovers(sf);
+    _albumCoverBitSeq = AlbumCoverTab::renderCovers(sf);
     _backColorBitSeq = renderBorders(sf);
     _albumCreation = std::make_shared<AlbumCreation>(_albumCoverBitSeq, _backColorBitSeq);
 
     AlbumCoverOptions options{sf, &_albumCoverBitSeq, &_backColorBitSeq, [this](int id) { onClickAlbum(id); }};
     _swipe = std::make_shared<SwipeMenuHandler>(SwipeMenuHandler::itemClass<AlbumCoverSwipeItem>(), options);
-    _swipe->name = NAME_ALBUMS;
+    _swipe->name = "albums";
     _swipe->x = g.fullScreenWidth / 2.0;
     _main->addChild(_swipe);
 
@@ -70,7 +74,7 @@ void ProductionScreen::initUI(double s) {
     const GlobalUtil& g = GlobalUtil::instance();
     _bar = std::make_shared<rt::Container>();
     _bar->name = NAME_BAR;
-    auto back = ScreenLayout::picture(ART_BAR, s, false);
+    auto back = ScreenLayout::picture("SongListMenuBack", s, false);
     _bar->addChild(back);
     _main->addChild(_bar);
     const rt::Rect bar = boundsInParent(*back);
@@ -79,24 +83,24 @@ void ProductionScreen::initUI(double s) {
     _bar->y = _barRestY;
     _barOutY = g.fullScreenHeight - bar.y;
     // The carousel rests with its middle half a cover and a little above the bar.
-    _swipeRestY = _barRestY + bar.y - BORDER_SIDE / 2 * g.scaleFactor - ABOVE_BAR * g.scaleFactor;
+    _swipeRestY = _barRestY + bar.y - BORDER_SIDE / 2 * g.scaleFactor - TIMES.aboveBar * g.scaleFactor;
     _swipeOutY = -BORDER_SIDE * g.scaleFactor;
 
     auto handler = [this](Button& b) { onButton(b.tag); };
-    auto button = [&](const char* art, Tag tag, const char* buttonName, bool atLeft) {
+    auto button = [&](const char* art, Tag tag, bool atLeft) {
         const auto pictures =
             BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), s, s);
         auto b = std::make_shared<Button>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0], handler, tag);
-        b->name = buttonName;
+        b->name = art;
         _bar->addChild(b);
         const rt::Rect r = boundsInParent(*b);
-        b->x += atLeft ? bar.x + BAR_MARGIN * s - r.x : bar.x + bar.width - BAR_MARGIN * s - (r.x + r.width);
+        b->x += atLeft ? bar.x + TIMES.barMargin * s - r.x : bar.x + bar.width - TIMES.barMargin * s - (r.x + r.width);
         b->y += bar.y + bar.height / 2 - (r.y + r.height / 2);
         b->activate();
         return b;
     };
-    _exit = button(ART_EXIT, EXIT, NAME_EXIT, false);
-    _add = button(ART_ADD, ADD, NAME_ADD, true);
+    _exit = button(ART_EXIT, EXIT, false);
+    _add = button(ART_ADD, ADD, true);
 }
 
 void ProductionScreen::show(rt::Container& parent) {
@@ -107,14 +111,14 @@ void ProductionScreen::show(rt::Container& parent) {
     _swipe->refresh(PlayerData::instance().albumList());
     _swipe->y = _swipeOutY;
     enableAll();
-    rt::Analytics::event(USAGE_EVENT);
+    rt::Analytics::event("productionScreen");
     SoundUtil::playBGM(BGM_HUB);
-    rt::Tween::delayedCall(_main.get(), ARRIVAL_DELAY, [this] { onActualStart(); });
+    rt::Tween::delayedCall(_main.get(), TIMES.arrivalDelay, [this] { onActualStart(); });
 }
 
 void ProductionScreen::onActualStart() {
-    rt::Tween::to(_dim, DIM_SECONDS, {{rt::Prop::Alpha, 1}});
-    slideTo(true, SLIDE_IN_SECONDS);
+    rt::Tween::to(_dim, TIMES.dim, {{rt::Prop::Alpha, 1}});
+    slideTo(true, TIMES.slideIn);
 }
 
 void ProductionScreen::slideTo(bool inView, double seconds) {
@@ -133,14 +137,14 @@ void ProductionScreen::onButton(int tag) {
 }
 
 void ProductionScreen::onAddAlbumClick() {
-    slideTo(false, SLIDE_SECONDS);
+    slideTo(false, TIMES.slide);
     disableAll();
     _albumCreation->show(*_parent, [this] { onCloseAlbumCreation(); });
 }
 
 void ProductionScreen::onCloseAlbumCreation() {
     _swipe->refresh(PlayerData::instance().albumList());
-    slideTo(true, SLIDE_SECONDS);
+    slideTo(true, TIMES.slide);
     enableAll();
 }
 

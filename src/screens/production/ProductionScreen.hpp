@@ -24,30 +24,14 @@ class SwipeMenuHandler;
 // that presses a new one.
 class ProductionScreen : public IScreen {
 public:
-    static constexpr const char* ART_BACKGROUND = "ProductionBackground";
-    static constexpr const char* ART_BAR = "SongListMenuBack";
+    // The bar's two buttons are named after their art.
     static constexpr const char* ART_EXIT = "SongListExit";
     static constexpr const char* ART_ADD = "AddAlbumButton";
-    static constexpr const char* ART_COVERS = "AlbumCovers";
-    static constexpr const char* BGM_HUB = "BGMHub";
-    static constexpr const char* USAGE_EVENT = "productionScreen";
-
-    static constexpr const char* NAME_BACKGROUND = "background";
     static constexpr const char* NAME_DIM = "dim";
     static constexpr const char* NAME_BAR = "bar";
-    static constexpr const char* NAME_EXIT = "exit";
-    static constexpr const char* NAME_ADD = "addAlbum";
-    static constexpr const char* NAME_ALBUMS = "albums";
 
     // The border squares: 440 design units, corners rounded with a 20 x 20 ellipse.
-    static constexpr double BORDER_SIDE = 440;
-    static constexpr double BORDER_CORNER = 10;
-    static constexpr double ARRIVAL_DELAY = 1;
-    static constexpr double DIM_SECONDS = 0.5;
-    static constexpr double SLIDE_IN_SECONDS = 0.7;
-    static constexpr double SLIDE_SECONDS = 0.5;
-    static constexpr double ABOVE_BAR = 10;   // between the carousel and the bar
-    static constexpr double BAR_MARGIN = 12;  // the buttons in from the bar's ends
+    static constexpr double BORDER_SIDE = 440, BORDER_CORNER = 10;
 
     ProductionScreen();
     ~ProductionScreen() override;
@@ -58,9 +42,7 @@ public:
     void resume() override;
     void remove() override;
 
-    // The two picture sets at a scale: every cover of the art, and one
-    // border square per palette colour.
-    static std::vector<BitmapSequenceItemPtr> renderCovers(double scale);
+    // One border square per palette colour, at a scale.
     static std::vector<BitmapSequenceItemPtr> renderBorders(double scale);
 
     // For inspection; null before init and after remove.

@@ -9,29 +9,33 @@
 
 namespace zandrel {
 
+namespace {
+
+// Design units from the wizard's middle: the cover (drawn smaller) with the
+// price line under it at the left, the songs at the right.
+constexpr struct {
+    double coverX = -220, coverY = -50, coverScale = 0.8, listX = 220, listY = -30, costY = 172, costSize = 30;
+} PLACES;
+
+}  // namespace
+
 ConfirmLayer::ConfirmLayer() {
     const double sf = GlobalUtil::instance().scaleFactor;
-    albumCover = std::make_shared<AlbumCover>(sf);
-    albumCover->name = "confirmCover";
-    albumCover->x = COVER_X * sf;
-    albumCover->y = COVER_Y * sf;
-    albumCover->scaleX = albumCover->scaleY = COVER_SCALE;
-    addChild(albumCover);
-
+    albumCover = AlbumCover::addTo(*this, "confirmCover", PLACES.coverX, PLACES.coverY, PLACES.coverScale);
     selectList = std::make_shared<SwapListMenu>(
-        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART_LIST), sf, sf), NAME_LIST,
-        8 * sf);
+        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load("SelectListBack"), sf, sf),
+        NAME_LIST, 8 * sf);
     selectList->name = NAME_LIST;
-    selectList->x = LIST_X * sf;
-    selectList->y = LIST_Y * sf;
+    selectList->x = PLACES.listX * sf;
+    selectList->y = PLACES.listY * sf;
     selectList->disable();
     addChild(selectList);
 
-    costDisplay = TextDisplay::getTLFTextField(COST_SIZE * sf, COST_RGB);
+    costDisplay = TextDisplay::getTLFTextField(PLACES.costSize * sf, 0x2B2140);
     costDisplay->name = NAME_COST;
     costDisplay->setText(Localization::getTranslation(LOC_COST) + " $0");
-    costDisplay->x = COVER_X * sf - costDisplay->width() / 2;
-    costDisplay->y = COST_Y * sf;
+    costDisplay->x = PLACES.coverX * sf - costDisplay->width() / 2;
+    costDisplay->y = PLACES.costY * sf;
     addChild(costDisplay);
 }
 

@@ -20,22 +20,17 @@ BitmapSequenceItemPtr pictureAt(const std::vector<BitmapSequenceItemPtr>& set, i
 CoverLayer::CoverLayer(const std::vector<BitmapSequenceItemPtr>& coverBitSeq,
                        const std::vector<BitmapSequenceItemPtr>& borderBitSeq)
     : _coverBitSeq(coverBitSeq), _borderBitSeq(borderBitSeq) {
+    // Design units from the wizard's middle: the preview, drawn smaller, at the left, the tabs at the right.
     const double sf = GlobalUtil::instance().scaleFactor;
-    _preview = std::make_shared<AlbumCover>(sf);
-    _preview->name = "coverPreview";
-    _preview->x = PREVIEW_X * sf;
-    _preview->y = PREVIEW_Y * sf;
-    _preview->scaleX = _preview->scaleY = PREVIEW_SCALE;
-    addChild(_preview);
-
+    _preview = AlbumCover::addTo(*this, "coverPreview", -250, -30, 0.8);
     _tabs = std::make_shared<TabHandler>(
-        ART_TABS,
+        "AlbumCreateTabs",
         std::vector<TabHandler::PageClass>{TabHandler::pageClass<AlbumCoverTab>(), TabHandler::pageClass<BorderColorTab>(),
                                            TabHandler::pageClass<TitleEntryTab>()},
         [this](const std::any& value) { onTabCallback(value); });
     _tabs->name = "coverTabs";
-    _tabs->x = TABS_X * sf;
-    _tabs->y = TABS_Y * sf;
+    _tabs->x = 215 * sf;
+    _tabs->y = -40 * sf;
     addChild(_tabs);
     reset();
 }

@@ -18,16 +18,8 @@ class TabHandler;
 // the tabs that choose its picture, border, title and title colours.
 class CoverLayer : public rt::Container {
 public:
-    static constexpr const char* ART_TABS = "AlbumCreateTabs";
-    // Design units from the wizard's middle; the preview is drawn smaller.
-    static constexpr double PREVIEW_X = -250;
-    static constexpr double PREVIEW_Y = -30;
-    static constexpr double PREVIEW_SCALE = 0.8;
-    static constexpr double TABS_X = 215;
-    static constexpr double TABS_Y = -40;
     // The defaults: palette entries of the title and of its shadow.
-    static constexpr int DEFAULT_TEXT_COLOR = 1;
-    static constexpr int DEFAULT_SHADOW_COLOR = 7;
+    static constexpr int DEFAULT_TEXT_COLOR = 1, DEFAULT_SHADOW_COLOR = 7;
 
     // The pictures are the screen's, shared; they must outlive the page.
     CoverLayer(const std::vector<BitmapSequenceItemPtr>& coverBitSeq,

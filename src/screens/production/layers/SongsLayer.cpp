@@ -14,6 +14,14 @@ namespace zandrel {
 
 namespace {
 
+// Design units from the wizard's middle: the album's list at the left, the
+// songs to choose from at the right, the price line over them; the gap
+// between rows; the price line's size and colour.
+constexpr struct {
+    double selectX = -185, sourceX = 185, listsY = -12, costY = -266, rowGap = 8, textSize = 30;
+    uint32_t textRgb = 0x2B2140;
+} PLACES;
+
 BitmapSequenceItemPtr render(const char* art, double scale) {
     return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
 }
@@ -24,29 +32,29 @@ SongsLayer::SongsLayer(const std::vector<BitmapSequenceItemPtr>& rowBackgrounds)
     const double sf = GlobalUtil::instance().scaleFactor;
     _handler = std::make_shared<SwapListHandler>();
     addChild(_handler);
-    _selectList = std::make_shared<SwapListMenu>(render(ART_SELECT, sf), NAME_SELECT, ROW_GAP * sf, ALBUM_SONGS,
+    _selectList = std::make_shared<SwapListMenu>(render("SelectListBack", sf), NAME_SELECT, PLACES.rowGap * sf, ALBUM_SONGS,
                                                  [this](int reason, const SwapListItemPtr& row) {
                                                      updateSelectList(reason, row);
                                                  });
     _selectList->name = NAME_SELECT;
-    _selectList->x = SELECT_X * sf;
-    _selectList->y = LISTS_Y * sf;
-    _sourceList = std::make_shared<SwapListMenu>(render(ART_SOURCE, sf), NAME_SOURCE, ROW_GAP * sf);
+    _selectList->x = PLACES.selectX * sf;
+    _selectList->y = PLACES.listsY * sf;
+    _sourceList = std::make_shared<SwapListMenu>(render("SourceListBack", sf), NAME_SOURCE, PLACES.rowGap * sf);
     _sourceList->name = NAME_SOURCE;
-    _sourceList->x = SOURCE_X * sf;
-    _sourceList->y = LISTS_Y * sf;
+    _sourceList->x = PLACES.sourceX * sf;
+    _sourceList->y = PLACES.listsY * sf;
     _handler->addListMenu(_selectList);
     _handler->addListMenu(_sourceList);
 
     const rt::Rect select = _selectList->getBounds(this);
-    auto caption = std::make_shared<TextDisplay>(LOC_COST, TEXT_SIZE, TEXT_RGB, sf);
+    auto caption = std::make_shared<TextDisplay>(LOC_COST, PLACES.textSize, PLACES.textRgb, sf);
     const rt::Rect c = caption->getBounds(caption.get());
     caption->x = select.x - c.x;
-    caption->y = COST_Y * sf;
+    caption->y = PLACES.costY * sf;
     addChild(caption);
-    _costText = TextDisplay::getTLFTextField(TEXT_SIZE * sf, TEXT_RGB, rt::AutoSize::Left);
+    _costText = TextDisplay::getTLFTextField(PLACES.textSize * sf, PLACES.textRgb, rt::AutoSize::Left);
     _costText->name = NAME_COST;
-    _costText->x = caption->getBounds(this).x + caption->getBounds(this).width + TEXT_SIZE * sf / 3;
+    _costText->x = caption->getBounds(this).x + caption->getBounds(this).width + PLACES.textSize * sf / 3;
     addChild(_costText);
     showCost();
 }
@@ -105,7 +113,7 @@ const std::vector<SwapListItemPtr>& SongsLayer::getSelectList() const { return _
 void SongsLayer::showCost() {
     const double sf = GlobalUtil::instance().scaleFactor;
     _costText->setText("$" + std::to_string(_currentCost));
-    _costText->y = COST_Y * sf - _costText->textHeight() / 2;
+    _costText->y = PLACES.costY * sf - _costText->textHeight() / 2;
     _costText->alpha = _currentCost > PlayerData::instance().cash() ? OVER_CASH_ALPHA : 1;
 }
 

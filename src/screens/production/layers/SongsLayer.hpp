@@ -24,20 +24,10 @@ public:
     using Json = nlohmann::ordered_json;
 
     static constexpr const char* LOC_COST = "vtStr102";
-    static constexpr const char* ART_SELECT = "SelectListBack";
-    static constexpr const char* ART_SOURCE = "SourceListBack";
     static constexpr const char* NAME_SELECT = "selectList";
     static constexpr const char* NAME_SOURCE = "sourceList";
     static constexpr const char* NAME_COST = "songsCost";
     static constexpr int ALBUM_SONGS = 8;
-    static constexpr double ROW_GAP = 8;
-    // Design units from the wizard's middle.
-    static constexpr double SELECT_X = -185;
-    static constexpr double SOURCE_X = 185;
-    static constexpr double LISTS_Y = -12;
-    static constexpr double COST_Y = -266;
-    static constexpr double TEXT_SIZE = 30;
-    static constexpr uint32_t TEXT_RGB = 0x2B2140;
     static constexpr double OVER_CASH_ALPHA = 0.5;
 
     // rowBackgrounds: the two row pictures, for even and odd places; shared,

@@ -6,13 +6,16 @@
 
 namespace zandrel {
 
+std::vector<BitmapSequenceItemPtr> AlbumCoverTab::renderCovers(double scale) {
+    return BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load("AlbumCovers"), scale, scale);
+}
+
 void AlbumCoverTab::generateTab() {
-    const double s = THUMB_SCALE * GlobalUtil::instance().scaleFactor;
     addTitles(LOC_ALBCOVER, LOC_ALBCOVER, 0);
-    addGrid(BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_COVERS), s, s), PER_ROW,
-            GAP, GRID_TOP, [this](int index) {
-                if (_active && _callback) _callback(index);
-            });
+    // Four a row, 10 units apart, under the heading.
+    addGrid(renderCovers(THUMB_SCALE * GlobalUtil::instance().scaleFactor), 4, 10, -122, [this](int index) {
+        if (_active && _callback) _callback(index);
+    });
 }
 
 }  // namespace zandrel

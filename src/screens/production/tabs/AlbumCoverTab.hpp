@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "screens/production/tabs/AlbumTabPage.hpp"
 
 namespace zandrel {
@@ -9,11 +11,10 @@ namespace zandrel {
 class AlbumCoverTab : public AlbumTabPage {
 public:
     static constexpr const char* LOC_ALBCOVER = "vtStr024";
-    static constexpr const char* ART_COVERS = "AlbumCovers";
     static constexpr double THUMB_SCALE = 0.275;  // of the interface scale
-    static constexpr int PER_ROW = 4;
-    static constexpr double GAP = 10;
-    static constexpr double GRID_TOP = -122;
+
+    // Every cover picture of the art, in frame order, at a scale.
+    static std::vector<BitmapSequenceItemPtr> renderCovers(double scale);
 
 protected:
     void generateTab() override;

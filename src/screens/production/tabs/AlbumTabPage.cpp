@@ -8,6 +8,17 @@
 
 namespace zandrel {
 
+namespace {
+
+constexpr uint32_t INK = 0x2B2140;
+// Design units: the heading's size; the captions on the headers (whose
+// middles are at HEADER_X, their icons at the left), and the page's bottom.
+constexpr double HEADING_SIZE = 26, CAPTION_Y = -226, CAPTION_SIZE = 19, CAPTION_WIDTH = 96, CAPTION_INSET = 20;
+constexpr double HEADER_X[] = {-166, 0, 166};
+constexpr double CONTENT_BOTTOM = 240;
+
+}  // namespace
+
 void AlbumTabPage::addLine(const DisplayableText& text, double size, double x, double y, double maxWidth) {
     const double sf = GlobalUtil::instance().scaleFactor;
     auto line = std::make_shared<TextDisplay>(text, size, INK, sf, 0.7, true, maxWidth);

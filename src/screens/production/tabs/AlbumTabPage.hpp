@@ -15,17 +15,9 @@ class ClickableObject;
 // clickable pictures laid out in a grid that report their index.
 class AlbumTabPage : public TabItem {
 public:
-    // Design units in the tab panel, from its registration point.
-    static constexpr double HEADING_Y = -150;
-    static constexpr double HEADING_SIZE = 26;
-    static constexpr double CAPTION_Y = -226;
-    static constexpr double CAPTION_SIZE = 19;
-    static constexpr double CAPTION_WIDTH = 96;
-    static constexpr double CAPTION_INSET = 20;  // right of the header's middle: its icon is at the left
-    static constexpr double HEADER_X[] = {-166, 0, 166};
-    static constexpr double CONTENT_WIDTH = 464;
-    static constexpr double CONTENT_BOTTOM = 240;
-    static constexpr uint32_t INK = 0x2B2140;
+    // Design units in the tab panel, from its registration point: where the
+    // heading stands and how wide the page's content may be.
+    static constexpr double HEADING_Y = -150, CONTENT_WIDTH = 464;
 
     void remove() override;
 

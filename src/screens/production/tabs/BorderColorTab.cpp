@@ -29,7 +29,8 @@ std::vector<BitmapSequenceItemPtr> BorderColorTab::renderSquares(double side, do
 void BorderColorTab::generateTab() {
     const double sf = GlobalUtil::instance().scaleFactor;
     addTitles(LOC_BORDERCOL, LOC_BORDER, 1);
-    addGrid(renderSquares(SQUARE, sf, 0, OUTLINE, OUTLINE_RGB), PER_ROW, GAP, GRID_TOP, [this](int index) {
+    // Squares of 70 units outlined 2 in black, four a row, 10 apart.
+    addGrid(renderSquares(70, sf, 0, 2, 0x000000), 4, 10, -115, [this](int index) {
         if (_active && _callback) _callback(index);
     });
 }

@@ -20,14 +20,6 @@ public:
     static constexpr const char* LOC_BORDERCOL = "vtStr062";
     static constexpr const char* LOC_BORDER = "vtStr061";
 
-    // The grid's squares (design units).
-    static constexpr double SQUARE = 70;
-    static constexpr double OUTLINE = 2;
-    static constexpr uint32_t OUTLINE_RGB = 0x000000;
-    static constexpr int PER_ROW = 4;
-    static constexpr double GAP = 10;
-    static constexpr double GRID_TOP = -115;
-
     // One square per palette colour, `side` design units at `scale`, centred
     // on its registration point, with rounded corners of `corner` and an
     // outline of `outline` units (none at 0).

@@ -30,19 +30,6 @@ public:
         int index = 0;     // colorUpdate, shadowUpdate: the palette index
     };
 
-    // Design units in the tab panel.
-    static constexpr double HEADING = -162;
-    static constexpr double FIELD_CAPTION = -122;
-    static constexpr double FIELD = -82;
-    static constexpr double LINE_SIZE = 19;
-    static constexpr double SQUARE = 45;
-    static constexpr double OUTLINE = 2;
-    static constexpr uint32_t OUTLINE_RGB = 0x111122;
-    // Two rows of eight: three rows of seven, twice, do not fit under the field.
-    static constexpr int PER_ROW = 8;
-    static constexpr double GAP = 10;
-    static constexpr double CAPTION_GAP = 22;  // a grid's caption's middle above the grid
-
     // Empties the field.
     void reset() override;
     void remove() override;
