@@ -29,7 +29,7 @@ constexpr uint32_t CAPTION_RGB = 0x9B5DE5;
 // textStep, its value valueBelow under it) and the list, drawn smaller.
 constexpr struct {
     double backScale = 1.2, titleSize = 40, textSize = 26, open = 0.4, close = 0.5;
-    double titleY = -190, titleWidth = 640, textX = -185, textWidth = 300, textTop = -120, textStep = 72, valueBelow = 32;
+    double titleY = -190, titleWidth = 640, textX = -185, textWidth = 300, textTop = -95, textStep = 84, valueBelow = 36;
     double listX = 175, listY = 25, listScale = 0.78;
 } P;
 
