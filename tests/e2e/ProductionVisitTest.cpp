@@ -189,6 +189,7 @@ TEST_P(ProductionVisit, AGuestPressesAnAlbumThatSellsAWeekLater) { visitTheStudi
 INSTANTIATE_TEST_SUITE_P(
     SizesAndLanguages, ProductionVisit,
     ::testing::Values(Visit{960, 640, "", "Garage Days", "Tune"}, Visit{1024, 768, "", "Garage Days", "Tune"},
+                      Visit{1280, 720, "", "Garage Days", "Tune"},
                       Visit{960, 640, Localization::KH, "ថ្ងៃរបស់យើង", "បទ"},
                       Visit{960, 640, Localization::TH, "วันของเรา", "เพลง"},
                       Visit{1024, 768, Localization::KR, "우리의 날들", "노래"}),
