@@ -487,11 +487,29 @@ bool PlayerData::saveAlbumData(const Json& album) {
     } catch (const ProfileError&) {
         return false;
     }
-    _record.albumList.push_back(album);
-    for (const Json& song : album.at("songs")) _record.usedSongIDs.push_back(static_cast<int>(wholeOf(song, "id")));
-    _record.availableAlbumIndex = plusOne(_record.availableAlbumIndex);
+    addAlbum(_record, album);
     save();
     return true;
+}
+
+void PlayerData::addAlbum(ProfileRecord& r, const Json& album) {
+    r.albumList.push_back(album);
+    for (const Json& song : album.at("songs")) r.usedSongIDs.push_back(static_cast<int>(wholeOf(song, "id")));
+    r.availableAlbumIndex = plusOne(r.availableAlbumIndex);
+}
+
+bool PlayerData::buyAlbum(const Json& album, int64_t price) {
+    try {
+        ProfileRecord::checkAlbum(album);
+    } catch (const ProfileError&) {
+        return false;
+    }
+    for (const Json& song : album.at("songs"))
+        if (contains(_record.usedSongIDs, static_cast<int>(wholeOf(song, "id")))) return false;
+    return pay(price, [&](ProfileRecord& r) {
+        addAlbum(r, album);
+        return true;
+    });
 }
 
 const Json* PlayerData::getAlbumDataById(int id) const { return recordById(_record.albumList, id); }

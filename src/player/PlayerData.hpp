@@ -170,6 +170,11 @@ public:
     const std::vector<int>& usedSongs() const { return _record.usedSongIDs; }
     // False, with nothing changed, for a record the profile could not read back.
     bool saveAlbumData(const Json& album);
+    // Presses an album: the record, its songs marked used, the next album id
+    // and the price taken from the cash, all in one save. False, with nothing
+    // changed, for a record saveAlbumData would refuse, a song already on an
+    // album, a price the cash does not cover, or a profile that cannot be written.
+    bool buyAlbum(const Json& album, int64_t price);
     const Json* getAlbumDataById(int id) const;
 
     // --- Tutorials ---
@@ -221,6 +226,8 @@ private:
     bool earn(int64_t value, const std::function<bool(ProfileRecord&)>& give);
     static bool addToStack(std::vector<ItemStack>& items, int id, int count);
     static bool takeFromStack(ProfileRecord& record, int id, int count);
+    // The album, its songs marked used and the next album id, in the record.
+    static void addAlbum(ProfileRecord& r, const Json& album);
 
     std::optional<std::string> _name;
     bool _guest = false;

@@ -43,7 +43,7 @@ constexpr size_t NAMED_PLACE = 1;  // the production studio
 std::shared_ptr<MapScreen> mapOn(Harness& h) { return std::dynamic_pointer_cast<MapScreen>(h.currentScreen()); }
 
 // Starts the map for the profile now loaded, as the title does after a start.
-std::shared_ptr<MapScreen> startMap(Harness& h, bool day = true) {
+std::shared_ptr<MapScreen> arriveAtMap(Harness& h, bool day = true) {
     TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>(), day);
     EXPECT_TRUE(h.waitForSwitch());
     return mapOn(h);
@@ -70,7 +70,7 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
     ASSERT_TRUE(h.waitForSwitch());
     PlayerData::instance().initGuest();
     PlayerData::instance().resetData();
-    auto map = startMap(h);
+    auto map = arriveAtMap(h);
     ASSERT_TRUE(map);
     // The guest's first visit opens the tutorial over the map and the banner.
     h.frames(60);
@@ -117,7 +117,7 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
             const IScreenPtr opened = h.currentScreen();
             EXPECT_NE(dynamic_cast<MapScreen*>(opened.get()), map.get());
             EXPECT_EQ(typeid(*opened), typeid(*MapScreen::screenFor(place.target)));
-            map = startMap(h, false);
+            map = arriveAtMap(h, false);
             ASSERT_TRUE(map);
             h.frames(40);
             continue;
@@ -226,7 +226,7 @@ TEST_P(MapHubOnline, APlayerUploadsDownloadsAndSwitchesUser) {
     ASSERT_TRUE(h.waitForSwitch());
     logIn(h);
     PlayerData::instance().setCash(2500);
-    auto map = startMap(h);
+    auto map = arriveAtMap(h);
     ASSERT_TRUE(map);
     h.frames(100);  // the banner slides in
     h.screenshot("logged-in-banner");
@@ -277,7 +277,7 @@ TEST_P(MapHubOnline, WithTheServerGoneTheMenuSaysSoAndNothingChanges) {
     Harness h({GetParam().width, GetParam().height, "", "map-offline"});
     ASSERT_TRUE(h.waitForSwitch());
     logIn(h);
-    auto map = startMap(h, false);
+    auto map = arriveAtMap(h, false);
     ASSERT_TRUE(map);
     server->stop();
     const std::string before = PlayerData::instance().exportToString(false);
@@ -302,7 +302,7 @@ TEST_P(MapHubLanguages, TheMapReadsInEveryScript) {
     PlayerData::instance().init("tao");
     PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
     PlayerData::instance().setFame(2.5);
-    auto map = startMap(h);
+    auto map = arriveAtMap(h);
     ASSERT_TRUE(map);
     h.frames(100);
     h.screenshot("banner");

@@ -1,8 +1,8 @@
 #pragma once
 
 // The ways a player walks through the game, shared by the end-to-end tests:
-// from the map to a place, a whole song played on the keys, and the stores'
-// purchases through their tiles, cards and pickers.
+// a whole song played on the keys, and the stores' purchases through their
+// tiles, cards and pickers (the map walk is MapWalk.hpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Harness.hpp"
+#include "MapWalk.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/display/Bitmap.hpp"
@@ -33,51 +34,9 @@ namespace zandrel::e2e {
 constexpr size_t DINER = 8, STUDIO = 3;
 constexpr const char* BUY = "optionvtStr072";
 
-inline rt::Point middleOf(const rt::DisplayObject& o) {
-    const rt::Rect b = o.getBounds(nullptr);
-    return {b.x + b.width / 2, b.y + b.height / 2};
-}
-
 inline void tapObject(Harness& h, const rt::DisplayObject& o) { h.tap(middleOf(o)); }
 
 inline void settle(Harness& h) { h.frames(60); }
-
-// The map for a profile that has read the map's tutorial.
-inline std::shared_ptr<MapScreen> enterMap(Harness& h) {
-    PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
-    TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>(), false);
-    EXPECT_TRUE(h.waitForSwitch());
-    auto map = std::dynamic_pointer_cast<MapScreen>(h.currentScreen());
-    h.frames(60);
-    return map;
-}
-
-// Drags the map until the middle of a place is as near the screen's centre as the edges allow.
-inline void bringIntoView(Harness& h, const MapScreen& map, size_t place) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        const rt::Point p = middleOf(*map.places()[place]);
-        const double dx = g.fullScreenWidth / 2.0 - p.x, dy = g.fullScreenHeight / 2.0 - p.y;
-        if (std::abs(dx) < 40 && std::abs(dy) < 40) return;
-        // From the middle of the screen, clear of the status bar, in small moves.
-        const rt::Point from{g.fullScreenWidth / 2.0, g.fullScreenHeight / 2.0};
-        h.drag(from, {from.x + std::clamp(dx, -300.0, 300.0), from.y + std::clamp(dy, -200.0, 200.0)}, 30);
-        h.frames(60);  // the coasting ends
-    }
-}
-
-// A tap on a place of a new map, and the screen it opened.
-inline IScreenPtr openPlace(Harness& h, size_t place) {
-    auto map = enterMap(h);
-    EXPECT_TRUE(map);
-    if (!map) return nullptr;
-    bringIntoView(h, *map, place);
-    h.tap(middleOf(*map->places()[place]));
-    h.frames(40);
-    EXPECT_TRUE(h.waitForSwitch());
-    h.frames(120);  // the entrance
-    return h.currentScreen();
-}
 
 // The whole song on the keys, each note on its own frame.
 inline void playOnTheKeys(Harness& h, GameScreen& game, const SoundData& song) {

@@ -46,10 +46,6 @@ const SoundData* chartedLoop() {
     return nullptr;
 }
 
-std::shared_ptr<SongSelectionScreen> openList(Harness& h, size_t place) {
-    return std::dynamic_pointer_cast<SongSelectionScreen>(openPlace(h, place));
-}
-
 struct Size {
     int width, height;
 };
@@ -73,7 +69,7 @@ TEST_P(SongListVisit, AGuestPerformsTheDinersSongFromTheMap) {
     ASSERT_TRUE(profile.saveSongData({{"name", "Garage Tune"}, {"id", 0}, {"published", false}, {"length", 8000},
                                       {"array", {{{"id", loop->id}, {"st", 0}}}}}));
 
-    auto list = openList(h, DINER);
+    auto list = openPlace<SongSelectionScreen>(h, DINER);
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->venueMode());
     EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::DINER);
@@ -140,7 +136,7 @@ TEST_P(SongListVisit, TheStudioListsOwnSongsAndAddNamesTheMixersPlace) {
         ASSERT_TRUE(profile.saveSongData({{"name", "Song number " + std::to_string(i + 1)}, {"id", i},
                                           {"published", false}, {"length", 4000 + 1000 * i},
                                           {"array", {{{"id", loop->id}, {"st", 0}}}}}));
-    auto list = openList(h, STUDIO);
+    auto list = openPlace<SongSelectionScreen>(h, STUDIO);
     ASSERT_TRUE(list);
     EXPECT_FALSE(list->venueMode());
     if (list->tutorial()->isOpen()) {
@@ -178,7 +174,7 @@ TEST_P(SongListVisit, PracticeComesBackToTheListInItsMode) {
     profile.setFame(5);
     const int64_t cash = profile.cash();
     constexpr size_t ARENA = 4;
-    auto list = openList(h, ARENA);
+    auto list = openPlace<SongSelectionScreen>(h, ARENA);
     ASSERT_TRUE(list);
     ASSERT_TRUE(h.tapNamed("tallimo"));
     h.frames(30);

@@ -30,6 +30,7 @@
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpHandler.hpp"
+#include "screens/production/ProductionScreen.hpp"
 #include "screens/misc/RankingDisplay.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
@@ -350,6 +351,7 @@ void MapScreen::startDayBanner() {
 
 IScreenPtr MapScreen::screenFor(Target target) {
     switch (target) {
+        case Target::Production: return std::make_shared<ProductionScreen>();
         case Target::Bank: return std::make_shared<BankScreen>();
         case Target::HQ: return std::make_shared<HQScreen>();
         case Target::Training: return std::make_shared<TrainingScreen>();

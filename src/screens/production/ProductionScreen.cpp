@@ -1,0 +1,203 @@
+#include "screens/production/ProductionScreen.hpp"
+
+#include "player/PlayerData.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/SoundUtil.hpp"
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/app/Analytics.hpp"
+#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/display/Bitmap.hpp"
+#include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
+#include "screens/TransitionScreen.hpp"
+#include "screens/map/MapScreen.hpp"
+#include "screens/misc/Overlay.hpp"
+#include "screens/misc/swipemenu/SwipeMenuHandler.hpp"
+#include "screens/production/AlbumCoverSwipeItem.hpp"
+#include "screens/production/AlbumCreation.hpp"
+#include "screens/production/AlbumInfoDisplay.hpp"
+#include "screens/production/tabs/AlbumCoverTab.hpp"
+#include "screens/production/tabs/BorderColorTab.hpp"
+
+namespace zandrel {
+
+namespace {
+
+constexpr LayoutPiece BACKGROUND = {"background", "ProductionBackground", Anchor::Centre, 0, 0, ArtScale::Background};
+constexpr const char* BGM_HUB = "BGMHub";
+
+// Seconds of the arrival and of the slides, and design units of the bar.
+constexpr struct {
+    double arrivalDelay = 1, dim = 0.5, slideIn = 0.7, slide = 0.5;
+    double aboveBar = 10;  // between the carousel and the bar
+    double barMargin = 12;  // the buttons in from the bar's ends
+} TIMES;
+
+rt::Rect boundsInParent(const rt::DisplayObject& o) { return o.getBounds(o.parent()); }
+
+}  // namespace
+
+ProductionScreen::ProductionScreen() = default;
+ProductionScreen::~ProductionScreen() = default;
+
+std::vector<BitmapSequenceItemPtr> ProductionScreen::renderBorders(double scale) {
+    return BorderColorTab::renderSquares(BORDER_SIDE, scale, BORDER_CORNER);
+}
+
+void ProductionScreen::init(std::function<void()> ready, const ScreenData&) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double sf = g.scaleFactor;
+    _main = std::make_shared<rt::Container>();
+    ScreenLayout::place(*_main, std::span(&BACKGROUND, 1));
+
+    _dim = std::make_shared<rt::Bitmap>(Overlay::getBitmapData());
+    _dim->name = NAME_DIM;
+    _main->addChild(_dim);
+
+    _albumCoverBitSeq = AlbumCoverTab::renderCovers(sf);
+    _backColorBitSeq = renderBorders(sf);
+    _albumCreation = std::make_shared<AlbumCreation>(_albumCoverBitSeq, _backColorBitSeq);
+
+    AlbumCoverOptions options{sf, &_albumCoverBitSeq, &_backColorBitSeq, [this](int id) { onClickAlbum(id); }};
+    _swipe = std::make_shared<SwipeMenuHandler>(SwipeMenuHandler::itemClass<AlbumCoverSwipeItem>(), options);
+    _swipe->name = "albums";
+    _swipe->x = g.fullScreenWidth / 2.0;
+    _main->addChild(_swipe);
+
+    _infoDisplay = std::make_shared<AlbumInfoDisplay>();
+    // The bar spans the width: drawn at the width's own ratio.
+    initUI(g.isWider ? g.bgScaleFactor : sf);
+    ready();
+}
+
+void ProductionScreen::initUI(double s) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    _bar = std::make_shared<rt::Container>();
+    _bar->name = NAME_BAR;
+    auto back = ScreenLayout::picture("SongListMenuBack", s, false);
+    _bar->addChild(back);
+    _main->addChild(_bar);
+    const rt::Rect bar = boundsInParent(*back);
+    _bar->x = g.fullScreenWidth / 2.0;
+    _barRestY = g.fullScreenHeight - (bar.y + bar.height);
+    _bar->y = _barRestY;
+    _barOutY = g.fullScreenHeight - bar.y;
+    // The carousel rests with its middle half a cover and a little above the bar.
+    _swipeRestY = _barRestY + bar.y - BORDER_SIDE / 2 * g.scaleFactor - TIMES.aboveBar * g.scaleFactor;
+    _swipeOutY = -BORDER_SIDE * g.scaleFactor;
+
+    auto handler = [this](Button& b) { onButton(b.tag); };
+    auto button = [&](const char* art, Tag tag, bool atLeft) {
+        const auto pictures =
+            BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), s, s);
+        auto b = std::make_shared<Button>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0], handler, tag);
+        b->name = art;
+        _bar->addChild(b);
+        const rt::Rect r = boundsInParent(*b);
+        b->x += atLeft ? bar.x + TIMES.barMargin * s - r.x : bar.x + bar.width - TIMES.barMargin * s - (r.x + r.width);
+        b->y += bar.y + bar.height / 2 - (r.y + r.height / 2);
+        b->activate();
+        return b;
+    };
+    _exit = button(ART_EXIT, EXIT, false);
+    _add = button(ART_ADD, ADD, true);
+}
+
+void ProductionScreen::show(rt::Container& parent) {
+    _parent = &parent;
+    parent.addChild(_main);
+    _dim->alpha = 0;
+    _bar->y = _barOutY;
+    _swipe->refresh(PlayerData::instance().albumList());
+    _swipe->y = _swipeOutY;
+    enableAll();
+    rt::Analytics::event("productionScreen");
+    SoundUtil::playBGM(BGM_HUB);
+    rt::Tween::delayedCall(_main.get(), TIMES.arrivalDelay, [this] { onActualStart(); });
+}
+
+void ProductionScreen::onActualStart() {
+    rt::Tween::to(_dim, TIMES.dim, {{rt::Prop::Alpha, 1}});
+    slideTo(true, TIMES.slideIn);
+}
+
+void ProductionScreen::slideTo(bool inView, double seconds) {
+    rt::Tween::to(_bar, seconds, {{rt::Prop::Y, inView ? _barRestY : _barOutY}}, {.ease = rt::Ease::CubicOut});
+    rt::Tween::to(_swipe, seconds, {{rt::Prop::Y, inView ? _swipeRestY : _swipeOutY}}, {.ease = rt::Ease::CubicOut});
+}
+
+void ProductionScreen::onButton(int tag) {
+    if (!_parent || !_enabled) return;
+    if (tag == EXIT) {
+        disableAll();
+        TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
+    } else if (tag == ADD) {
+        onAddAlbumClick();
+    }
+}
+
+void ProductionScreen::onAddAlbumClick() {
+    slideTo(false, TIMES.slide);
+    disableAll();
+    _albumCreation->show(*_parent, [this] { onCloseAlbumCreation(); });
+}
+
+void ProductionScreen::onCloseAlbumCreation() {
+    _swipe->refresh(PlayerData::instance().albumList());
+    slideTo(true, TIMES.slide);
+    enableAll();
+}
+
+void ProductionScreen::onClickAlbum(int albumId) {
+    if (!_parent || !_enabled) return;
+    disableAll();
+    Overlay::show(*_parent, _infoDisplay);
+    _infoDisplay->show(*_parent, albumId, [this] { enableAll(); });
+}
+
+void ProductionScreen::disableAll() {
+    _enabled = false;
+    ScreenLayout::setInput(_main.get(), nullptr, false);
+    if (_swipe) _swipe->disableAll();
+}
+
+void ProductionScreen::enableAll() {
+    if (!_main) return;
+    _enabled = true;
+    ScreenLayout::setInput(_main.get(), nullptr, true);
+    // An empty carousel stays deaf to drags.
+    if (!PlayerData::instance().albumList().empty())
+        _swipe->enableAll();
+    else
+        _swipe->disableAll();
+}
+
+void ProductionScreen::pause() {
+    SoundUtil::stopAllSFX();
+    SoundUtil::stopBGM();
+}
+
+void ProductionScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
+
+void ProductionScreen::remove() {
+    if (_exit) _exit->remove();
+    if (_add) _add->remove();
+    if (_albumCreation) _albumCreation->remove();
+    if (_swipe) _swipe->remove();
+    if (_infoDisplay) _infoDisplay->remove();
+    if (_main) rt::Tween::teardown(*_main);
+    _exit.reset();
+    _add.reset();
+    _albumCreation.reset();
+    _albumCoverBitSeq.clear();
+    _backColorBitSeq.clear();
+    _dim.reset();
+    _swipe.reset();
+    _infoDisplay.reset();
+    _bar.reset();
+    _main.reset();
+    _parent = nullptr;
+    _enabled = false;
+}
+
+}  // namespace zandrel
