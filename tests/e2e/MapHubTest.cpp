@@ -38,7 +38,7 @@ namespace {
 constexpr const char* SALT = "e2e-salt-7Qp";
 constexpr const char* SEPARATOR = "e2e-sep-3Rk";
 // A place whose screen is not built yet: it answers with its name.
-constexpr size_t NAMED_PLACE = 1;  // the production studio
+constexpr size_t NETWORK = 6;  // asks a guest to log in
 
 std::shared_ptr<MapScreen> mapOn(Harness& h) { return std::dynamic_pointer_cast<MapScreen>(h.currentScreen()); }
 
@@ -125,7 +125,6 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
         ASSERT_TRUE(popUpOpen());
         const char* expected = place.target == MapScreen::Target::Network ? MapScreen::LOC_MUSTLOG : place.nameId;
         EXPECT_EQ(popUpText(), Localization::getTranslation(expected));
-        if (i == NAMED_PLACE) h.screenshot("place-popup");
         if (place.target == MapScreen::Target::Network) h.screenshot("network-notice");
         answer(h, PopUpHandler::instance().okButton());
         EXPECT_TRUE(map->inputEnabled());
@@ -315,11 +314,11 @@ TEST_P(MapHubLanguages, TheMapReadsInEveryScript) {
     h.screenshot("menu");
     ASSERT_TRUE(h.tapNamed("close"));
     h.frames(40);
-    bringIntoView(h, *map, NAMED_PLACE);
-    h.tap(middleOf(*map->places()[NAMED_PLACE]));
+    bringIntoView(h, *map, NETWORK);
+    h.tap(middleOf(*map->places()[NETWORK]));
     h.frames(40);
     ASSERT_TRUE(popUpOpen());
-    h.screenshot("place-popup");
+    h.screenshot("network-notice");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, MapHubLanguages, ::testing::Values("Thai", "Khmer"));

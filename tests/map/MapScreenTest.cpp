@@ -27,7 +27,6 @@ namespace {
 // Places by their row in the place table.
 constexpr size_t COLISEUM = 0, ARENA = 4, PARK = 5, NETWORK = 6, THEATRE = 7, DINER = 8, HQ = 9, BISTRO = 12, MALL = 13;
 // A place whose screen is not built yet: a tap tells its name.
-constexpr size_t PRODUCTION = 1;
 
 class MapScreenTest : public MapFixture {};
 
@@ -67,17 +66,17 @@ TEST_F(MapScreenTest, PlacesLockByFameAtTheBounds) {
     }
 }
 
-TEST_F(MapScreenTest, LockedPlaceIgnoresTapsAndAnOpenOneSaysWhereItIs) {
+TEST_F(MapScreenTest, LockedPlaceIgnoresTapsAndAnOpenOneAnswers) {
     PlayerData::instance().setFame(0.5);
     buildMap();
     tapPlace(PARK);
     EXPECT_FALSE(popUpOpen());
 
     BackgroundReference::currentArea = BackgroundReference::ARENA;
-    tapPlace(PRODUCTION);
+    tapPlace(NETWORK);
     ASSERT_TRUE(popUpOpen());
-    EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::PLACES[PRODUCTION].nameId));
-    EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::ARENA) << "a place that is no venue keeps the area";
+    EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::LOC_MUSTLOG));
+    EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::ARENA) << "a refused place keeps the area";
     EXPECT_FALSE(map->inputEnabled());
 }
 
@@ -158,10 +157,11 @@ TEST_F(MapScreenTest, ATapOpensAPlaceAndADragPansInstead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         buildMap();
-        centreOn(PRODUCTION);
-        const rt::Point start = placePoint(PRODUCTION);
+        // A guest's tap on the network place answers with a notice.
+        centreOn(NETWORK);
+        const rt::Point start = placePoint(NETWORK);
         const double mapX = map->mapContainer()->x;
-        // Leftwards: the studio lies near the map's left edge.
+        // Leftwards: the place lies near the map's left edge.
         input().pointerDown(start.x, start.y);
         frames(1);
         for (int i = 1; i <= 8; ++i) {
