@@ -17,6 +17,8 @@
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/input/InputRouter.hpp"
 #include "runtime/text/TextField.hpp"
+#include "runtime/tween/Tween.hpp"
+#include "runtime/display/Shape.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/Notification.hpp"
 #include "screens/TransitionScreen.hpp"
@@ -322,9 +324,21 @@ TEST_P(MapHubLanguages, TheMapReadsInEveryScript) {
     ASSERT_TRUE(map);
     h.frames(100);
     h.screenshot("banner");
-    h.frames(200);
+    // The toast of the fame achievement lies over the menu button; the button still takes the tap.
+    ASSERT_TRUE(Notification::isProcessing());
+    ASSERT_TRUE(h.runUntil([] { return !rt::Tween::isTweening(Notification::noticeBack().get()); }));
+    const rt::Rect toast = Notification::noticeBack()->getBounds(nullptr);
+    EXPECT_FALSE(toast.intersected(h.app().stage().descendantByName("menuButton")->getBounds(nullptr)).isEmpty());
+    ASSERT_TRUE(h.tapNamed("menuButton"));
+    h.frames(40);
+    EXPECT_FALSE(map->inputEnabled());
+    EXPECT_TRUE(h.app().stage().descendantByName("switchUser")) << "the menu opened under the toast";
+    h.screenshot("menu-under-toast");
+    ASSERT_TRUE(h.tapNamed("close"));
+    h.frames(40);
+    ASSERT_TRUE(map->inputEnabled());
+    h.frames(160);
     h.screenshot("map");
-    // The toast of the fame achievement lies over the menu button until it leaves.
     ASSERT_TRUE(h.runUntil([] { return !Notification::isProcessing(); }));
     ASSERT_TRUE(h.tapNamed("menuButton"));
     h.frames(40);
