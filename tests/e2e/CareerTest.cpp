@@ -305,9 +305,9 @@ protected:
         tapObject(field);
         h->type(text);
     }
-    // Logs in with the account's name and password, answers the welcome and arrives on the map.
-    void logIn(bool firstTime) {
-        openLogin();
+    // On the ready login panel: the account's name and password, the welcome answered, the map.
+    void submitLogin() {
+        ASSERT_EQ(login().state(), LoginPopUp::State::Ready);
         typeInto(*login().userField(), account.first);
         typeInto(*login().passwordField(), account.second);
         tapObject(*login().loginButton());
@@ -318,8 +318,9 @@ protected:
         auto map = on<MapScreen>();
         ASSERT_TRUE(map) << "the login ends on the map";
         EXPECT_TRUE(ServerInterface::instance().loggedIn());
-        if (firstTime) closeTutorial(map);
-        h->frames(120);
+        EXPECT_EQ(PlayerData::instance().name(), std::optional<std::string>(account.first));
+        closeTutorial(map);
+        h->frames(200);
     }
 
     // A gig: the venue's list, its first franchise song, Perform, the song on
@@ -463,21 +464,9 @@ protected:
         EXPECT_FALSE(ServerInterface::instance().loggedIn()) << "registering logs nobody in";
     }
 
+    // Registration leaves the login panel ready; the player logs in on it.
     void logInAndReachTheMap() {
-        // Registration leaves the login panel ready; the player logs in on it.
-        ASSERT_EQ(login().state(), LoginPopUp::State::Ready);
-        typeInto(*login().userField(), account.first);
-        typeInto(*login().passwordField(), account.second);
-        tapObject(*login().loginButton());
-        const std::string welcome = answerable();
-        EXPECT_NE(welcome.find("Tev"), std::string::npos) << welcome;
-        answer(popUp().okButton());
-        ASSERT_TRUE(h->waitForSwitch());
-        auto map = on<MapScreen>();
-        ASSERT_TRUE(map) << "the login ends on the map";
-        EXPECT_EQ(PlayerData::instance().name(), std::optional<std::string>(account.first));
-        closeTutorial(map);
-        h->frames(200);
+        submitLogin();
         h->screenshot("map-first");
     }
 
@@ -661,7 +650,8 @@ protected:
         EXPECT_EQ(summary.at(0), expected.cash);
         EXPECT_EQ(summary.at(1), expected.deposit);
 
-        logIn(false);
+        openLogin();
+        submitLogin();
         if (HasFatalFailure()) return;
         checkProfile();
         ASSERT_TRUE(h->tapNamed("menuButton"));
