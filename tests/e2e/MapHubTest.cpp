@@ -53,19 +53,6 @@ rt::Point middleOf(const rt::DisplayObject& o) {
     return {b.x + b.width / 2, b.y + b.height / 2};
 }
 
-// Drags the map until the middle of a place is as near the screen's centre as the edges allow.
-void bringIntoView(Harness& h, const MapScreen& map, size_t place) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        const rt::Point p = middleOf(*map.places()[place]);
-        const double dx = g.fullScreenWidth / 2.0 - p.x, dy = g.fullScreenHeight / 2.0 - p.y;
-        if (std::abs(dx) < 40 && std::abs(dy) < 40) return;
-        // From the middle of the screen, clear of the status bar, in small moves.
-        const rt::Point from{g.fullScreenWidth / 2.0, g.fullScreenHeight / 2.0};
-        h.drag(from, {from.x + std::clamp(dx, -300.0, 300.0), from.y + std::clamp(dy, -200.0, 200.0)}, 30);
-        h.frames(60);  // the coasting ends
-    }
-}
 
 bool popUpOpen() { return PopUpHandler::instance().isOpen(); }
 std::string popUpText() { return PopUpHandler::instance().displayText()->text(); }
@@ -122,7 +109,7 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
     for (size_t i = 0; i < MapScreen::PLACES.size(); ++i) {
         const auto& place = MapScreen::PLACES[i];
         SCOPED_TRACE(place.art);
-        bringIntoView(h, *map, i);
+        h.dragIntoView(*map->places()[i]);
         h.tap(middleOf(*map->places()[i]));
         h.frames(40);
         if (place.fame > 0) {
@@ -148,7 +135,7 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
         answer(h, PopUpHandler::instance().okButton());
         EXPECT_TRUE(map->inputEnabled());
     }
-    bringIntoView(h, *map, 0);
+    h.dragIntoView(*map->places()[0]);
     h.screenshot("locked-coliseum");
 
     // The menu: a guest may only switch user.
@@ -345,7 +332,7 @@ TEST_P(MapHubLanguages, TheMapReadsInEveryScript) {
     h.screenshot("menu");
     ASSERT_TRUE(h.tapNamed("close"));
     h.frames(40);
-    bringIntoView(h, *map, MapScreen::HQ_PLACE);
+    h.dragIntoView(*map->places()[MapScreen::HQ_PLACE]);
     h.tap(middleOf(*map->places()[MapScreen::HQ_PLACE]));
     h.frames(40);
     ASSERT_TRUE(popUpOpen());
