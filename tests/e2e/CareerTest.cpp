@@ -190,13 +190,8 @@ protected:
         namespace fs = std::filesystem;
         dir = fs::temp_directory_path() / ("zandrel-career-" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        const auto ca = testserver::TestCertificates::makeCa("Zandrel career CA");
-        const auto cert = testserver::TestCertificates::makeServer(ca, "127.0.0.1", {"IP:127.0.0.1"});
-        const std::string caFile = (dir / "ca.pem").string(), certFile = (dir / "server.pem").string(),
-                          keyFile = (dir / "server-key.pem").string();
-        ASSERT_TRUE(testserver::TestCertificates::writeFile(caFile, ca.certPem));
-        ASSERT_TRUE(testserver::TestCertificates::writeFile(certFile, cert.certPem));
-        ASSERT_TRUE(testserver::TestCertificates::writeFile(keyFile, cert.keyPem));
+        const auto files = testserver::TestCertificates::writeLoopback(dir.string(), "Zandrel career CA");
+        const std::string& caFile = files.caFile;
         testserver::GameServerOptions options{SALT, SEPARATOR, {}, 10, {}};
         // The server tells the new account's password to its console; here, to the test.
         options.onRegistered = [this](const std::string& name, const std::string& password) {
@@ -204,7 +199,7 @@ protected:
             account = {name, password};
         };
         server = std::make_unique<testserver::GameServer>(options);
-        const int port = server->start(certFile, keyFile);
+        const int port = server->start(files.certFile, files.keyFile);
         ASSERT_GT(port, 0) << server->error();
         h = std::make_unique<Harness>(Harness::Options{.width = 960,
                                                        .height = 640,

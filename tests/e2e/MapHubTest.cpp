@@ -169,16 +169,11 @@ protected:
         namespace fs = std::filesystem;
         dir = fs::temp_directory_path() / ("zandrel-map-e2e-" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        const auto ca = testserver::TestCertificates::makeCa("Zandrel map e2e CA");
-        const auto cert = testserver::TestCertificates::makeServer(ca, "127.0.0.1", {"IP:127.0.0.1"});
-        const std::string caFile = (dir / "ca.pem").string(), certFile = (dir / "server.pem").string(),
-                          keyFile = (dir / "server-key.pem").string();
-        ASSERT_TRUE(testserver::TestCertificates::writeFile(caFile, ca.certPem));
-        ASSERT_TRUE(testserver::TestCertificates::writeFile(certFile, cert.certPem));
-        ASSERT_TRUE(testserver::TestCertificates::writeFile(keyFile, cert.keyPem));
+        const auto files = testserver::TestCertificates::writeLoopback(dir.string(), "Zandrel map e2e CA");
+        const std::string& caFile = files.caFile;
         server = std::make_unique<testserver::GameServer>(
             testserver::GameServerOptions{SALT, SEPARATOR, {{"mira", "pw-mira-1", "Mira", "Sol"}}, 10, {}});
-        const int port = server->start(certFile, keyFile);
+        const int port = server->start(files.certFile, files.keyFile);
         ASSERT_GT(port, 0) << server->error();
         ::setenv("ZANDREL_SERVER_URL", ("https://127.0.0.1:" + std::to_string(port)).c_str(), 1);
         ::setenv("ZANDREL_CA_FILE", caFile.c_str(), 1);
