@@ -26,6 +26,7 @@
 
 #include "GameServer.hpp"
 #include "Harness.hpp"
+#include "NewPlayer.hpp"
 #include "TestCertificates.hpp"
 #include "achievements/AchievementReference.hpp"
 #include "assignments/AssignmentManager.hpp"
@@ -296,7 +297,7 @@ protected:
         typeInto(*login().passwordField(), account.second);
         tapObject(*login().loginButton());
         const std::string welcome = answerable();
-        EXPECT_NE(welcome.find("Tev"), std::string::npos) << welcome;
+        EXPECT_NE(welcome.find(NEW_PLAYER[0].second), std::string::npos) << "welcomed by first name: " << welcome;
         answer(popUp().okButton());
         ASSERT_TRUE(h->waitForSwitch());
         auto map = on<MapScreen>();
@@ -429,13 +430,7 @@ protected:
         RegistrationPopUp& form = *login().registration();
         ASSERT_TRUE(waitFor([&] { return form.isShown(); }));
         h->frames(45);
-        const std::pair<RegistrationPopUp::Field, const char*> typed[] = {
-            {RegistrationPopUp::FIRST, "Tev"},          {RegistrationPopUp::LAST, "Strum"},
-            {RegistrationPopUp::EMAIL, "tev@example.org"}, {RegistrationPopUp::MONTH, "7"},
-            {RegistrationPopUp::DAY, "24"},             {RegistrationPopUp::YEAR, "2012"},
-            {RegistrationPopUp::PARENT_FIRST, "Ma"},    {RegistrationPopUp::PARENT_LAST, "Strum"},
-            {RegistrationPopUp::PARENT_EMAIL, "ma@example.org"}};
-        for (const auto& [field, text] : typed) typeInto(*form.field(field), text);
+        for (const auto& [field, text] : NEW_PLAYER) typeInto(*form.field(field), text);
         tapObject(*form.agreeSwitch());
         h->screenshot("registration");
         tapObject(*form.registerButton());
