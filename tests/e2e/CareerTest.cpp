@@ -133,7 +133,8 @@ void dayPasses(Expected& e) {
 // seeded sequence the game is given.
 class Assignments {
 public:
-    static constexpr uint64_t SEED = 20;
+    // A seed whose first picks (1, 10 and 15) the first gig with every note completes.
+    static constexpr uint64_t SEED = 43;
     Assignments() : random_(SEED) {
         for (int d = 0; d < 3; ++d) pick(d);
     }
