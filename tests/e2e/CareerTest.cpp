@@ -596,8 +596,8 @@ protected:
         bank = on<BankScreen>();
         ASSERT_TRUE(bank);
         h->frames(30);
-        EXPECT_EQ(answerable(),
-                  lprintf(BankScreen::LOC_EARNINT, {{"interest", Localization::numberFormat(static_cast<double>(expected.deposit - saved))}}));
+        const std::string interest = Localization::numberFormat(static_cast<double>(expected.deposit - saved));
+        EXPECT_EQ(answerable(), lprintf(BankScreen::LOC_EARNINT, {{"interest", interest}}));
         h->screenshot("bank-interest");
         answer(popUp().okButton());
         ASSERT_TRUE(h->tapNamed(BankScreen::NAME_EXIT));
