@@ -77,7 +77,11 @@ void Notification::display(const std::string& text) {
     _noticeText->setText(text);
     _noticeText->x = W + m;
 
-    if (!_noticeBack) _noticeBack = std::make_shared<rt::Shape>();
+    if (!_noticeBack) {
+        _noticeBack = std::make_shared<rt::Shape>();
+        // A toast is only read: taps reach the buttons under it (the map's menu button in the corner).
+        _noticeBack->pointerEnabled = false;
+    }
     _noticeBack->clear();
     _noticeBack->beginFill(0x000000, BACK_ALPHA);
     // The corner ellipse is m across: a radius of m / 2.

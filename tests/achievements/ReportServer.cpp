@@ -21,17 +21,11 @@ const ReportPki& ReportPki::get() {
         if (!mkdtemp(dirTemplate)) throw std::runtime_error("mkdtemp");
         static const std::string* removeAtExit = new std::string(dirTemplate);
         std::atexit([] { std::filesystem::remove_all(*removeAtExit); });
-        const auto ca = TestCertificates::makeCa("Zandrel achievements test CA");
-        const auto server = TestCertificates::makeServer(ca, "127.0.0.1", {"IP:127.0.0.1"});
+        const auto files = TestCertificates::writeLoopback(dirTemplate, "Zandrel achievements test CA");
         ReportPki p;
-        const std::string dir = dirTemplate;
-        p.caFile = dir + "/ca.pem";
-        p.certFile = dir + "/server.pem";
-        p.keyFile = dir + "/server-key.pem";
-        if (!TestCertificates::writeFile(p.caFile, ca.certPem) ||
-            !TestCertificates::writeFile(p.certFile, server.certPem) ||
-            !TestCertificates::writeFile(p.keyFile, server.keyPem))
-            throw std::runtime_error("cannot write the test certificates");
+        p.caFile = files.caFile;
+        p.certFile = files.certFile;
+        p.keyFile = files.keyFile;
         return p;
     }();
     return pki;

@@ -2,6 +2,8 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <typeinfo>
@@ -128,6 +130,18 @@ void Harness::drag(rt::Point from, rt::Point to, int steps) {
     }
     release(to);
     step();
+}
+
+void Harness::dragIntoView(const rt::DisplayObject& o) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        const rt::Rect b = o.getBounds(nullptr);
+        const double dx = g.fullScreenWidth / 2.0 - (b.x + b.width / 2), dy = g.fullScreenHeight / 2.0 - (b.y + b.height / 2);
+        if (std::abs(dx) < 40 && std::abs(dy) < 40) return;
+        const rt::Point from{g.fullScreenWidth / 2.0, g.fullScreenHeight / 2.0};
+        drag(from, {from.x + std::clamp(dx, -300.0, 300.0), from.y + std::clamp(dy, -200.0, 200.0)}, 30);
+        frames(60);  // the coasting ends
+    }
 }
 
 void Harness::type(const std::string& text) {

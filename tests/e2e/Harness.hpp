@@ -48,6 +48,10 @@ public:
     // name on the stage; false (and no tap) when there is none.
     bool tapNamed(const std::string& name);
     void drag(rt::Point from, rt::Point to, int steps = 10);
+    // Drags from the middle of the screen, in small moves that coast to a
+    // stop, until the middle of `o` is near the screen's centre or the view
+    // can go no further (the town map).
+    void dragIntoView(const rt::DisplayObject& o);
     void type(const std::string& text);
     void key(uint32_t keyCode, uint32_t charCode = 0);
 

@@ -18,6 +18,8 @@
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/input/InputRouter.hpp"
 #include "runtime/text/TextField.hpp"
+#include "runtime/tween/Tween.hpp"
+#include "runtime/display/Shape.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/Notification.hpp"
 #include "screens/TransitionScreen.hpp"
@@ -104,7 +106,7 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
     for (size_t i = 0; i < MapScreen::PLACES.size(); ++i) {
         const auto& place = MapScreen::PLACES[i];
         SCOPED_TRACE(place.art);
-        bringIntoView(h, *map, i);
+        h.dragIntoView(*map->places()[i]);
         h.tap(middleOf(*map->places()[i]));
         h.frames(40);
         if (place.fame > 0) {
@@ -129,7 +131,7 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
         answer(h, PopUpHandler::instance().okButton());
         EXPECT_TRUE(map->inputEnabled());
     }
-    bringIntoView(h, *map, 0);
+    h.dragIntoView(*map->places()[0]);
     h.screenshot("locked-coliseum");
 
     // The menu: a guest may only switch user.
@@ -163,16 +165,11 @@ protected:
         namespace fs = std::filesystem;
         dir = fs::temp_directory_path() / ("zandrel-map-e2e-" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        const auto ca = testserver::TestCertificates::makeCa("Zandrel map e2e CA");
-        const auto cert = testserver::TestCertificates::makeServer(ca, "127.0.0.1", {"IP:127.0.0.1"});
-        const std::string caFile = (dir / "ca.pem").string(), certFile = (dir / "server.pem").string(),
-                          keyFile = (dir / "server-key.pem").string();
-        ASSERT_TRUE(testserver::TestCertificates::writeFile(caFile, ca.certPem));
-        ASSERT_TRUE(testserver::TestCertificates::writeFile(certFile, cert.certPem));
-        ASSERT_TRUE(testserver::TestCertificates::writeFile(keyFile, cert.keyPem));
+        const auto files = testserver::TestCertificates::writeLoopback(dir.string(), "Zandrel map e2e CA");
+        const std::string& caFile = files.caFile;
         server = std::make_unique<testserver::GameServer>(
             testserver::GameServerOptions{SALT, SEPARATOR, {{"mira", "pw-mira-1", "Mira", "Sol"}}, 10, {}});
-        const int port = server->start(certFile, keyFile);
+        const int port = server->start(files.certFile, files.keyFile);
         ASSERT_GT(port, 0) << server->error();
         ::setenv("ZANDREL_SERVER_URL", ("https://127.0.0.1:" + std::to_string(port)).c_str(), 1);
         ::setenv("ZANDREL_CA_FILE", caFile.c_str(), 1);
@@ -305,16 +302,28 @@ TEST_P(MapHubLanguages, TheMapReadsInEveryScript) {
     ASSERT_TRUE(map);
     h.frames(100);
     h.screenshot("banner");
-    h.frames(200);
+    // The toast of the fame achievement lies over the menu button; the button still takes the tap.
+    ASSERT_TRUE(Notification::isProcessing());
+    ASSERT_TRUE(h.runUntil([] { return !rt::Tween::isTweening(Notification::noticeBack().get()); }));
+    const rt::Rect toast = Notification::noticeBack()->getBounds(nullptr);
+    EXPECT_FALSE(toast.intersected(h.app().stage().descendantByName("menuButton")->getBounds(nullptr)).isEmpty());
+    ASSERT_TRUE(h.tapNamed("menuButton"));
+    h.frames(40);
+    EXPECT_FALSE(map->inputEnabled());
+    EXPECT_TRUE(h.app().stage().descendantByName("switchUser")) << "the menu opened under the toast";
+    h.screenshot("menu-under-toast");
+    ASSERT_TRUE(h.tapNamed("close"));
+    h.frames(40);
+    ASSERT_TRUE(map->inputEnabled());
+    h.frames(160);
     h.screenshot("map");
-    // The toast of the fame achievement lies over the menu button until it leaves.
     ASSERT_TRUE(h.runUntil([] { return !Notification::isProcessing(); }));
     ASSERT_TRUE(h.tapNamed("menuButton"));
     h.frames(40);
     h.screenshot("menu");
     ASSERT_TRUE(h.tapNamed("close"));
     h.frames(40);
-    bringIntoView(h, *map, NETWORK);
+    h.dragIntoView(*map->places()[NETWORK]);
     h.tap(middleOf(*map->places()[NETWORK]));
     h.frames(40);
     ASSERT_TRUE(popUpOpen());

@@ -2,13 +2,10 @@
 
 // Walking the town map in the end-to-end tests: to a place, and through it
 // to its screen.
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "Harness.hpp"
 #include "player/PlayerData.hpp"
-#include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/map/MapScreen.hpp"
@@ -31,26 +28,13 @@ inline std::shared_ptr<MapScreen> startMap(Harness& h) {
     return map;
 }
 
-// Drags the map until the middle of a place is as near the screen's centre as the edges allow.
-inline void bringIntoView(Harness& h, const MapScreen& map, size_t place) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        const rt::Point p = middleOf(*map.places()[place]);
-        const double dx = g.fullScreenWidth / 2.0 - p.x, dy = g.fullScreenHeight / 2.0 - p.y;
-        if (std::abs(dx) < 40 && std::abs(dy) < 40) return;
-        const rt::Point from{g.fullScreenWidth / 2.0, g.fullScreenHeight / 2.0};
-        h.drag(from, {from.x + std::clamp(dx, -300.0, 300.0), from.y + std::clamp(dy, -200.0, 200.0)}, 30);
-        h.frames(60);
-    }
-}
-
 // From a new map to the screen of a place, its entrance over.
 template <class Screen = IScreen>
 std::shared_ptr<Screen> openPlace(Harness& h, size_t place) {
     auto map = startMap(h);
     EXPECT_TRUE(map);
     if (!map) return nullptr;
-    bringIntoView(h, *map, place);
+    h.dragIntoView(*map->places()[place]);
     h.tap(middleOf(*map->places()[place]));
     h.frames(40);
     EXPECT_TRUE(h.waitForSwitch());

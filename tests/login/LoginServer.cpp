@@ -32,14 +32,10 @@ LoginServer::LoginServer() {
     dir_ = dirTemplate;
     static const std::string* removeAtExit = new std::string(dir_);
     std::atexit([] { std::filesystem::remove_all(*removeAtExit); });
-    const auto ca = TestCertificates::makeCa("Zandrel login test CA");
-    const auto server = TestCertificates::makeServer(ca, "127.0.0.1", {"IP:127.0.0.1"});
-    caFile_ = dir_ + "/ca.pem";
-    certFile_ = dir_ + "/server.pem";
-    keyFile_ = dir_ + "/server-key.pem";
-    if (!TestCertificates::writeFile(caFile_, ca.certPem) || !TestCertificates::writeFile(certFile_, server.certPem) ||
-        !TestCertificates::writeFile(keyFile_, server.keyPem))
-        throw std::runtime_error("cannot write the test certificates");
+    const auto files = TestCertificates::writeLoopback(dir_, "Zandrel login test CA");
+    caFile_ = files.caFile;
+    certFile_ = files.certFile;
+    keyFile_ = files.keyFile;
     reset({});
     start();
 }

@@ -15,7 +15,10 @@ TEST(RegistrationTexts, ThePolicyIsCleanedInOrder) {
         {"plain+text+here", "plain text here"},
         {"100%25+sure%2C+%u00e9t%E9", "100% sure, été"},
         {"%3C%3Fxml+version%3D%221.0%22+encoding%3D%22utf-8%22%3F%3E%3Cprivacy_policy%3E%3C!%5BCDATA%5B%3Cp%3EHi%3C%2Fp%3E%5D%5D%3E%3C%2Fprivacy_policy%3E",
-         "<br />Hi<br />]]></privacy_policy>"},
+         "<br />Hi<br /></privacy_policy>"},
+        // The end of the section that was opened goes; one before it or without an opener stays.
+        {"a]]><![CDATA[b]]>c]]>", "a]]>bc]]>"},
+        {"x]]>y", "x]]>y"},
         // Only the first of each opener goes.
         {"<privacy_policy><privacy_policy>", "<privacy_policy>"},
         {"a\r\nb\nc", "abc"},
@@ -91,6 +94,7 @@ TEST_F(Registration, TheFormOpensWithThePolicyAndRegisterWaitsForTheAgreement) {
     EXPECT_EQ(policy.find("<"), policy.find("</privacy_policy>") == std::string::npos ? std::string::npos : policy.find("<"));
     EXPECT_EQ(policy.find("<b>"), std::string::npos);
     EXPECT_EQ(policy.find("xml"), std::string::npos);
+    EXPECT_EQ(policy.find("]]>"), std::string::npos) << "the section's end shows as text";
     EXPECT_NE(policy.find("Nothing leaves this computer."), std::string::npos);
     // The policy is longer than its sheet: a drag scrolls it, and no further
     // than its ends.

@@ -3,6 +3,7 @@
 // reaches the map; a guest; an offline start with the server stopped; the
 // login in Thai and Khmer.
 #include "LoginFixture.hpp"
+#include "NewPlayer.hpp"
 #include "lprintf.hpp"
 #include "screens/map/MapMenuPopUp.hpp"
 #include "screens/map/MapScreen.hpp"
@@ -45,13 +46,7 @@ TEST_F(Roads, ANewPlayerRegistersLogsInAndReachesTheMap) {
         h().screenshot("registration-missing-fields");
         answer(popUp().okButton());
 
-        const std::pair<RegistrationPopUp::Field, const char*> typed[] = {
-            {RegistrationPopUp::FIRST, "Tev"},      {RegistrationPopUp::LAST, "Strum"},
-            {RegistrationPopUp::EMAIL, "tev@example.org"}, {RegistrationPopUp::MONTH, "7"},
-            {RegistrationPopUp::DAY, "24"},         {RegistrationPopUp::YEAR, "2012"},
-            {RegistrationPopUp::PARENT_FIRST, "Ma"}, {RegistrationPopUp::PARENT_LAST, "Strum"},
-            {RegistrationPopUp::PARENT_EMAIL, "ma@example.org"}};
-        for (const auto& [field, text] : typed) typeInto(*form.field(field), text);
+        for (const auto& [field, text] : e2e::NEW_PLAYER) typeInto(*form.field(field), text);
         tapObject(*form.femaleToggle());
         h().screenshot("registration-filled");
         tapObject(*form.registerButton());
@@ -70,7 +65,7 @@ TEST_F(Roads, ANewPlayerRegistersLogsInAndReachesTheMap) {
         tapObject(*login().registerButton());
         ASSERT_TRUE(waitFor([&] { return form.isShown(); }));
         seconds(0.7);
-        for (const auto& [field, text] : typed) form.field(field)->setText(text);
+        for (const auto& [field, text] : e2e::NEW_PLAYER) form.field(field)->setText(text);
         tapObject(*form.agreeSwitch());
         tapObject(*form.registerButton());
         EXPECT_EQ(popUpText(), t(RegistrationPopUp::LOC_DUPLICATE));

@@ -368,3 +368,21 @@ TEST_F(MapScreenTest, TheMusicSwitchHoldsAcrossMaps) {
 }
 
 }  // namespace
+
+// The status bar's cash reads as a label and an amount apart in every
+// language; a full-width colon brings its own space.
+TEST_F(MapScreenTest, TheCashLineSeparatesTheLabelFromTheAmount) {
+    const std::string wideColon = "\uFF1A";
+    for (const char* language : {Localization::EN, Localization::CN, Localization::ID, Localization::KH,
+                                 Localization::KR, Localization::MY, Localization::TH, Localization::VN}) {
+        SCOPED_TRACE(language);
+        Localization::setLanguage(language);
+        const std::string label = Localization::getTranslation(MapScreen::LOC_MONEY);
+        const std::string line = MapScreen::cashLine(500);
+        ASSERT_EQ(line.rfind(label, 0), 0u) << line;
+        const std::string rest = line.substr(label.size());
+        EXPECT_EQ(rest, (label.ends_with(wideColon) ? "$" : " $") + Localization::numberFormat(500)) << line;
+    }
+    Localization::setLanguage(Localization::EN);
+    EXPECT_EQ(MapScreen::cashLine(500), "Cash: $500");
+}

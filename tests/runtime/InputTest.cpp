@@ -60,6 +60,13 @@ TEST_F(InputTest, HitTestingWithThePointerFlags) {
     panel->pointerEnabled = false;
     EXPECT_EQ(target(20, 20), "");
     panel->pointerEnabled = true;
+    // A disabled shape right on the stage (a toast's backing) does not make the stage the target.
+    auto veil = box(0, 0, 200, 200);
+    stage().addChild(veil);
+    EXPECT_EQ(target(5, 5), "") << "an enabled shape makes its container, the stage, the target";
+    veil->pointerEnabled = false;
+    EXPECT_EQ(target(5, 5), "panel");
+    veil->removeFromParent();
     panel->visible = false;
     EXPECT_EQ(target(20, 20), "");
 }

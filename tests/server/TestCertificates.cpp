@@ -133,4 +133,14 @@ bool TestCertificates::writeFile(const std::string& path, const std::string& tex
     return static_cast<bool>(out.flush());
 }
 
+LoopbackFiles TestCertificates::writeLoopback(const std::string& dir, const std::string& caName) {
+    const KeyAndCert ca = makeCa(caName);
+    const KeyAndCert server = makeServer(ca, "127.0.0.1", {"IP:127.0.0.1"});
+    LoopbackFiles files{dir + "/ca.pem", dir + "/server.pem", dir + "/server-key.pem"};
+    if (!writeFile(files.caFile, ca.certPem) || !writeFile(files.certFile, server.certPem) ||
+        !writeFile(files.keyFile, server.keyPem))
+        throw std::runtime_error("cannot write the test certificates into " + dir);
+    return files;
+}
+
 }  // namespace zandrel::testserver

@@ -11,6 +11,13 @@ struct KeyAndCert {
     std::string certPem;
 };
 
+// The three PEM files of a loopback server: its CA's certificate, its own and its key.
+struct LoopbackFiles {
+    std::string caFile;
+    std::string certFile;
+    std::string keyFile;
+};
+
 // Certificates made on the spot (P-256 keys) for a loopback server.
 class TestCertificates {
 public:
@@ -22,6 +29,9 @@ public:
                                  const std::vector<std::string>& altNames, int days = 2);
     // Writes `text` to `path`; false when it cannot.
     static bool writeFile(const std::string& path, const std::string& text);
+    // A new CA and a certificate for 127.0.0.1 signed by it, written as
+    // ca.pem, server.pem and server-key.pem into `dir`; throws when they cannot be written.
+    static LoopbackFiles writeLoopback(const std::string& dir, const std::string& caName);
 };
 
 }  // namespace zandrel::testserver

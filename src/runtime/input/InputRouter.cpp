@@ -63,9 +63,10 @@ DisplayObjectPtr hitIn(const Container& c, const Matrix& m, Point p) {
             } else if (k->pointerEnabled && anyHit(*k, placement, p)) {
                 return k;
             }
-        } else if (k->hitContent(km.inverted().apply(p))) {
+        } else if (k->pointerEnabled && k->hitContent(km.inverted().apply(p))) {
+            // A disabled picture or shape lets the pointer through to what lies beneath.
             if (k->isInteractive()) {
-                if (k->pointerEnabled) return k;
+                return k;
             } else if (c.pointerEnabled) {
                 // A picture or shape makes its container the target.
                 return std::const_pointer_cast<DisplayObject>(c.shared_from_this());

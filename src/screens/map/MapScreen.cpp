@@ -204,6 +204,12 @@ void MapScreen::finishBuild() {
     _menu = std::make_shared<MapMenuPopUp>();
 }
 
+std::string MapScreen::cashLine(int64_t cash) {
+    const std::string label = Localization::getTranslation(LOC_MONEY);
+    const bool wideColon = label.ends_with("\uFF1A");
+    return label + (wideColon ? "$" : " $") + Localization::numberFormat(static_cast<double>(cash));
+}
+
 void MapScreen::createHUD() {
     const GlobalUtil& g = GlobalUtil::instance();
     const double w = g.fullScreenWidth, h = g.fullScreenHeight;
@@ -225,9 +231,7 @@ void MapScreen::createHUD() {
     const double barMiddle = barBounds.y + barBounds.height / 2;
 
     const PlayerData& profile = PlayerData::instance();
-    auto cash = std::make_shared<TextDisplay>(
-        DisplayableText({LOC_MONEY, "$", Localization::numberFormat(static_cast<double>(profile.cash()))}),
-        HUD_TEXT_SIZE, 0xFFFFFF, s);
+    auto cash = std::make_shared<TextDisplay>(cashLine(profile.cash()), HUD_TEXT_SIZE, 0xFFFFFF, s);
     cash->name = "cash";
     _hud->addChild(cash);
     setLeft(*cash, CASH_LEFT * s);

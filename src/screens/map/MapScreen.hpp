@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
@@ -91,6 +93,9 @@ public:
 
     // The screen a place opens; null while that screen is not built.
     static IScreenPtr screenFor(Target target);
+    // The status bar's cash, in the current language: the label, a space
+    // (none after a full-width colon, which carries its own) and the amount.
+    static std::string cashLine(int64_t cash);
     // Whether a place is open at a fame.
     static bool isOpen(const Place& place, double fame) { return place.fame == 0 || fame >= place.fame; }
     // Keeps a view of `content` (the map's bounds in its own coordinates)

@@ -78,8 +78,11 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
-void eraseFirst(std::string& text, const std::string& what) {
-    if (auto at = text.find(what); at != std::string::npos) text.erase(at, what.size());
+// Where the text was taken out, or npos when it was not there.
+std::size_t eraseFirst(std::string& text, const std::string& what, std::size_t from = 0) {
+    const std::size_t at = text.find(what, from);
+    if (at != std::string::npos) text.erase(at, what.size());
+    return at;
 }
 
 int hexValue(char c) {
@@ -173,7 +176,9 @@ std::string RegistrationPopUp::cleanPolicy(const std::string& policy) {
     std::string text = unescape(replaceAll(policy, "+", " "));
     eraseFirst(text, "<?xml version=\"1.0\" encoding=\"utf-8\"?>");
     eraseFirst(text, "<privacy_policy>");
-    eraseFirst(text, "<![CDATA[");
+    // The section's end goes with its opener; it would otherwise show as text.
+    if (const std::size_t opener = eraseFirst(text, "<![CDATA["); opener != std::string::npos)
+        eraseFirst(text, "]]>", opener);
     text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     text = replaceAll(text, "<p>", "<br />");

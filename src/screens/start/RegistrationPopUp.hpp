@@ -93,7 +93,7 @@ public:
 
     // The policy as the server sends it, made ready to show: "+" as spaces,
     // %XX and %uXXXX unescaped, the XML declaration, the policy tag and the
-    // CDATA opener taken out, line breaks dropped, paragraphs as <br />.
+    // CDATA section's marks taken out, line breaks dropped, paragraphs as <br />.
     static std::string cleanPolicy(const std::string& policy);
     // The message for a refusal that lists the missing fields.
     static std::string missingFieldsMessage(const std::string& msg);

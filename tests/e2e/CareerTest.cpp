@@ -1,0 +1,695 @@
+// A new player's career, played through the screens against the loopback
+// game server: registration and login, gigs, shopping, training, the bank,
+// and the progress kept on the server. After every step the profile must
+// hold what the game's rules say follows from what the player did; the
+// expected figures come from those rules and the catalogues, kept here apart
+// from the game's own arithmetic. Screenshots of every screen visited go to
+// the career folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+#include <unistd.h>
+
+#include "GameServer.hpp"
+#include "Harness.hpp"
+#include "MapWalk.hpp"
+#include "NewPlayer.hpp"
+#include "TestCertificates.hpp"
+#include "achievements/AchievementReference.hpp"
+#include "assignments/AssignmentManager.hpp"
+#include "instruments/InstrumentReference.hpp"
+#include "lprintf.hpp"
+#include "items/ItemReference.hpp"
+#include "player/PlayerData.hpp"
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "runtime/display/Stage.hpp"
+#include "runtime/input/InputRouter.hpp"
+#include "runtime/text/TextField.hpp"
+#include "score/ScoreReference.hpp"
+#include "score/ScoreTracker.hpp"
+#include "screens/TransitionScreen.hpp"
+#include "screens/Tutorial.hpp"
+#include "screens/bank/BankScreen.hpp"
+#include "screens/bank/MoneyTransferPopUp.hpp"
+#include "screens/game/BackgroundReference.hpp"
+#include "screens/game/GameScreen.hpp"
+#include "screens/game/ResolutionDisplay.hpp"
+#include "screens/map/MapMenuPopUp.hpp"
+#include "screens/map/MapScreen.hpp"
+#include "screens/misc/InputText.hpp"
+#include "screens/misc/PopUpButton.hpp"
+#include "screens/misc/PopUpHandler.hpp"
+#include "screens/misc/ToggleSwitchObject.hpp"
+#include "screens/songselection/SongSelectionScreen.hpp"
+#include "screens/start/LoginPopUp.hpp"
+#include "screens/start/RegistrationPopUp.hpp"
+#include "screens/start/StartScreen.hpp"
+#include "screens/stores/CandyStoreScreen.hpp"
+#include "screens/stores/ItemCountPopUp.hpp"
+#include "screens/stores/MusicStoreScreen.hpp"
+#include "screens/stores/StoreSelection.hpp"
+#include "screens/stores/StoreWindow.hpp"
+#include "screens/training/MemberTrainingDisplay.hpp"
+#include "screens/training/TrainingScreen.hpp"
+#include "server/ServerInterface.hpp"
+#include "sounds/SoundReference.hpp"
+
+namespace zandrel::e2e {
+namespace {
+
+constexpr const char* SALT = "career-salt-9Lm";
+constexpr const char* SEPARATOR = "career-sep-4Tq";
+constexpr const char* BUY = "optionvtStr072";
+
+// The map's places by their row in its place table.
+constexpr size_t TRAINING = 2, CAFE = 15, DINER = 8, BANK = 10, SWEET_SHOP = 11, MUSIC_STORE = 14;
+
+// What the profile must hold, kept by the rules from what the player did.
+struct Expected {
+    int64_t cash = 500;  // a new profile's
+    int64_t deposit = 0;
+    double fame = 0;
+    int day = 1;
+    std::map<int, int> items;
+    std::map<int, int> levels;  // instrument type to level, where above 1
+    std::set<int> instruments = {0, 10, 20, 30, 40, 50};
+    std::set<int> achievements;
+    std::set<int> events;  // achievements earned by what the player did, not by the profile's state
+};
+
+// A run of the four-lane game as the results panel reads it.
+struct GigRun {
+    int percentage;
+    int hits;  // PERFECT, GREAT and GOOD together
+    int64_t score;
+};
+
+// The gig's pay: the venue's cost (10 for a free venue) scaled by the final
+// percentage, 0 at 0 %, the cost at 50 %, twice it at 100 %, plus a share of the score.
+int64_t payOf(int venueCost, const GigRun& r) {
+    const double c = venueCost == 0 ? 10 : venueCost;
+    const auto base = static_cast<int64_t>(c + c * ((r.percentage - 50) / 100.0) * 2);
+    return static_cast<int64_t>(static_cast<double>(base) + (static_cast<double>(r.score) / (2000 - r.hits)) * (c / 2000));
+}
+
+// The fame after a gig: the venue's base fame, smaller the more famous the
+// band already is, raised by the share above 50 %, lost whole below it.
+double fameAfter(double baseFame, double fame, int percentage) {
+    double f = baseFame * (1 / (1 + fame * 0.5));
+    const double m = (percentage - 50) / 100.0;
+    f = m >= 0 ? f * (1 + m) : -f;
+    return std::clamp(fame + f, 0.0, 5.0);
+}
+
+// A day passes: a hundredth of the savings, rounded down, is added to them.
+void dayPasses(Expected& e) {
+    ++e.day;
+    e.deposit += static_cast<int64_t>(static_cast<double>(e.deposit) * 0.01);
+}
+
+// The assignments as the rules run them: one current assignment per
+// difficulty (ids 1-7 easy, 8-14 moderate, 15-21 difficult), counted up by
+// the reports, paid when complete and replaced by a draw that never repeats
+// it; nothing counts once three are complete. The draws come from the same
+// seeded sequence the game is given.
+class Assignments {
+public:
+    // A seed whose first picks (1, 10 and 15) the first gig with every note completes.
+    static constexpr uint64_t SEED = 43;
+    Assignments() : random_(SEED) {
+        for (int d = 0; d < 3; ++d) pick(d);
+    }
+    static AssignmentManager::RandomSource source() {
+        auto engine = std::make_shared<std::mt19937_64>(SEED);
+        return [engine] { return std::uniform_real_distribution<double>(0, 1)(*engine); };
+    }
+    // The reports of one moment; the count that stops them rises only when the server answers, later.
+    void batch(Expected& e, const std::vector<std::pair<int, double>>& reports) {
+        const int answered = completed_;
+        for (const auto& [id, amount] : reports) {
+            if (answered >= 3) return;
+            const int d = (id - 1) / 7;
+            if (current_[d] != id) continue;
+            counts_[d] += amount;
+            if (counts_[d] < required(id)) continue;
+            ++completed_;
+            pick(d);
+            e.cash += REWARDS[d];
+        }
+    }
+    int current(int difficulty) const { return current_[difficulty]; }
+    int completed() const { return completed_; }
+
+private:
+    static constexpr int REWARDS[3] = {100, 300, 500};
+    static double required(int id) {
+        static const std::map<int, double> counts = {{2, 3}, {9, 6}, {16, 9}, {11, 2}, {18, 3}, {14, 2}, {21, 3}};
+        const auto it = counts.find(id);
+        return it == counts.end() ? 0 : it->second;
+    }
+    void pick(int d) {
+        const int noted = current_[d];
+        int id;
+        do id = d * 7 + 1 + static_cast<int>(std::uniform_real_distribution<double>(0, 1)(random_) * 7);
+        while (id == noted);
+        current_[d] = id;
+        counts_[d] = 0;
+    }
+    std::mt19937_64 random_;
+    int current_[3] = {0, 0, 0};
+    double counts_[3] = {0, 0, 0};
+    int completed_ = 0;
+};
+
+class Career : public ::testing::Test {
+protected:
+    struct Step {
+        const char* name;
+        void (Career::*run)();
+    };
+    static const Step STEPS[];
+
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        dir = fs::temp_directory_path() / ("zandrel-career-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        const auto files = testserver::TestCertificates::writeLoopback(dir.string(), "Zandrel career CA");
+        const std::string& caFile = files.caFile;
+        testserver::GameServerOptions options{SALT, SEPARATOR, {}, 10, {}};
+        // The server tells the new account's password to its console; here, to the test.
+        options.onRegistered = [this](const std::string& name, const std::string& password) {
+            std::lock_guard lock(accountMutex);
+            account = {name, password};
+        };
+        server = std::make_unique<testserver::GameServer>(options);
+        const int port = server->start(files.certFile, files.keyFile);
+        ASSERT_GT(port, 0) << server->error();
+        h = std::make_unique<Harness>(Harness::Options{.width = 960,
+                                                       .height = 640,
+                                                       .name = "career/career",
+                                                       .serverUrl = "https://127.0.0.1:" + std::to_string(port),
+                                                       .caFile = caFile,
+                                                       .signSalt = SALT,
+                                                       .signSeparator = SEPARATOR});
+        ServerInterface::instance().setLoggedIn(false);
+        AssignmentManager::instance().restart(Assignments::source());
+    }
+    void TearDown() override {
+        h.reset();
+        if (server) server->stop();
+        std::filesystem::remove_all(dir);
+    }
+
+    // --- Driving the screens ---
+
+    // Frames on the game's clock, with a moment of real time for the server's thread.
+    bool waitFor(const std::function<bool()>& done, int frames = 4000) {
+        for (int i = 0; i < frames; ++i) {
+            if (done()) return true;
+            h->step();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return done();
+    }
+    void tapObject(const rt::DisplayObject& o) { h->tap(middleOf(o)); }
+    static PopUpHandler& popUp() { return PopUpHandler::instance(); }
+    // The text of the pop-up once it offers an answer.
+    std::string answerable() {
+        auto ready = [] {
+            const PopUpHandler& p = popUp();
+            return p.isOpen() && ((p.okButton() && p.okButton()->stage()) || (p.yesButton() && p.yesButton()->stage()));
+        };
+        if (!waitFor(ready)) return "<no pop-up>";
+        h->frames(45);
+        return popUp().displayText()->text();
+    }
+    void answer(const PopUpButtonPtr& button) {
+        ASSERT_TRUE(button && button->stage()) << "the answer is not on the screen";
+        tapObject(*button);
+        h->frames(40);
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> on() const {
+        return std::dynamic_pointer_cast<Screen>(h->currentScreen());
+    }
+    // A screen's first visit opens its tutorial; the player reads it and closes it.
+    template <class Screen>
+    void closeTutorial(const std::shared_ptr<Screen>& screen) {
+        h->frames(60);
+        if (!screen->tutorial() || !screen->tutorial()->isOpen()) return;
+        ASSERT_TRUE(h->tapNamed(Tutorial::NAME_EXIT));
+        h->frames(60);
+        EXPECT_FALSE(screen->tutorial()->isOpen());
+    }
+
+    // From the map to the screen a place opens.
+    void visit(size_t place) {
+        auto map = on<MapScreen>();
+        ASSERT_TRUE(map) << "not on the map";
+        ASSERT_TRUE(map->inputEnabled());
+        h->dragIntoView(*map->places()[place]);
+        h->tap(middleOf(*map->places()[place]));
+        h->frames(40);
+        ASSERT_TRUE(h->waitForSwitch());
+        ASSERT_NE(h->currentScreen(), map) << MapScreen::PLACES[place].art << " opened nothing";
+    }
+    void backOnTheMap() {
+        ASSERT_TRUE(h->waitForSwitch());
+        ASSERT_TRUE(on<MapScreen>());
+        h->frames(120);  // the day banner, if any, and the toasts of the switch
+    }
+
+    // The title's tap, up to the ready login panel.
+    void openLogin() {
+        ASSERT_TRUE(waitFor([&] { return on<StartScreen>() && on<StartScreen>()->state() == StartScreen::State::WaitingForTap; }));
+        h->tap(h->design(480, 320));
+        ASSERT_TRUE(on<StartScreen>()->login());
+        h->frames(90);
+        ASSERT_EQ(login().state(), LoginPopUp::State::Ready);
+    }
+    LoginPopUp& login() { return *on<StartScreen>()->login(); }
+    void typeInto(InputText& field, const std::string& text) {
+        tapObject(field);
+        h->type(text);
+    }
+    // On the ready login panel: the account's name and password, the welcome answered, the map.
+    void submitLogin() {
+        ASSERT_EQ(login().state(), LoginPopUp::State::Ready);
+        typeInto(*login().userField(), account.first);
+        typeInto(*login().passwordField(), account.second);
+        tapObject(*login().loginButton());
+        const std::string welcome = answerable();
+        EXPECT_NE(welcome.find(NEW_PLAYER[0].second), std::string::npos) << "welcomed by first name: " << welcome;
+        answer(popUp().okButton());
+        ASSERT_TRUE(h->waitForSwitch());
+        auto map = on<MapScreen>();
+        ASSERT_TRUE(map) << "the login ends on the map";
+        EXPECT_TRUE(ServerInterface::instance().loggedIn());
+        EXPECT_EQ(PlayerData::instance().name(), std::optional<std::string>(account.first));
+        closeTutorial(map);
+        h->frames(200);
+    }
+
+    // A gig: the venue's list, its first franchise song, Perform, the song on
+    // the keys (every note but those the player misses), the results, Exit.
+    // Returns the run as the results panel reads it; the cost paid is checked.
+    GigRun gig(size_t place, int venue, int missFrom, int missTo) {
+        visit(place);
+        auto list = on<SongSelectionScreen>();
+        EXPECT_TRUE(list && list->venueMode());
+        if (!list) return {};
+        closeTutorial(list);
+        EXPECT_EQ(BackgroundReference::currentArea, venue);
+        h->frames(60);
+        const int song = BackgroundReference::getTallimoSongs().at(0);
+        EXPECT_TRUE(h->tapNamed(SongSelectionScreen::rowName(song)));
+        h->frames(10);
+        h->screenshot("venue-" + std::to_string(venue) + "-chosen");
+        const int64_t before = PlayerData::instance().cash();
+        EXPECT_TRUE(h->tapNamed(SongSelectionScreen::ART_PERFORM));
+        EXPECT_TRUE(h->waitForSwitch());
+        auto game = on<GameScreen>();
+        EXPECT_TRUE(game);
+        if (!game) return {};
+        EXPECT_EQ(PlayerData::instance().cash(), before - BackgroundReference::getCost()) << "Perform pays the venue";
+        expected.cash -= BackgroundReference::getCost();
+        expected.events.insert(AchievementReference::QZFN);
+        // The diner and the cafe are none of the park, the theatre and the arena.
+        assignments.batch(expected, {{2, 1}, {9, 1}, {16, 1}});
+
+        const auto& chart = SoundReference::instance().getSoundDataByID(song)->beatList;
+        size_t next = 0;
+        int shot = 0;
+        while (game->state() == GameScreen::State::Running) {
+            const int64_t t = game->songTime();
+            int64_t step = 16;
+            if (next < chart.size() && chart[next].st - t < step) step = std::max<int64_t>(chart[next].st - t, 0);
+            h->step(step);
+            if (shot == 0 && next > chart.size() / 2) h->screenshot("venue-" + std::to_string(venue) + "-playing-" + std::to_string(++shot));
+            for (uint32_t key : GameScreen::LANE_KEYS) h->app().input().keyUp(key, 0);
+            while (next < chart.size() && chart[next].st == game->songTime() && game->state() == GameScreen::State::Running) {
+                const int index = static_cast<int>(next);
+                const uint32_t key = GameScreen::LANE_KEYS[static_cast<size_t>(chart[next++].ch - 1)];
+                if (index < missFrom || index >= missTo) h->app().input().keyDown(key, 0);
+            }
+        }
+        const ScoreTracker& tracker = game->tracker();
+        const int missed = missTo - missFrom;
+        EXPECT_EQ(tracker.getScoreCount(ScoreReference::MISS), missed);
+        EXPECT_EQ(tracker.getScoreCount(ScoreReference::PERFECT), static_cast<int>(chart.size()) - missed);
+        const GigRun run{tracker.getFinalPercentage(),
+                      tracker.getScoreCount(ScoreReference::PERFECT) + tracker.getScoreCount(ScoreReference::GREAT) +
+                          tracker.getScoreCount(ScoreReference::GOOD),
+                      tracker.getFinalScore()};
+        if (missed == 0) EXPECT_EQ(run.percentage, 100) << "every note PERFECT";
+        const int misses = tracker.getScoreCount(ScoreReference::MISS);
+        std::vector<std::pair<int, double>> ends;
+        if (run.percentage >= 92) ends.push_back({17, 0});
+        if (run.percentage >= 83) ends.push_back({10, 0});
+        if (run.percentage >= 70) ends.push_back({3, 0});
+        if (misses == 0) ends.push_back({15, 0});
+        if (misses <= 5) ends.push_back({8, 0});
+        if (misses <= 10) ends.push_back({1, 0});
+        assignments.batch(expected, ends);
+        expected.cash += payOf(BackgroundReference::getCost(), run);
+        expected.fame = fameAfter(BackgroundReference::getBaseFame(), expected.fame, run.percentage);
+        h->frames(200);
+        h->screenshot("venue-" + std::to_string(venue) + "-results");
+        EXPECT_TRUE(h->tapNamed(ResolutionDisplay::NAME_EXIT));
+        dayPasses(expected);
+        backOnTheMap();
+        return run;
+    }
+
+    // --- What must follow ---
+
+    // The achievements the profile's state earns by the table's rules, with those of the events.
+    void earnByState() {
+        const PlayerData& p = PlayerData::instance();
+        std::set<int>& a = expected.achievements;
+        a.insert(expected.events.begin(), expected.events.end());
+        if (std::any_of(expected.levels.begin(), expected.levels.end(), [](const auto& l) { return l.second > 1; }))
+            a.insert(AchievementReference::OTPF);
+        if (expected.instruments.size() >= 10) a.insert(AchievementReference::IMAC);
+        if (p.obtainedSounds().size() >= 50) a.insert(AchievementReference::SUDJ);
+        if (expected.fame >= 1) a.insert(AchievementReference::MSNS);
+        if (expected.fame >= 5) a.insert(AchievementReference::RTLL);
+        if (expected.cash + expected.deposit >= 20000) a.insert(AchievementReference::S4SS);
+        if (expected.cash + expected.deposit >= 50000) a.insert(AchievementReference::PRMN);
+    }
+    void checkProfile() {
+        const PlayerData& p = PlayerData::instance();
+        EXPECT_EQ(p.cash(), expected.cash);
+        EXPECT_EQ(p.deposit(), expected.deposit);
+        EXPECT_NEAR(p.fame(), expected.fame, 1e-9);
+        EXPECT_EQ(p.currentDay(), expected.day);
+        for (const auto& item : ItemReference::instance().getItemList()) {
+            const auto it = expected.items.find(item.id);
+            EXPECT_EQ(p.getItemCountById(item.id), it == expected.items.end() ? 0 : it->second) << "item " << item.id;
+        }
+        for (int type = 0; type < 6; ++type) {
+            const auto it = expected.levels.find(type);
+            EXPECT_EQ(p.getInstrumentLevel(type), it == expected.levels.end() ? 1 : it->second) << "type " << type;
+        }
+        const auto& owned = p.obtainedInstruments();
+        EXPECT_EQ(std::set<int>(owned.begin(), owned.end()), expected.instruments);
+        earnByState();
+        std::set<int> earned;
+        for (const auto& row : AchievementReference::instance().achievementList())
+            if (p.isAchievementObtained(row.id)) earned.insert(row.id);
+        EXPECT_EQ(earned, expected.achievements);
+        for (int d = 0; d < 3; ++d)
+            EXPECT_EQ(AssignmentManager::instance().getCurrentAssignmentByDifficulty(d)->id, assignments.current(d))
+                << "difficulty " << d;
+    }
+
+    // --- The steps ---
+
+    void registerAnAccount() {
+        openLogin();
+        h->screenshot("login");
+        tapObject(*login().registerButton());
+        RegistrationPopUp& form = *login().registration();
+        ASSERT_TRUE(waitFor([&] { return form.isShown(); }));
+        h->frames(45);
+        for (const auto& [field, text] : NEW_PLAYER) typeInto(*form.field(field), text);
+        tapObject(*form.agreeSwitch());
+        h->screenshot("registration");
+        tapObject(*form.registerButton());
+        const std::string thanks = answerable();
+        std::lock_guard lock(accountMutex);
+        ASSERT_FALSE(account.first.empty()) << thanks;
+        EXPECT_NE(thanks.find(account.first), std::string::npos) << "the answer names the account: " << thanks;
+        answer(popUp().okButton());
+        EXPECT_FALSE(form.isShown());
+        EXPECT_FALSE(ServerInterface::instance().loggedIn()) << "registering logs nobody in";
+    }
+
+    // Registration leaves the login panel ready; the player logs in on it.
+    void logInAndReachTheMap() {
+        submitLogin();
+        h->screenshot("map-first");
+    }
+
+    void dinerWithEveryNote() { gig(DINER, BackgroundReference::DINER, 0, 0); }
+
+    void cafeWithEveryNote() { gig(CAFE, BackgroundReference::CAFE, 0, 0); }
+
+    void cafeWithARunOfMisses() {
+        const GigRun run = gig(CAFE, BackgroundReference::CAFE, 10, 40);
+        EXPECT_LT(run.percentage, 100);
+    }
+
+    // The music store offers a drum kit only from its required drum level:
+    // Kesh trains first, and the player watches the level-up.
+    void trainKeshAndWatch() {
+        visit(TRAINING);
+        auto centre = on<TrainingScreen>();
+        ASSERT_TRUE(centre);
+        closeTutorial(centre);
+        h->screenshot("training");
+        h->frames(140);  // the members move in
+        ASSERT_TRUE(h->tapNamed("kesh"));
+        h->frames(40);
+        ASSERT_TRUE(popUp().isOpen());
+        h->screenshot("training-offer");
+        const int level = PlayerData::instance().getInstrumentLevel(InstrumentReference::DRUMS);
+        tapObject(*popUp().yesButton());
+        ASSERT_TRUE(h->waitForSwitch());
+        auto scene = on<MemberTrainingDisplay>();
+        ASSERT_TRUE(scene);
+        expected.cash -= 600LL * level - 400;  // the price of training from a level
+        expected.levels[InstrumentReference::DRUMS] = level + 1;
+        int guard = 0;
+        while (scene->clip()->isPlaying() && guard++ < 400) {
+            h->step(33);
+            if (guard == 40) h->screenshot("cutscene-middle");
+        }
+        EXPECT_EQ(scene->clip()->currentFrame(), scene->clip()->totalFrames()) << "played to its end";
+        h->frames(20, 33);
+        h->screenshot("cutscene-end");
+        h->tap(middleOf(*scene->mask()));
+        ASSERT_TRUE(h->waitForSwitch());
+        ASSERT_TRUE(on<TrainingScreen>());
+        h->frames(60);
+        ASSERT_TRUE(h->tapNamed(TrainingScreen::NAME_EXIT));
+        backOnTheMap();
+    }
+
+    // The cheapest drum kit not yet owned that the drum level allows.
+    void buyADrumKit() {
+        const int level = PlayerData::instance().getInstrumentLevel(InstrumentReference::DRUMS);
+        const InstrumentData* kit = nullptr;
+        for (const InstrumentData* model :
+             InstrumentReference::instance().getInstrumentListtByInstrumentID(InstrumentReference::DRUMS))
+            if (!expected.instruments.count(model->id) && model->levelRequired <= level && (!kit || model->cost < kit->cost))
+                kit = model;
+        ASSERT_TRUE(kit);
+        ASSERT_GE(expected.cash, kit->cost) << "the gigs paid for it";
+        visit(MUSIC_STORE);
+        auto store = on<MusicStoreScreen>();
+        ASSERT_TRUE(store);
+        closeTutorial(store);
+        h->screenshot("music-store");
+        ASSERT_TRUE(h->tapNamed("MusicStoreDrums"));
+        h->frames(60);
+        ASSERT_TRUE(h->tapNamed(StoreSelection::NAME_PREFIX + std::to_string(kit->id)));
+        h->frames(60);
+        h->screenshot("music-store-card");
+        ASSERT_TRUE(h->tapNamed(BUY));
+        h->frames(60);
+        answer(popUp().yesButton());
+        h->frames(20);
+        h->screenshot("music-store-bought");
+        answer(popUp().okButton());
+        expected.cash -= kit->cost;
+        expected.instruments.insert(kit->id);
+        assignments.batch(expected, {{7, 0}, {14, 1}, {21, 1}});
+        ASSERT_TRUE(h->tapNamed(StoreWindow::NAME_CLOSE));
+        h->frames(60);
+        ASSERT_TRUE(h->tapNamed(MusicStoreScreen::NAME_EXIT));
+        backOnTheMap();
+    }
+
+    // One unit of the cheapest consumable of the window's first rows, those in view.
+    void buyAConsumable() {
+        visit(SWEET_SHOP);
+        auto store = on<CandyStoreScreen>();
+        ASSERT_TRUE(store);
+        closeTutorial(store);
+        h->screenshot("candy-store");
+        const ItemData* item = nullptr;
+        for (const ItemData& i : ItemReference::instance().getItemList()) {
+            auto tile = h->app().stage().descendantByName(StoreSelection::NAME_PREFIX + std::to_string(i.id));
+            if (tile && middleOf(*tile).y < h->design(480, 480).y && (!item || i.cost < item->cost)) item = &i;
+        }
+        ASSERT_TRUE(item);
+        ASSERT_GE(expected.cash, item->cost);
+        ASSERT_TRUE(h->tapNamed(StoreSelection::NAME_PREFIX + std::to_string(item->id)));
+        h->frames(60);
+        h->screenshot("candy-store-card");
+        ASSERT_TRUE(h->tapNamed(BUY));
+        h->frames(60);
+        ASSERT_TRUE(h->tapNamed(ItemCountPopUp::NAME_MORE));
+        h->frames(15);
+        h->screenshot("candy-store-count");
+        ASSERT_TRUE(h->tapNamed(ItemCountPopUp::NAME_OK));
+        h->frames(60);
+        answer(popUp().okButton());
+        expected.cash -= item->cost;
+        expected.items[item->id] += 1;
+        ASSERT_TRUE(h->tapNamed(StoreWindow::NAME_CLOSE));
+        h->frames(40);
+        backOnTheMap();
+    }
+
+    // Half the cash goes into savings; two gigs later the bank shows the interest of the two days.
+    void depositAndEarnInterest() {
+        visit(BANK);
+        auto bank = on<BankScreen>();
+        ASSERT_TRUE(bank);
+        closeTutorial(bank);
+        h->screenshot("bank");
+        const int64_t amount = expected.cash / 2;
+        ASSERT_GT(amount, 0);
+        ASSERT_TRUE(h->tapNamed(BankScreen::NAME_DEPOSIT));
+        h->frames(50);
+        ASSERT_TRUE(h->tapNamed(MoneyTransferPopUp::NAME_AMOUNT));
+        h->type(std::to_string(amount));
+        h->screenshot("bank-deposit");
+        ASSERT_TRUE(h->tapNamed(MoneyTransferPopUp::NAME_OK));
+        h->frames(50);
+        expected.cash -= amount;
+        expected.deposit += amount;
+        std::vector<std::pair<int, double>> deposits;
+        if (amount >= 1000) deposits.push_back({5, 0});
+        if (amount >= 3000) deposits.push_back({12, 0});
+        if (amount >= 8000) deposits.push_back({19, 0});
+        assignments.batch(expected, deposits);
+        checkProfile();
+        ASSERT_TRUE(h->tapNamed(BankScreen::NAME_EXIT));
+        backOnTheMap();
+
+        const int64_t saved = expected.deposit;
+        gig(DINER, BackgroundReference::DINER, 0, 0);
+        gig(DINER, BackgroundReference::DINER, 0, 0);
+        visit(BANK);
+        bank = on<BankScreen>();
+        ASSERT_TRUE(bank);
+        h->frames(30);
+        const std::string interest = Localization::numberFormat(static_cast<double>(expected.deposit - saved));
+        EXPECT_EQ(answerable(), lprintf(BankScreen::LOC_EARNINT, {{"interest", interest}}));
+        h->screenshot("bank-interest");
+        answer(popUp().okButton());
+        ASSERT_TRUE(h->tapNamed(BankScreen::NAME_EXIT));
+        backOnTheMap();
+    }
+    // The map's menu: upload, switch user, the same player back, download.
+    void uploadSwitchAndDownload() {
+        auto map = on<MapScreen>();
+        ASSERT_TRUE(map);
+        ASSERT_TRUE(h->tapNamed("menuButton"));
+        h->frames(40);
+        h->screenshot("menu");
+        ASSERT_TRUE(h->tapNamed("upload"));
+        const std::string uploadQuestion = answerable();
+        h->screenshot("upload-question");
+        answer(popUp().yesButton());
+        const std::string up = Localization::getTranslation(MapMenuPopUp::LOC_UPPROGRESS);
+        ASSERT_TRUE(waitFor([&] {
+            return popUp().isOpen() && popUp().displayText()->text() != up && popUp().displayText()->text() != uploadQuestion;
+        }));
+        EXPECT_EQ(answerable(), Localization::getTranslation(MapMenuPopUp::LOC_UPSUCCESS));
+        answer(popUp().okButton());
+        ASSERT_TRUE(h->tapNamed("switchUser"));
+        ASSERT_TRUE(h->waitForSwitch());
+        ASSERT_TRUE(on<StartScreen>());
+        EXPECT_FALSE(ServerInterface::instance().loggedIn());
+        // The summary the switch sent, signed with the session that ended.
+        ASSERT_TRUE(waitFor([&] { return !server->representation(account.first).empty(); }));
+        const auto summary = server->representation(account.first);
+        EXPECT_EQ(summary.at(0), expected.cash);
+        EXPECT_EQ(summary.at(1), expected.deposit);
+
+        openLogin();
+        submitLogin();
+        if (HasFatalFailure()) return;
+        checkProfile();
+        ASSERT_TRUE(h->tapNamed("menuButton"));
+        h->frames(40);
+        ASSERT_TRUE(h->tapNamed("download"));
+        const std::string downloadQuestion = answerable();
+        answer(popUp().yesButton());
+        const std::string down = Localization::getTranslation(MapMenuPopUp::LOC_DOWNPROGRESS);
+        ASSERT_TRUE(waitFor([&] {
+            return popUp().isOpen() && popUp().displayText()->text() != down &&
+                   popUp().displayText()->text() != downloadQuestion;
+        }));
+        const std::string question = answerable();
+        EXPECT_NE(question.find(account.first), std::string::npos) << question;
+        h->screenshot("download-question");
+        answer(popUp().yesButton());
+        backOnTheMap();
+        h->screenshot("map-after-download");
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<testserver::GameServer> server;
+    std::unique_ptr<Harness> h;
+    std::mutex accountMutex;
+    std::pair<std::string, std::string> account;  // name, password
+    Expected expected;
+    Assignments assignments;
+};
+
+// The career in the order a new player meets it. The places marked "to come"
+// wait for screens not built yet.
+const Career::Step Career::STEPS[] = {
+    {"register an account", &Career::registerAnAccount},
+    {"log in and reach the map", &Career::logInAndReachTheMap},
+    {"the diner with every note", &Career::dinerWithEveryNote},
+    {"the cafe with every note", &Career::cafeWithEveryNote},
+    {"the cafe with a run of misses", &Career::cafeWithARunOfMisses},
+    {"train Kesh and watch the cutscene", &Career::trainKeshAndWatch},
+    {"buy a drum kit", &Career::buyADrumKit},
+    // To come, "equip the kit": the headquarters equips the kit; the next gig's drummer shows it.
+    {"buy a consumable", &Career::buyAConsumable},
+    // To come, "use the item": the headquarters' fridge equips it; the next gig consumes one unit.
+    // To come, "a song of the mixer": compose and save it, practise it, perform it at a venue.
+    // To come, "an album": press one of eight songs; on the seventh game day after it pays.
+    {"deposit and earn interest", &Career::depositAndEarnInterest},
+    // To come, "the song network": publish a song; a second account plays, rates and scores it.
+    {"upload, switch user, log in, download", &Career::uploadSwitchAndDownload},
+};
+
+TEST_F(Career, ANewPlayerPlaysThroughTheTown) {
+    ASSERT_TRUE(h->waitForSwitch());
+    for (const Step& step : STEPS) {
+        SCOPED_TRACE(step.name);
+        (this->*step.run)();
+        if (HasFatalFailure()) return;
+        if (!on<MapScreen>()) continue;
+        // The server's answers to the completed assignments have come back.
+        EXPECT_TRUE(waitFor([&] { return AssignmentManager::instance().assignmentCount == assignments.completed(); }));
+        checkProfile();
+    }
+    EXPECT_GE(h->screensVisited(), 20);
+}
+
+}  // namespace
+}  // namespace zandrel::e2e
