@@ -108,6 +108,18 @@ protected:
         input().pointerUp(from.x + 1 + dx, from.y + dy);
         frames(1);
     }
+    // The title typed into the field as a player does: the field opened
+    // with its text selected, the new text over it (or the text deleted),
+    // and Enter.
+    void typeTitle(const std::string& title) {
+        pressAt(*mixer->titleField());
+        if (title.empty())
+            input().keyDown(8, 0);
+        else
+            input().textInput(title);
+        input().keyDown(13, 0);
+        frames(1);
+    }
     // The loop on the tray's k-th button for the shown row.
     int trayLoop(int k) const { return mixer->sampleTab()->buttons().at(static_cast<size_t>(k))->tag; }
     std::string popUpText() const {
