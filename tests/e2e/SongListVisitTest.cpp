@@ -1,6 +1,6 @@
 // The song list driven from the map: a guest at the diner chooses the
-// franchise song and performs it; the studio lists the own songs and Add
-// says the mixer's place. Screenshots of each state.
+// franchise song and performs it; the studio lists the own songs and Edit
+// opens one in the mixer. Screenshots of each state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Harness.hpp"
+#include "MapVisit.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
@@ -23,6 +24,8 @@
 #include "score/ScoreTracker.hpp"
 #include "screens/map/MapScreen.hpp"
 #include "screens/misc/PopUpButton.hpp"
+#include "screens/mixer/MixerScreen.hpp"
+#include "songs/SongData.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
 #include "sounds/SoundReference.hpp"
@@ -32,58 +35,11 @@ namespace {
 
 constexpr size_t DINER = 8, STUDIO = 3;
 
-// A new guest profile, as the title's guest start makes it.
-PlayerData& freshGuest() {
-    PlayerData& profile = PlayerData::instance();
-    profile.initGuest();
-    profile.resetData();
-    return profile;
-}
-
 // The first loop with notes in its chart, for an own song that has something to play.
 const SoundData* chartedLoop() {
     for (const auto& s : SoundReference::instance().getSoundList())
         if (s.instrumentID >= 0 && !s.beatList.empty()) return &s;
     return nullptr;
-}
-
-rt::Point middleOf(const rt::DisplayObject& o) {
-    const rt::Rect b = o.getBounds(nullptr);
-    return {b.x + b.width / 2, b.y + b.height / 2};
-}
-
-// The map for a profile that has read the map's tutorial.
-std::shared_ptr<MapScreen> startMap(Harness& h) {
-    PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
-    TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>(), false);
-    EXPECT_TRUE(h.waitForSwitch());
-    auto map = std::dynamic_pointer_cast<MapScreen>(h.currentScreen());
-    h.frames(60);
-    return map;
-}
-
-void bringIntoView(Harness& h, const MapScreen& map, size_t place) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        const rt::Point p = middleOf(*map.places()[place]);
-        const double dx = g.fullScreenWidth / 2.0 - p.x, dy = g.fullScreenHeight / 2.0 - p.y;
-        if (std::abs(dx) < 40 && std::abs(dy) < 40) return;
-        const rt::Point from{g.fullScreenWidth / 2.0, g.fullScreenHeight / 2.0};
-        h.drag(from, {from.x + std::clamp(dx, -300.0, 300.0), from.y + std::clamp(dy, -200.0, 200.0)}, 30);
-        h.frames(60);
-    }
-}
-
-std::shared_ptr<SongSelectionScreen> openPlace(Harness& h, size_t place) {
-    auto map = startMap(h);
-    EXPECT_TRUE(map);
-    if (!map) return nullptr;
-    bringIntoView(h, *map, place);
-    h.tap(middleOf(*map->places()[place]));
-    h.frames(40);
-    EXPECT_TRUE(h.waitForSwitch());
-    h.frames(120);  // the entrance
-    return std::dynamic_pointer_cast<SongSelectionScreen>(h.currentScreen());
 }
 
 struct Size {
@@ -109,7 +65,7 @@ TEST_P(SongListVisit, AGuestPerformsTheDinersSongFromTheMap) {
     ASSERT_TRUE(profile.saveSongData({{"name", "Garage Tune"}, {"id", 0}, {"published", false}, {"length", 8000},
                                       {"array", {{{"id", loop->id}, {"st", 0}}}}}));
 
-    auto list = openPlace(h, DINER);
+    auto list = openPlace<SongSelectionScreen>(h, DINER);
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->venueMode());
     EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::DINER);
@@ -174,7 +130,7 @@ TEST_P(SongListVisit, AGuestPerformsTheDinersSongFromTheMap) {
     h.screenshot("map-after-the-diner");
 }
 
-TEST_P(SongListVisit, TheStudioListsOwnSongsAndAddNamesTheMixersPlace) {
+TEST_P(SongListVisit, TheStudioListsOwnSongsAndEditOpensOneInTheMixer) {
     const Size size = GetParam();
     Harness h({size.width, size.height, "", "studio-" + std::to_string(size.width)});
     ASSERT_TRUE(h.waitForSwitch());
@@ -185,7 +141,7 @@ TEST_P(SongListVisit, TheStudioListsOwnSongsAndAddNamesTheMixersPlace) {
         ASSERT_TRUE(profile.saveSongData({{"name", "Song number " + std::to_string(i + 1)}, {"id", i},
                                           {"published", false}, {"length", 4000 + 1000 * i},
                                           {"array", {{{"id", loop->id}, {"st", 0}}}}}));
-    auto list = openPlace(h, STUDIO);
+    auto list = openPlace<SongSelectionScreen>(h, STUDIO);
     ASSERT_TRUE(list);
     EXPECT_FALSE(list->venueMode());
     if (list->tutorial()->isOpen()) {
@@ -208,11 +164,14 @@ TEST_P(SongListVisit, TheStudioListsOwnSongsAndAddNamesTheMixersPlace) {
     EXPECT_FALSE(list->button(SongSelectionScreen::UPLOAD)->isActive()) << "a guest is not logged in";
     h.screenshot("studio-chosen");
     ASSERT_TRUE(h.tapNamed(SongSelectionScreen::ART_EDIT));
-    h.frames(40);
-    ASSERT_TRUE(PopUpHandler::instance().isOpen());
-    EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
-              Localization::getTranslation(SongSelectionScreen::LOC_STUDIO));
-    h.screenshot("studio-no-mixer");
+    ASSERT_TRUE(h.waitForSwitch());
+    auto mixer = std::dynamic_pointer_cast<MixerScreen>(h.currentScreen());
+    ASSERT_TRUE(mixer);
+    EXPECT_EQ(mixer->song()->id, 8);
+    EXPECT_EQ(mixer->song()->name, "Song number 9");
+    EXPECT_EQ(mixer->samples().size(), 1u);
+    h.frames(60);
+    h.screenshot("studio-edit");
 }
 
 TEST_P(SongListVisit, PracticeComesBackToTheListInItsMode) {
@@ -223,7 +182,7 @@ TEST_P(SongListVisit, PracticeComesBackToTheListInItsMode) {
     profile.setFame(5);
     const int64_t cash = profile.cash();
     constexpr size_t ARENA = 4;
-    auto list = openPlace(h, ARENA);
+    auto list = openPlace<SongSelectionScreen>(h, ARENA);
     ASSERT_TRUE(list);
     ASSERT_TRUE(h.tapNamed("tallimo"));
     h.frames(30);
