@@ -123,6 +123,7 @@ ButtonPtr MixerScreen::button(Tag tag) const {
 
 void MixerScreen::init(std::function<void()> ready, const ScreenData& data) {
     const MixerRequest request = ScreenRequests::mixer(data);
+    MixerSample::cleanUp();  // pictures of an earlier visit may be of another size or language
     _main = std::make_shared<rt::Container>();
     _backdrop = ScreenLayout::picture(ART_BACKGROUND, GlobalUtil::instance().bgScaleFactor, true);
     _backdrop->name = NAME_BACKGROUND;
