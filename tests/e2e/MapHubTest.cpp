@@ -11,6 +11,7 @@
 
 #include "GameServer.hpp"
 #include "Harness.hpp"
+#include "MapVisit.hpp"
 #include "TestCertificates.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
@@ -44,25 +45,6 @@ std::shared_ptr<MapScreen> startMap(Harness& h, bool day = true) {
     TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>(), day);
     EXPECT_TRUE(h.waitForSwitch());
     return mapOn(h);
-}
-
-rt::Point middleOf(const rt::DisplayObject& o) {
-    const rt::Rect b = o.getBounds(nullptr);
-    return {b.x + b.width / 2, b.y + b.height / 2};
-}
-
-// Drags the map until the middle of a place is as near the screen's centre as the edges allow.
-void bringIntoView(Harness& h, const MapScreen& map, size_t place) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        const rt::Point p = middleOf(*map.places()[place]);
-        const double dx = g.fullScreenWidth / 2.0 - p.x, dy = g.fullScreenHeight / 2.0 - p.y;
-        if (std::abs(dx) < 40 && std::abs(dy) < 40) return;
-        // From the middle of the screen, clear of the status bar, in small moves.
-        const rt::Point from{g.fullScreenWidth / 2.0, g.fullScreenHeight / 2.0};
-        h.drag(from, {from.x + std::clamp(dx, -300.0, 300.0), from.y + std::clamp(dy, -200.0, 200.0)}, 30);
-        h.frames(60);  // the coasting ends
-    }
 }
 
 bool popUpOpen() { return PopUpHandler::instance().isOpen(); }

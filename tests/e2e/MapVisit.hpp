@@ -31,7 +31,7 @@ inline rt::Point middleOf(const rt::DisplayObject& o) {
 }
 
 // The map for a profile that has read the map's tutorial.
-inline std::shared_ptr<MapScreen> startMap(Harness& h) {
+inline std::shared_ptr<MapScreen> openMap(Harness& h) {
     PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
     TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>(), false);
     EXPECT_TRUE(h.waitForSwitch());
@@ -40,22 +40,24 @@ inline std::shared_ptr<MapScreen> startMap(Harness& h) {
     return map;
 }
 
+// Drags the map until the middle of a place is as near the screen's centre as the edges allow.
 inline void bringIntoView(Harness& h, const MapScreen& map, size_t place) {
     const GlobalUtil& g = GlobalUtil::instance();
     for (int attempt = 0; attempt < 6; ++attempt) {
         const rt::Point p = middleOf(*map.places()[place]);
         const double dx = g.fullScreenWidth / 2.0 - p.x, dy = g.fullScreenHeight / 2.0 - p.y;
         if (std::abs(dx) < 40 && std::abs(dy) < 40) return;
+        // From the middle of the screen, clear of the status bar, in small moves.
         const rt::Point from{g.fullScreenWidth / 2.0, g.fullScreenHeight / 2.0};
         h.drag(from, {from.x + std::clamp(dx, -300.0, 300.0), from.y + std::clamp(dy, -200.0, 200.0)}, 30);
-        h.frames(60);
+        h.frames(60);  // the coasting ends
     }
 }
 
 // The screen the place opens, once its entrance has played.
 template <class Screen>
 std::shared_ptr<Screen> openPlace(Harness& h, size_t place) {
-    auto map = startMap(h);
+    auto map = openMap(h);
     EXPECT_TRUE(map);
     if (!map) return nullptr;
     bringIntoView(h, *map, place);

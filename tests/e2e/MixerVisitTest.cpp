@@ -174,13 +174,13 @@ TEST_P(MixerVisit, AGuestComposesHearsSavesAndPractisesASong) {
     std::printf("mixer playback: %d notes of 4 loops heard within %.2f ms of their blocks\n", checked, worst);
 
     // Saved under a Thai title, at once, since the song is new.
-    ASSERT_TRUE(h.tapNamed(MixerScreen::NAME_TITLE));
+    ASSERT_TRUE(h.tapNamed(mixer->titleField()->name));
     h.type(THAI_TITLE);
     h.key(13);
     h.frames(5);
     EXPECT_EQ(mixer->song()->name, THAI_TITLE);
     const int id = mixer->song()->id;
-    ASSERT_TRUE(h.tapNamed(MixerScreen::ART_SAVE));
+    ASSERT_TRUE(h.tapNamed(mixer->button(MixerScreen::SAVE)->name));
     h.frames(40);
     EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(MixerScreen::LOC_SAVESUCCESS));
     h.screenshot("saved");
@@ -193,7 +193,7 @@ TEST_P(MixerVisit, AGuestComposesHearsSavesAndPractisesASong) {
     EXPECT_FALSE(mixer->button(MixerScreen::SAVE)->isActive());
 
     // Practice through the picker, and back.
-    ASSERT_TRUE(h.tapNamed(MixerScreen::ART_PRACTICE));
+    ASSERT_TRUE(h.tapNamed(mixer->button(MixerScreen::PRACTICE)->name));
     ASSERT_TRUE(h.waitForSwitch());
     auto game = std::dynamic_pointer_cast<GameScreen>(h.currentScreen());
     ASSERT_TRUE(game);
@@ -222,7 +222,7 @@ TEST_P(MixerVisit, AGuestComposesHearsSavesAndPractisesASong) {
     h.screenshot("back-from-practice");
 
     // Nothing unsaved: Exit goes straight to the list, which holds the song.
-    ASSERT_TRUE(h.tapNamed(MixerScreen::ART_EXIT));
+    ASSERT_TRUE(h.tapNamed(mixer->button(MixerScreen::EXIT)->name));
     ASSERT_TRUE(h.waitForSwitch());
     list = std::dynamic_pointer_cast<SongSelectionScreen>(h.currentScreen());
     ASSERT_TRUE(list);
@@ -260,20 +260,20 @@ TEST_P(MixerTexts, EveryStateReadsInTheLanguage) {
     ASSERT_TRUE(mixer);
     h.frames(60);
     h.screenshot("stored-song");
-    ASSERT_TRUE(h.tapNamed(MixerScreen::ART_RANDOM));
+    ASSERT_TRUE(h.tapNamed(mixer->button(MixerScreen::RANDOM)->name));
     h.frames(40);
     h.screenshot("random-question");
     h.tap(middleOf(*PopUpHandler::instance().yesButton()));
     h.frames(40);
     EXPECT_GT(mixer->samples().size(), 6u);
     h.screenshot("random-fill");
-    ASSERT_TRUE(h.tapNamed(MixerScreen::ART_PLAY));
+    ASSERT_TRUE(h.tapNamed(mixer->button(MixerScreen::PLAY)->name));
     h.frames(400);
     EXPECT_TRUE(mixer->playing());
     h.screenshot("playing");
-    ASSERT_TRUE(h.tapNamed(MixerScreen::ART_STOP));
+    ASSERT_TRUE(h.tapNamed(mixer->button(MixerScreen::STOP)->name));
     h.frames(10);
-    ASSERT_TRUE(h.tapNamed(MixerScreen::ART_EXIT));
+    ASSERT_TRUE(h.tapNamed(mixer->button(MixerScreen::EXIT)->name));
     h.frames(40);
     EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(MixerScreen::LOC_UNSAVEDEXIT));
     h.screenshot("unsaved-question");

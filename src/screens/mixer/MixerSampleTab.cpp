@@ -17,6 +17,21 @@ namespace zandrel {
 
 namespace {
 
+constexpr struct {
+    const char* holder = "MixerTabHolder";
+    const char* arrow = "MixerTabArrow";
+    const char* button = "MixerSampleButton";
+    const char* icons = "GameInstSelect";
+} ART;
+// Design units of the height ratio.
+constexpr struct {
+    double shownMargin = 10;
+    double slotFirst = 60;
+    double slotStep = 120;
+    double lastBelowTop = 50;
+} PLACE;
+constexpr double SLIDE_IN_SECONDS = 0.3, SLIDE_OUT_SECONDS = 0.15;
+
 std::vector<BitmapSequenceItemPtr> frames(const char* art, double s) {
     return BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), s, s);
 }
@@ -31,13 +46,13 @@ MixerSampleTab::MixerSampleTab(MixerButton::SampleReturn onGetSample) : _onGetSa
     const GlobalUtil& g = GlobalUtil::instance();
     _scale = g.isWider ? g.scaleFactor : g.bgScaleFactor;
     const double s = _scale;
-    _holders = frames(ART_HOLDER, s);
-    _arrows = frames(ART_ARROW, s);
-    const auto button = frames(ART_BUTTON, s);
+    _holders = frames(ART.holder, s);
+    _arrows = frames(ART.arrow, s);
+    const auto button = frames(ART.button, s);
     _up = button.at(0);
     _down = button.size() > 1 ? button[1] : button[0];
     // The icons fit the button's up picture.
-    auto icons = rt::ArtLibrary::load(ART_ICONS);
+    auto icons = rt::ArtLibrary::load(ART.icons);
     for (int f = 1; f <= icons->totalFrames(); ++f) {
         icons->gotoAndStop(f);
         const rt::Rect b = icons->getBounds(icons.get());
@@ -72,7 +87,7 @@ MixerSampleTab::MixerSampleTab(MixerButton::SampleReturn onGetSample) : _onGetSa
 MixerSampleTab::~MixerSampleTab() = default;
 
 double MixerSampleTab::shownX() const {
-    return GlobalUtil::instance().fullScreenWidth - SHOWN_MARGIN * _scale;
+    return GlobalUtil::instance().fullScreenWidth - PLACE.shownMargin * _scale;
 }
 
 double MixerSampleTab::hiddenX() const { return GlobalUtil::instance().fullScreenWidth + _width; }
@@ -99,7 +114,7 @@ void MixerSampleTab::listenForPress() {
 }
 
 void MixerSampleTab::onScroll(double delta) {
-    const double lowest = _bgTop + LAST_BELOW_TOP * _scale - _lasPos;
+    const double lowest = _bgTop + PLACE.lastBelowTop * _scale - _lasPos;
     _buttonHolder->y = std::max(std::min(_buttonHolder->y + delta, _bgTop), std::min(lowest, _bgTop));
 }
 
@@ -135,7 +150,7 @@ void MixerSampleTab::actualShow(int type, double rowY) {
     int k = 0;
     for (const SoundData* sound : SoundReference::instance().getSoundListByInstrumentID(type)) {
         if (!profile.isSoundObtained(sound->id)) continue;
-        const double y = std::trunc(SLOT_FIRST * _scale) + k * SLOT_STEP * _scale;
+        const double y = std::trunc(PLACE.slotFirst * _scale) + k * PLACE.slotStep * _scale;
         if (static_cast<size_t>(k) < _buttonList.size()) {
             const auto& button = _buttonList[static_cast<size_t>(k)];
             button->changeContent(sound->name, sound->id, icon);
@@ -147,7 +162,7 @@ void MixerSampleTab::actualShow(int type, double rowY) {
                                                             if (_onGetSample) _onGetSample(b, finger);
                                                         });
             button->name = "loop" + std::to_string(k);
-            button->x = std::trunc(SLOT_FIRST * _scale);
+            button->x = std::trunc(PLACE.slotFirst * _scale);
             button->y = y;
             button->activate();
             _buttonHolder->addChild(button);

@@ -19,17 +19,7 @@ class ScrollingUtil;
 // out when hidden; a loop picked up from it goes to the pick-up handler.
 class MixerSampleTab {
 public:
-    static constexpr const char* ART_HOLDER = "MixerTabHolder";
-    static constexpr const char* ART_ARROW = "MixerTabArrow";
-    static constexpr const char* ART_BUTTON = "MixerSampleButton";
-    static constexpr const char* ART_ICONS = "GameInstSelect";
     static constexpr const char* NAME = "sampleTab";
-    static constexpr double SHOWN_MARGIN = 10;
-    static constexpr double SLIDE_IN_SECONDS = 0.3;
-    static constexpr double SLIDE_OUT_SECONDS = 0.15;
-    static constexpr double SLOT_FIRST = 60;
-    static constexpr double SLOT_STEP = 120;
-    static constexpr double LAST_BELOW_TOP = 50;
 
     explicit MixerSampleTab(MixerButton::SampleReturn onGetSample);
     ~MixerSampleTab();

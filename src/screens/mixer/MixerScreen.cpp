@@ -34,15 +34,24 @@ namespace zandrel {
 
 namespace {
 
-constexpr double ROW_STEP = 0.135;  // of the screen height
-constexpr double ROW_TOP = 70;
-constexpr double FACE_MARGIN = 10;
-constexpr double BLOCK_OF_BAR = 0.7;
-constexpr double INACTIVE = 0.5;
-constexpr double CORNER_MARGIN = 5;
-constexpr double LABEL_SIZE = 25;
-constexpr double LABEL_GAP = 10;
-constexpr double FIELD_FROM_RIGHT = 80;
+// Places in design units of the ratio each piece is drawn at.
+constexpr struct {
+    double rowStep = 0.135;  // of the screen height
+    double rowTop = 70;
+    double faceMargin = 10;
+    double blockOfBar = 0.7;
+    double inactive = 0.5;
+    double cornerMargin = 5;
+    double labelSize = 25;
+    double labelGap = 10;
+    double fieldFromRight = 80;
+    double rulerLine = 3;
+    int labelEvery = 5;
+    double rulerTextSize = 15;
+    double rulerTextMiddle = 20;
+    uint32_t rulerColour = 0xF7F3E9;
+} LAYOUT;
+constexpr double INACTIVE = LAYOUT.inactive;
 
 // The ruler's cell: a line along the top with a tall tick at each end and a
 // short one at the second beat.
@@ -52,21 +61,31 @@ struct Tick {
     double height;  // height-ratio units
 };
 constexpr Tick TICKS[] = {{0, 3, 12}, {0.5, 2, 8}, {1, 3, 12}};
-constexpr double RULER_LINE = 3;
-constexpr double LABEL_EVERY = 5;
-constexpr double RULER_TEXT_SIZE = 15;
-constexpr double RULER_TEXT_MIDDLE = 20;
 
+struct Art {
+    const char* background;
+    const char* faceUp;
+    const char* faceDown;
+    const char* bar;
+    const char* playHead;
+    const char* menu;
+    const char* input;
+};
+constexpr Art ART{"MixerBackground", "MixerFaceUp", "MixerFaceDown", "MixerBar", "PlayHead", "MixerButtonHolder",
+                  "MixerInputBack"};
+
+// The menu bar's buttons, from the left: x from the bar's centre in width-ratio units.
 constexpr struct {
     MixerScreen::Tag tag;
     const char* art;
     double x;
 } MENU[] = {
-    {MixerScreen::PLAY, MixerScreen::ART_PLAY, -420},       {MixerScreen::PAUSE, MixerScreen::ART_PAUSE, -420},
-    {MixerScreen::STOP, MixerScreen::ART_STOP, -350},       {MixerScreen::RANDOM, MixerScreen::ART_RANDOM, -280},
-    {MixerScreen::PRACTICE, MixerScreen::ART_PRACTICE, -210}, {MixerScreen::SAVE, MixerScreen::ART_SAVE, -140},
-    {MixerScreen::EXIT, MixerScreen::ART_EXIT, -70},
+    {MixerScreen::PLAY, "MixerPlayButton", -420},       {MixerScreen::PAUSE, "MixerPauseButton", -420},
+    {MixerScreen::STOP, "MixerStopButton", -350},       {MixerScreen::RANDOM, "MixerRandomButton", -280},
+    {MixerScreen::PRACTICE, "MixerPracticeButton", -210}, {MixerScreen::SAVE, "MixerSaveButton", -140},
+    {MixerScreen::EXIT, "MixerExitButton", -70},
 };
+
 
 std::vector<BitmapSequenceItemPtr> frames(const char* art, double sx, double sy) {
     return BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), sx, sy);
@@ -102,7 +121,7 @@ double MixerScreen::maxScroll() const {
 double MixerScreen::rowLine(int type) const {
     const GlobalUtil& g = GlobalUtil::instance();
     const double hr = g.isWider ? g.scaleFactor : g.bgScaleFactor;
-    return type * ROW_STEP * g.fullScreenHeight + ROW_TOP * hr;
+    return type * LAYOUT.rowStep * g.fullScreenHeight + LAYOUT.rowTop * hr;
 }
 
 double MixerScreen::timeToX(int ms) const { return _leftLimit + static_cast<double>(ms) * _widthPerBeat / BEAT_MS; }
@@ -125,8 +144,8 @@ void MixerScreen::init(std::function<void()> ready, const ScreenData& data) {
     const MixerRequest request = ScreenRequests::mixer(data);
     MixerSample::cleanUp();  // pictures of an earlier visit may be of another size or language
     _main = std::make_shared<rt::Container>();
-    _backdrop = ScreenLayout::picture(ART_BACKGROUND, GlobalUtil::instance().bgScaleFactor, true);
-    _backdrop->name = NAME_BACKGROUND;
+    _backdrop = ScreenLayout::picture(ART.background, GlobalUtil::instance().bgScaleFactor, true);
+    _backdrop->name = "background";
     _backdrop->x = GlobalUtil::instance().fullScreenWidth / 2.0;
     _backdrop->y = GlobalUtil::instance().fullScreenHeight / 2.0;
     _backdrop->alpha = INACTIVE;
@@ -163,9 +182,9 @@ void MixerScreen::initMixer() {
     const GlobalUtil& g = GlobalUtil::instance();
     const double hr = g.isWider ? g.scaleFactor : g.bgScaleFactor;
     const double wr = g.isWider ? g.bgScaleFactor : g.scaleFactor;
-    const auto ups = frames(ART_FACE_UP, hr, hr);
-    const auto downs = frames(ART_FACE_DOWN, hr, hr);
-    const auto barArt = frames(ART_BAR, wr, hr);
+    const auto ups = frames(ART.faceUp, hr, hr);
+    const auto downs = frames(ART.faceDown, hr, hr);
+    const auto barArt = frames(ART.bar, wr, hr);
 
     double smallest = 0;
     for (int i = 0; i < ROWS; ++i) {
@@ -180,11 +199,11 @@ void MixerScreen::initMixer() {
         const double h = heightOf(barArt[static_cast<size_t>(i)]);
         smallest = i == 0 ? h : std::min(smallest, h);
     }
-    _sampleHeight = BLOCK_OF_BAR * smallest;
+    _sampleHeight = LAYOUT.blockOfBar * smallest;
     _widthPerBeat = static_cast<int>(0.5 * _sampleHeight);
 
     _sampleLayer = std::make_shared<rt::Container>();
-    _sampleLayer->name = NAME_TIMELINE;
+    _sampleLayer->name = "timeline";
     _sampleLayer->setScrollRect(rt::Rect{0, 0, static_cast<double>(g.fullScreenWidth),
                                          static_cast<double>(g.fullScreenHeight)});
     _main->addChild(_sampleLayer);
@@ -196,7 +215,7 @@ void MixerScreen::initMixer() {
         auto face = std::make_shared<Button>(up, downs.at(static_cast<size_t>(i)), [this](Button& b) { onFacePress(b); },
                                              i);
         face->name = rowName(i);
-        face->x = widthOf(up) / 2 + FACE_MARGIN * hr;
+        face->x = widthOf(up) / 2 + LAYOUT.faceMargin * hr;
         face->y = rowLine(i);
         face->activate();
         _instButtonList.push_back(face);
@@ -208,8 +227,8 @@ void MixerScreen::initMixer() {
     _leftLimit = static_cast<int>(right);
     initRuler();
 
-    _playHead = ScreenLayout::picture(ART_PLAYHEAD, hr, false);
-    _playHead->name = NAME_PLAYHEAD;
+    _playHead = ScreenLayout::picture(ART.playHead, hr, false);
+    _playHead->name = "playHead";
     _playHead->x = _leftLimit;
     _playHead->y = _playHead->getBounds(_playHead.get()).height / 2 + 5 * hr;
     _sampleLayer->addChild(_playHead);
@@ -224,8 +243,8 @@ void MixerScreen::initRuler() {
     const double cell = 2.0 * _widthPerBeat;
     rt::Container drawing;
     auto shape = std::make_shared<rt::Shape>();
-    shape->beginFill(RULER_COLOUR);
-    shape->drawRect(0, 0, cell, RULER_LINE);
+    shape->beginFill(LAYOUT.rulerColour);
+    shape->drawRect(0, 0, cell, LAYOUT.rulerLine);
     for (const Tick& t : TICKS) {
         const double x = std::clamp(t.at * cell - t.thickness / 2, 0.0, cell - t.thickness);
         shape->drawRect(x, 0, t.thickness, t.height * hr);
@@ -237,11 +256,11 @@ void MixerScreen::initRuler() {
         auto bitmap = std::make_shared<PictureBitmap>(picture);
         bitmap->x += _leftLimit + cell * i;
         _sampleLayer->addChild(bitmap);
-        if (i % static_cast<int>(LABEL_EVERY) != 0) continue;
-        auto label = TextDisplay::getTLFTextField(RULER_TEXT_SIZE * hr, RULER_COLOUR, rt::AutoSize::Left);
+        if (i % LAYOUT.labelEvery != 0) continue;
+        auto label = TextDisplay::getTLFTextField(LAYOUT.rulerTextSize * hr, LAYOUT.rulerColour, rt::AutoSize::Left);
         label->setText(clockLabel(i));
         label->x = _leftLimit + cell * i;
-        label->y = RULER_TEXT_MIDDLE * hr - label->textHeight() / 2;
+        label->y = LAYOUT.rulerTextMiddle * hr - label->textHeight() / 2;
         _sampleLayer->addChild(label);
     }
 }
@@ -250,10 +269,10 @@ void MixerScreen::initMenu() {
     const GlobalUtil& g = GlobalUtil::instance();
     const double wr = g.isWider ? g.bgScaleFactor : g.scaleFactor;
     _menu = std::make_shared<rt::Container>();
-    _menu->name = NAME_MENU;
+    _menu->name = "menu";
     _menu->x = g.fullScreenWidth / 2.0;
     _menu->y = g.fullScreenHeight;
-    auto back = ScreenLayout::picture(ART_MENU, wr, false);
+    auto back = ScreenLayout::picture(ART.menu, wr, false);
     _menu->addChild(back);
     const rt::Rect bar = back->getBounds(_menu.get());
     const double middle = bar.y + bar.height / 2;
@@ -271,22 +290,22 @@ void MixerScreen::initMenu() {
         buttonsRight = std::max(buttonsRight, button->x + widthOf(pictures[0]) / 2);
     }
 
-    const auto field = frames(ART_INPUT, wr, wr).at(0);
+    const auto field = frames(ART.input, wr, wr).at(0);
     _title = std::make_shared<InputText>(field, false, TITLE_CHARS, std::string(InputText::DEFAULT_RESTRICT), "default",
                                          [this](MobileInputText&) { onUpdateText(); });
-    _title->name = NAME_TITLE;
-    _title->x = bar.width / 2 - widthOf(field) / 2 - FIELD_FROM_RIGHT * wr;
+    _title->name = "title";
+    _title->x = bar.width / 2 - widthOf(field) / 2 - LAYOUT.fieldFromRight * wr;
     _title->y = middle;
     _title->setText(_songData->name);
     _menu->addChild(_title);
 
     const double fieldLeft = _title->x - widthOf(field) / 2;
-    const double room = (fieldLeft - LABEL_GAP * wr - buttonsRight - LABEL_GAP * wr) / wr;
-    auto label = std::make_shared<TextDisplay>(LOC_SONGTITLE, LABEL_SIZE, 0xFFFFFF, wr, 0.7, true, room);
-    label->name = NAME_TITLE_LABEL;
+    const double room = (fieldLeft - LAYOUT.labelGap * wr - buttonsRight - LAYOUT.labelGap * wr) / wr;
+    auto label = std::make_shared<TextDisplay>(LOC_SONGTITLE, LAYOUT.labelSize, 0xFFFFFF, wr, 0.7, true, room);
+    label->name = "titleLabel";
     _menu->addChild(label);
     const rt::Rect lb = label->getBounds(_menu.get());
-    label->x += fieldLeft - LABEL_GAP * wr - (lb.x + lb.width);
+    label->x += fieldLeft - LAYOUT.labelGap * wr - (lb.x + lb.width);
     label->y += middle - (lb.y + lb.height / 2);
     _main->addChild(_menu);
 }
@@ -306,7 +325,7 @@ void MixerScreen::loadSong(const ScreenData& record) {
 
 MixerSamplePtr MixerScreen::makeBlock(int soundID, const std::string& name) const {
     auto block = std::make_shared<MixerSample>(_widthPerBeat, _sampleHeight, soundID, name);
-    block->name = NAME_BLOCK;
+    block->name = "block";
     block->alpha = INACTIVE;
     return block;
 }
@@ -720,8 +739,8 @@ void MixerScreen::show(rt::Container& parent) {
     const auto& tb = _tutorial->tutorialButton();
     parent.addChild(tb);
     const rt::Rect b = tb->getBounds(&parent);
-    tb->x += g.fullScreenWidth - CORNER_MARGIN * g.scaleFactor - (b.x + b.width);
-    tb->y += g.fullScreenHeight - CORNER_MARGIN * g.scaleFactor - (b.y + b.height);
+    tb->x += g.fullScreenWidth - LAYOUT.cornerMargin * g.scaleFactor - (b.x + b.width);
+    tb->y += g.fullScreenHeight - LAYOUT.cornerMargin * g.scaleFactor - (b.y + b.height);
     if (PlayerData::instance().isTutorialFirstTime(TUTORIAL_KEY)) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
@@ -741,18 +760,10 @@ void MixerScreen::pause() {
 void MixerScreen::resume() {}
 
 void MixerScreen::remove() {
-    _backPress.disconnect();
-    _scrollMove.disconnect();
-    _scrollRelease.disconnect();
-    _headPress.disconnect();
-    _headMove.disconnect();
-    _headRelease.disconnect();
-    _blockPress.disconnect();
-    _blockMove.disconnect();
-    _blockRelease.disconnect();
-    _heldMove.disconnect();
-    _heldRelease.disconnect();
-    _frame.disconnect();
+    // The parent container outlives the screen: its listeners end here.
+    for (rt::Connection* c : {&_backPress, &_scrollMove, &_scrollRelease, &_headPress, &_headMove, &_headRelease,
+                              &_blockPress, &_blockMove, &_blockRelease, &_heldMove, &_heldRelease, &_frame})
+        c->disconnect();
     if (_songData) _songData->cleanUp();
     if (_tab) _tab->remove();
     for (const auto& face : _instButtonList) face->remove();

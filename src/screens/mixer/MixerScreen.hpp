@@ -44,38 +44,15 @@ public:
     static constexpr const char* LOC_UNSAVEDEXIT = "vtStr566";
     static constexpr const char* LOC_SAVEFAILED = "vtStr030";
 
-    static constexpr const char* ART_BACKGROUND = "MixerBackground";
-    static constexpr const char* ART_FACE_UP = "MixerFaceUp";
-    static constexpr const char* ART_FACE_DOWN = "MixerFaceDown";
-    static constexpr const char* ART_BAR = "MixerBar";
-    static constexpr const char* ART_PLAYHEAD = "PlayHead";
-    static constexpr const char* ART_MENU = "MixerButtonHolder";
-    static constexpr const char* ART_PLAY = "MixerPlayButton";
-    static constexpr const char* ART_PAUSE = "MixerPauseButton";
-    static constexpr const char* ART_STOP = "MixerStopButton";
-    static constexpr const char* ART_RANDOM = "MixerRandomButton";
-    static constexpr const char* ART_PRACTICE = "MixerPracticeButton";
-    static constexpr const char* ART_SAVE = "MixerSaveButton";
-    static constexpr const char* ART_EXIT = "MixerExitButton";
-    static constexpr const char* ART_INPUT = "MixerInputBack";
     static constexpr const char* TUTORIAL_PAGES = "TutorialScreenMixer";
     static constexpr const char* TUTORIAL_KEY = "mixer";
     static constexpr const char* USAGE_EVENT = "mixerScreen";
-
-    static constexpr const char* NAME_BACKGROUND = "background";
-    static constexpr const char* NAME_TIMELINE = "timeline";
-    static constexpr const char* NAME_PLAYHEAD = "playHead";
-    static constexpr const char* NAME_MENU = "menu";
-    static constexpr const char* NAME_TITLE = "title";
-    static constexpr const char* NAME_TITLE_LABEL = "titleLabel";
-    static constexpr const char* NAME_BLOCK = "block";
 
     static constexpr int TOTAL_SEC = 180;
     static constexpr int BEAT_MS = 500;
     static constexpr int ROWS = 6;
     static constexpr int FILL_UNTIL_MS = 60000;
     static constexpr int TITLE_CHARS = 30;
-    static constexpr uint32_t RULER_COLOUR = 0xF7F3E9;
 
     enum Tag { PLAY = 1, PAUSE, STOP, RANDOM, PRACTICE, SAVE, EXIT };
 
@@ -123,12 +100,6 @@ public:
     int songTime() const;
 
 private:
-    struct MenuEntry {
-        Tag tag;
-        const char* art;
-        double x;  // from the bar's centre, in width-ratio units
-    };
-
     void initMixer();
     void initRuler();
     void initMenu();
