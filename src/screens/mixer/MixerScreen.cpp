@@ -254,6 +254,7 @@ void MixerScreen::initRuler() {
     auto picture = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(drawing);
     for (int i = 0; i < TOTAL_SEC; ++i) {
         auto bitmap = std::make_shared<PictureBitmap>(picture);
+        bitmap->pointerEnabled = false;  // a press on the ruler scrolls, as one on the backdrop
         bitmap->x += _leftLimit + cell * i;
         _sampleLayer->addChild(bitmap);
         if (i % LAYOUT.labelEvery != 0) continue;
