@@ -9,6 +9,7 @@
 #include "screens/game/GameScreen.hpp"
 #include "screens/game/GameScreenLinks.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
+#include "runtime/text/Utf8.hpp"
 #include "songs/SongRecordError.hpp"
 
 using zandrel::Localization;
@@ -16,6 +17,11 @@ using zandrel::PlayerData;
 using zandrel::SoundReference;
 
 namespace {
+
+zandrel::PlayerData::Json with(zandrel::PlayerData::Json record, const char* flag) {
+    record[flag] = true;
+    return record;
+}
 
 class MixerActionsTest : public MixerFixture {
 protected:
@@ -202,6 +208,41 @@ TEST_F(MixerActionsTest, SaveChecksTheTitleThenWritesOrAsks) {
             EXPECT_EQ(p.songList().size(), songs);
         }
         p.setCatalogue(zandrel::ProfileCatalogue::defaults());
+    }
+}
+
+// The field takes at most 30 characters; a longer name from a stored record
+// must be replaced before it is saved.
+TEST_F(MixerActionsTest, TitlesLongerThanTheFieldAreCutWhenTypedAndRefusedWhenStored) {
+    const std::string thirty(30, 'a'), thirtyThai = "เพลงของเราเพลงของเราเพลงของเรา";
+    ASSERT_EQ(rt::utf8::length(thirtyThai), 30u);
+    struct Case {
+        const char* what;
+        std::string stored;  // the record's name
+        std::string typed;   // empty: nothing typed
+        std::string saved;   // empty: refused
+    };
+    const Case cases[] = {
+        {"typed past the limit", "Old", thirty + "bbbbbbbbbb", thirty},
+        {"stored at the limit", thirty, "", thirty},
+        {"stored past the limit", thirty + "b", "", ""},
+        {"stored past the limit in Thai", thirtyThai + "ก", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json song = record(40, c.stored, {{0, 0}});
+        open(zandrel::ScreenData(with(song, "modified")));
+        if (!c.typed.empty()) typeTitle(c.typed);
+        press(MixerScreen::SAVE);
+        EXPECT_EQ(popUpText(), Localization::getTranslation(c.saved.empty() ? MixerScreen::LOC_ENTERBEFORE
+                                                                           : MixerScreen::LOC_SAVESUCCESS));
+        ok();
+        const auto* stored = PlayerData::instance().getSongDataById(40);
+        EXPECT_EQ(stored != nullptr, !c.saved.empty());
+        if (stored) {
+            EXPECT_EQ(stored->at("name"), c.saved);
+        }
+        PlayerData::instance().deleteSongByID(40);
     }
 }
 

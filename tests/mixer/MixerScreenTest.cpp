@@ -325,6 +325,35 @@ TEST_F(MixerTest, TheTrayListsTheOwnedLoopsOfTheLastRowSelected) {
     EXPECT_DOUBLE_EQ(mixer->sampleTab()->root()->x, mixer->sampleTab()->shownX());
 }
 
+// The tray's list follows a drag on its paper between its first button at
+// the top slot and its last button's middle 50 units below the tray's top.
+TEST_F(MixerTest, TheTraysListScrollsOnlyAsFarAsItsEnds) {
+    open();
+    const auto& tab = *mixer->sampleTab();
+    ASSERT_EQ(tab.shownCount(), 3);
+    const double s = H() / 640;
+    const rt::Point origin{tab.root()->x, tab.root()->y};
+    // On the paper right of the buttons, clear of them (the tray's origin is its right edge).
+    const double x = origin.x - 20 * s;
+    auto drag = [&](double fromY, double dy) {
+        input().pointerDown(x, fromY);
+        frames(1);
+        for (int i = 1; i <= 10; ++i) {
+            input().pointerMove(x, fromY + dy * i / 10);
+            frames(1);
+        }
+        frames(60);
+        input().pointerUp(x, fromY + dy);
+        run(2);
+    };
+    const double lowest = tab.backgroundTop() + 50 * s - tab.lastPosition();
+    drag(origin.y + tab.backgroundTop() + 400 * s, -380 * s);
+    EXPECT_DOUBLE_EQ(tab.columnY(), lowest);
+    drag(origin.y + tab.backgroundTop() + 20 * s, 380 * s);
+    EXPECT_DOUBLE_EQ(tab.columnY(), tab.backgroundTop());
+    EXPECT_TRUE(mixer->samples().empty()) << "no loop was picked up";
+}
+
 TEST_F(MixerTest, RandomFillReplacesTheSongWithTheFirstMinuteOfEveryOwnedRow) {
     struct Case {
         const char* what;

@@ -15,6 +15,7 @@
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Shape.hpp"
 #include "runtime/text/TextField.hpp"
+#include "runtime/text/Utf8.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/ScreenRequests.hpp"
@@ -652,7 +653,9 @@ void MixerScreen::showNotice(const char* id) {
 
 void MixerScreen::onSave() {
     const std::string& name = _songData->name;
-    if (name.empty() || name == Localization::getTranslation(LOC_ENTERTITLE)) {
+    // A stored name can be longer than the field lets the player type: a new one is asked for.
+    if (name.empty() || name == Localization::getTranslation(LOC_ENTERTITLE) ||
+        rt::utf8::length(name) > static_cast<size_t>(TITLE_CHARS)) {
         showNotice(LOC_ENTERBEFORE);
         return;
     }
