@@ -9,6 +9,8 @@
 
 #include "MixerFixture.hpp"
 #include "quorvengine/Localization.hpp"
+#include "runtime/audio/Audio.hpp"
+#include "runtime/audio/Mixer.hpp"
 #include "screens/ScreenRequests.hpp"
 #include "songs/SongRecordError.hpp"
 
@@ -301,6 +303,23 @@ TEST_F(MixerTest, ATapOnABlockPreviewsItAndAPressOnAnotherRowsBlockScrolls) {
     EXPECT_GT(mixer->scrollOffset(), 0);
     EXPECT_EQ(drums->parent(), mixer->timeline().get());
     EXPECT_EQ(sample(drums->sampleID)->startTime, 0);
+}
+
+// A tap previews a loop once, alone; choosing a row silences it.
+TEST_F(MixerTest, TapsPreviewLoopsAndARowChoiceStopsThem) {
+    rt::Audio& audio = rt::Audio::instance();
+    audio.useManualOutput();
+    audio.stopAll();
+    auto voices = [&] { return audio.mixer().activeVoices(); };
+    open(zandrel::ScreenData(record(1, "Preview", {{2, 0}})));
+    pressAt(*mixer->sampleTab()->buttons()[0]);
+    EXPECT_EQ(voices(), 1);
+    EXPECT_EQ(mixer->samples().size(), 1u) << "a tap places nothing";
+    EXPECT_FALSE(mixer->heldSample());
+    pressAt(*mixer->samples().front());
+    EXPECT_EQ(voices(), 1) << "the block's preview replaces the tray's";
+    selectRow(3);
+    EXPECT_EQ(voices(), 0);
 }
 
 TEST_F(MixerTest, TheTrayListsTheOwnedLoopsOfTheLastRowSelected) {
