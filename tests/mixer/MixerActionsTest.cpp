@@ -84,7 +84,7 @@ TEST_F(MixerActionsTest, PlaybackFollowsTheClockFromThePlayheadAndEndsWithNoRowS
     EXPECT_LT(last, 9999 + 1000);
     EXPECT_DOUBLE_EQ(head.x, mixer->leftLimit());
     EXPECT_EQ(mixer->activeInst(), -1);
-    EXPECT_GT(mixer->sampleTab()->root()->x, W()) << "the tray stays out";
+    EXPECT_GE(mixer->sampleTab()->root()->getBounds(nullptr).x, W()) << "the tray and its arrow stay out of view";
     for (const auto& b : mixer->samples()) EXPECT_EQ(b->alpha, 0.5);
     EXPECT_TRUE(mixer->button(MixerScreen::RANDOM)->isActive());
     selectRow(2);

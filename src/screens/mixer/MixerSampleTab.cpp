@@ -70,7 +70,8 @@ MixerSampleTab::MixerSampleTab(MixerButton::SampleReturn onGetSample) : _onGetSa
     _main->addChild(_bgHolder);
     _bgLeft = -_holders.front()->xOrigin;
     _bgTop = -_holders.front()->yOrigin;
-    _width = _holders.front()->bitmapData->width();
+    // The arrow stands out left of the tray: out of view, neither shows.
+    _width = _holders.front()->bitmapData->width() + _arrows.front()->bitmapData->width();
     _arrow = std::make_shared<PictureBitmap>(_arrows.front());
     _arrow->pointerEnabled = false;
     _main->addChild(_arrow);
@@ -142,7 +143,7 @@ void MixerSampleTab::actualShow(int type, double rowY) {
     _type = type;
     _bg->show(frameOf(_holders, type));
     _arrow->show(frameOf(_arrows, type));
-    _arrow->x -= _width;
+    _arrow->x -= _holders.front()->bitmapData->width();
     _arrow->y += rowY - g.fullScreenHeight / 2.0;
     _scrollUtil->stopPan(true);
     _buttonHolder->y = _bgTop;
