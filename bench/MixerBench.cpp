@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "BenchApp.hpp"
+#include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/app/App.hpp"
@@ -37,6 +38,8 @@ zandrel::ScreenData sixtyLoops() {
 }
 
 std::shared_ptr<MixerScreen> build(rt::App& app, rt::Container& parent, const zandrel::ScreenData& song) {
+    // Not the first visit: the tutorial would open over it.
+    zandrel::PlayerData::instance().isTutorialFirstTime(MixerScreen::TUTORIAL_KEY);
     auto screen = std::make_shared<MixerScreen>();
     bool ready = false;
     screen->init([&] { ready = true; }, song);
