@@ -14,6 +14,7 @@
 #include "screens/Notification.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/game/GameScreenLinks.hpp"
+#include "screens/mixer/MixerScreen.hpp"
 #include "screens/map/MapScreen.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
 #include "screens/misc/PopUpHandler.hpp"
@@ -68,10 +69,11 @@ void Main::shutDown() {
 }
 
 void Main::linkScreens() {
-    // The gig's ways back to screens that exist; the mixer and the song
-    // network are not built yet, so those links stay unset.
+    // The gig's ways back to screens that exist; the song network is not
+    // built yet, so its link stays unset.
     GameScreenLinks::instance().map = [] { return std::make_shared<MapScreen>(); };
     GameScreenLinks::instance().songList = [] { return std::make_shared<SongSelectionScreen>(); };
+    GameScreenLinks::instance().mixer = [] { return std::make_shared<MixerScreen>(); };
 }
 
 void Main::startUp(rt::Stage& stage) {

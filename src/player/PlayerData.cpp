@@ -439,21 +439,25 @@ bool PlayerData::saveSongData(const Json& song) {
     } catch (const ProfileError&) {
         return false;
     }
-    auto stored = findById(_record.songList, static_cast<int>(wholeOf(song, "id")));
-    if (stored != _record.songList.end()) {
-        *stored = song;
-        save();
+    const int id = static_cast<int>(wholeOf(song, "id"));
+    bool added = false;
+    const bool saved = commit([&](ProfileRecord& r) {
+        auto stored = findById(r.songList, id);
+        if (stored != r.songList.end()) {
+            *stored = song;
+            return true;
+        }
+        r.songList.push_back(song);
+        r.availableSongIndex = plusOne(r.availableSongIndex);
+        added = true;
         return true;
-    }
-    _record.songList.push_back(song);
-    _record.availableSongIndex = plusOne(_record.availableSongIndex);
-    save();
-    if (_assignmentReport) {
+    });
+    if (saved && added && _assignmentReport) {
         _assignmentReport(4, 0);
         _assignmentReport(11, 1);
         _assignmentReport(18, 1);
     }
-    return true;
+    return saved;
 }
 
 void PlayerData::deleteSongByID(int id) {
@@ -487,9 +491,10 @@ bool PlayerData::saveAlbumData(const Json& album) {
     } catch (const ProfileError&) {
         return false;
     }
-    addAlbum(_record, album);
-    save();
-    return true;
+    return commit([&](ProfileRecord& r) {
+        addAlbum(r, album);
+        return true;
+    });
 }
 
 void PlayerData::addAlbum(ProfileRecord& r, const Json& album) {

@@ -61,6 +61,7 @@ constexpr const char* PERFORMANCE = "performance";
 // The mode part of a performance request; the rest is the song record.
 constexpr const char* MODE_KEYS[] = {"isGame", "isNetwork", "fromSelection", "rating", "isVenue", "modified"};
 constexpr const char* CUTSCENE = "cutscene";
+constexpr const char* MIXER = "mixer";
 
 }  // namespace
 
@@ -119,6 +120,17 @@ ScreenData ScreenRequests::encode(const PerformanceRequest& r) {
         case PerformanceRequest::Mode::MixerPreview: data["modified"] = r.modified; break;
     }
     return data;
+}
+
+MixerRequest ScreenRequests::mixer(const ScreenData& data) {
+    MixerRequest r;
+    if (data.is_null()) return r;
+    if (!data.is_object()) refuse(MIXER, "not a record");
+    r.newSong = false;
+    r.modified = optionalFlag(data, MIXER, "modified");
+    r.song = data;
+    for (const char* key : MODE_KEYS) r.song.erase(key);
+    return r;
 }
 
 CutsceneRequest ScreenRequests::cutscene(const ScreenData& data) {

@@ -29,6 +29,14 @@ struct PerformanceRequest {
     bool modified = false;  // MixerPreview only
 };
 
+// The mixer's data: nothing for a new song, or a song record to edit; the
+// record of a practice run coming back carries `modified`.
+struct MixerRequest {
+    bool newSong = true;
+    ScreenData song;  // the record without the mode part
+    bool modified = false;
+};
+
 // The level-up cutscene's data.
 struct CutsceneRequest {
     std::string sceneClass;  // the member's cutscene clip
@@ -46,6 +54,9 @@ public:
 
     static PerformanceRequest performance(const ScreenData& data);
     static ScreenData encode(const PerformanceRequest& request);
+
+    // Keys the mixer does not know are left in the record.
+    static MixerRequest mixer(const ScreenData& data);
 
     static CutsceneRequest cutscene(const ScreenData& data);
     static ScreenData encode(const CutsceneRequest& request);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Harness.hpp"
+#include "MapWalk.hpp"
 #include "lprintf.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
@@ -23,6 +24,7 @@ using zandrel::PopUpHandler;
 using zandrel::TransitionScreen;
 using zandrel::Tutorial;
 using zandrel::e2e::Harness;
+using zandrel::e2e::tapOk;
 
 namespace {
 
@@ -37,12 +39,6 @@ std::shared_ptr<BankScreen> enterBank(Harness& h) {
     EXPECT_TRUE(h.waitForSwitch());
     h.frames(60);
     return bank;
-}
-
-void tapOk(Harness& h) {
-    const rt::Rect b = PopUpHandler::instance().okButton()->getBounds(nullptr);
-    h.tap({b.x + b.width / 2, b.y + b.height / 2});
-    h.frames(40);
 }
 
 // A guest with money from gigs comes to the bank for the first time, reads

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "AudioMatch.hpp"
 #include "Harness.hpp"
 #include "player/PlayerData.hpp"
 #include "player/ProfileCatalogue.hpp"
@@ -33,31 +34,6 @@ namespace {
 
 constexpr double RATE = rt::AudioClip::RATE;
 constexpr double FRAME_MS = 1000.0 / 60;
-
-// The offset (ms, positive when the sound is late) at which `heard` around
-// sample `at` best matches `track` around sample `source`, searched within ±40 ms.
-double driftAt(const std::vector<float>& heard, size_t at, const rt::AudioClip& track, size_t source) {
-    constexpr long WINDOW = 4096, SEARCH = static_cast<long>(0.040 * RATE), STEP = 2;
-    const int16_t* t = track.data();
-    double best = -1, bestLag = 1e9;
-    for (long lag = -SEARCH; lag <= SEARCH; lag += STEP) {
-        double dot = 0, energy = 0;
-        for (long i = 0; i < WINDOW; ++i) {
-            long h = static_cast<long>(at) + lag + i, s = static_cast<long>(source) + i;
-            if (h < 0 || static_cast<size_t>(h) * 2 + 1 >= heard.size() || static_cast<size_t>(s) >= track.frames()) continue;
-            double a = heard[static_cast<size_t>(h) * 2] + heard[static_cast<size_t>(h) * 2 + 1];
-            double b = (t[s * 2] + t[s * 2 + 1]) / 32768.0;
-            dot += a * b;
-            energy += a * a;
-        }
-        double score = energy > 0 ? dot / std::sqrt(energy) : 0;
-        if (score > best) {
-            best = score;
-            bestLag = lag;
-        }
-    }
-    return bestLag * 1000.0 / RATE;
-}
 
 TEST(GigSync, EveryNoteIsHeardWithinOneFrameOfReachingItsTargetAlsoAfterAPause) {
     rt::Audio::instance().useManualOutput();
@@ -133,7 +109,7 @@ TEST(GigSync, EveryNoteIsHeardWithinOneFrameOfReachingItsTargetAlsoAfterAPause) 
         // A note within 40 ms after the resume may have been cut by the stop.
         if (s != &stretches[0] && note.st < s->from + 60) continue;
         const double clockAtTarget = static_cast<double>(s->startMark + note.st - clock0);
-        const double d = driftAt(heard, static_cast<size_t>(std::llround(clockAtTarget * RATE / 1000)), track,
+        const double d = zandrel::e2e::driftAt(heard, static_cast<size_t>(std::llround(clockAtTarget * RATE / 1000)), track,
                                  static_cast<size_t>(std::llround(note.st * RATE / 1000)));
         EXPECT_LE(std::fabs(d), FRAME_MS) << "note at " << note.st << " heard " << d << " ms off";
         drifts.push_back(d);

@@ -10,8 +10,18 @@
 #include "screens/TransitionScreen.hpp"
 #include "screens/map/MapScreen.hpp"
 #include "screens/misc/ClickableObject.hpp"
+#include "screens/misc/PopUpButton.hpp"
+#include "screens/misc/PopUpHandler.hpp"
 
 namespace zandrel::e2e {
+
+// A new guest profile, as the title's guest start makes it.
+inline PlayerData& freshGuest() {
+    PlayerData& profile = PlayerData::instance();
+    profile.initGuest();
+    profile.resetData();
+    return profile;
+}
 
 inline rt::Point middleOf(const rt::DisplayObject& o) {
     const rt::Rect b = o.getBounds(nullptr);
@@ -40,6 +50,11 @@ std::shared_ptr<Screen> openPlace(Harness& h, size_t place) {
     EXPECT_TRUE(h.waitForSwitch());
     h.frames(120);
     return std::dynamic_pointer_cast<Screen>(h.currentScreen());
+}
+
+inline void tapOk(Harness& h) {
+    h.tap(middleOf(*PopUpHandler::instance().okButton()));
+    h.frames(40);
 }
 
 }  // namespace zandrel::e2e

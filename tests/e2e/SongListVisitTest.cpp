@@ -1,6 +1,6 @@
 // The song list driven from the map: a guest at the diner chooses the
-// franchise song and performs it; the studio lists the own songs and Add
-// says the mixer's place. Screenshots of each state.
+// franchise song and performs it; the studio lists the own songs and Edit
+// opens one in the mixer. Screenshots of each state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,8 @@
 #include "score/ScoreTracker.hpp"
 #include "screens/map/MapScreen.hpp"
 #include "screens/misc/PopUpButton.hpp"
+#include "screens/mixer/MixerScreen.hpp"
+#include "songs/SongData.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
 #include "sounds/SoundReference.hpp"
@@ -31,13 +33,6 @@
 namespace zandrel::e2e {
 namespace {
 
-// A new guest profile, as the title's guest start makes it.
-PlayerData& freshGuest() {
-    PlayerData& profile = PlayerData::instance();
-    profile.initGuest();
-    profile.resetData();
-    return profile;
-}
 
 // The first loop with notes in its chart, for an own song that has something to play.
 const SoundData* chartedLoop() {
@@ -125,7 +120,7 @@ TEST_P(SongListVisit, AGuestPerformsTheDinersSongFromTheMap) {
     h.screenshot("map-after-the-diner");
 }
 
-TEST_P(SongListVisit, TheStudioListsOwnSongsAndAddNamesTheMixersPlace) {
+TEST_P(SongListVisit, TheStudioListsOwnSongsAndEditOpensOneInTheMixer) {
     const Size size = GetParam();
     Harness h({size.width, size.height, "", "studio-" + std::to_string(size.width)});
     ASSERT_TRUE(h.waitForSwitch());
@@ -159,11 +154,14 @@ TEST_P(SongListVisit, TheStudioListsOwnSongsAndAddNamesTheMixersPlace) {
     EXPECT_FALSE(list->button(SongSelectionScreen::UPLOAD)->isActive()) << "a guest is not logged in";
     h.screenshot("studio-chosen");
     ASSERT_TRUE(h.tapNamed(SongSelectionScreen::ART_EDIT));
-    h.frames(40);
-    ASSERT_TRUE(PopUpHandler::instance().isOpen());
-    EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
-              Localization::getTranslation(SongSelectionScreen::LOC_STUDIO));
-    h.screenshot("studio-no-mixer");
+    ASSERT_TRUE(h.waitForSwitch());
+    auto mixer = std::dynamic_pointer_cast<MixerScreen>(h.currentScreen());
+    ASSERT_TRUE(mixer);
+    EXPECT_EQ(mixer->song()->id, 8);
+    EXPECT_EQ(mixer->song()->name, "Song number 9");
+    EXPECT_EQ(mixer->samples().size(), 1u);
+    h.frames(60);
+    h.screenshot("studio-edit");
 }
 
 TEST_P(SongListVisit, PracticeComesBackToTheListInItsMode) {

@@ -2,11 +2,10 @@
 // the one save that holds the album, its used songs and the payment.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <functional>
 
+#include "../runtime_store/HeldStore.hpp"
 #include "../runtime_store/KillAtRandom.hpp"
 #include "ProductionFixture.hpp"
 #include "player/ProfileCatalogue.hpp"
@@ -100,14 +99,10 @@ TEST_F(AlbumPressTest, AnUnwrittenPressChangesNothing) {
     const std::vector<int> ids = addSongs(8);
     profile().setCash(10000);
     const std::string before = stored();
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(dir.file("stores.sqlite").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO kv VALUES ('x', 'y', x'00');", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
-    EXPECT_FALSE(profile().buyAlbum(album(ids, 8 * SONG_PRICE), 8 * SONG_PRICE));
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    {
+        HeldStore other(dir.file("stores.sqlite"));
+        EXPECT_FALSE(profile().buyAlbum(album(ids, 8 * SONG_PRICE), 8 * SONG_PRICE));
+    }
     EXPECT_EQ(profile().cash(), 10000);
     EXPECT_TRUE(profile().albumList().empty());
     EXPECT_TRUE(profile().usedSongs().empty());

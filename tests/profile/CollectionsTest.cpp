@@ -1,3 +1,4 @@
+#include "../runtime_store/HeldStore.hpp"
 #include "ProfileFixture.hpp"
 #include "items/ItemHandler.hpp"
 #include "items/ItemReference.hpp"
@@ -163,6 +164,24 @@ TEST_F(Collections, SongsTheProfileCouldNotReadBackAreRefused) {
     }
     EXPECT_TRUE(profile().songList().empty());
     EXPECT_TRUE(assignments.empty());
+}
+
+// A song or album the store cannot take (another writer holds it) is
+// reported as not saved and leaves the profile as it was, in memory too.
+TEST_F(Collections, SongsAndAlbumsTheStoreRefusesAreNotSaved) {
+    ASSERT_TRUE(profile().saveSongData(song(0, "Kept")));
+    const ProfileRecord before = profile().record();
+    assignments.clear();
+    {
+        HeldStore other(dir_.file("stores.sqlite"));
+        EXPECT_FALSE(profile().saveSongData(song(1, "New"))) << "a new song";
+        EXPECT_FALSE(profile().saveSongData(song(0, "Renamed"))) << "a stored song changed";
+        EXPECT_FALSE(profile().saveAlbumData(album(0, "Greatest", 1, 800, {0})));
+    }
+    EXPECT_EQ(profile().record(), before);
+    EXPECT_EQ(storedRecord(), before);
+    EXPECT_TRUE(assignments.empty()) << "a song not saved counts for nothing";
+    EXPECT_TRUE(profile().saveSongData(song(1, "New"))) << "the store free again";
 }
 
 TEST_F(Collections, AlbumsUseUpTheirSongs) {

@@ -166,4 +166,39 @@ TEST(ScreenRequests, AOneFlagRequestIsTrueFalseOrNothing) {
     }
 }
 
+// The mixer's data: nothing is a new song; a stored record is edited as it
+// is; a practice run's record comes back with its unsaved state, without the
+// mode part, keeping keys the mixer does not know.
+TEST(ScreenRequests, MixerDataIsANewSongOrARecordWithItsUnsavedState) {
+    struct Case {
+        const char* what;
+        ScreenData data;
+        bool newSong, modified;
+    };
+    const Case cases[] = {
+        {"nothing", nullptr, true, false},
+        {"a stored record", ownSong(), false, false},
+        {"back from practice", with(ownSong(), {{"modified", true}}), false, true},
+        {"back from practice, saved", with(ownSong(), {{"modified", false}, {"extra", 1}}), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const zandrel::MixerRequest r = ScreenRequests::mixer(c.data);
+        EXPECT_EQ(r.newSong, c.newSong);
+        EXPECT_EQ(r.modified, c.modified);
+        if (c.newSong) continue;
+        EXPECT_FALSE(r.song.contains("modified"));
+        EXPECT_EQ(without(r.song, "extra"), ownSong());
+        EXPECT_EQ(r.song.contains("extra"), c.data.contains("extra"));
+    }
+    for (const ScreenData& bad : {ScreenData(true), ScreenData::array(), with(ownSong(), {{"modified", "yes"}})}) {
+        try {
+            ScreenRequests::mixer(bad);
+            ADD_FAILURE() << bad.dump() << " accepted";
+        } catch (const ScreenRequestError& e) {
+            EXPECT_NE(std::string(e.what()).find("mixer request"), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace

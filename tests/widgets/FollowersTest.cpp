@@ -46,6 +46,9 @@ TEST_F(FollowerTest, ScrollingDragSequences) {
         {"card menus", 2, 5, 2, 0, 100, {5, 10, 15, 20, 25, 25, 0, 0}},
         {"backwards", 1, 2, 2, 100, 0, {-2, -4, -6, -8, -10, -12, -14, -16, -18, -10, 0}},
         {"short hop", 1, 2, 2, 0, 3, {2, 1, 0}},
+        // Reaching the finger exactly on a step (2 + 4 + ... + 38 = 380) stops there too.
+        {"landing exactly", 1, 2, 2, 0, 380, {2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22,
+                                             24, 26, 28, 30, 32, 34, 36, 38, 0,  0}},
         // Above the target speed it slows by the deceleration (20, 19), not to it at once.
         {"slowing", 0.5, 4, 1, 0, 100, {4, 8, 12, 16, 20, 20, 19, 1, 0}},
     };

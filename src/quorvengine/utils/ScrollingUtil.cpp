@@ -65,6 +65,8 @@ void ScrollingUtil::update() {
             _current = _target;
             step = distance;
             _currentSpeed = 0;
+        } else if (_current == _target) {
+            _currentSpeed = 0;  // reached it exactly: rest with the finger rather than run past it
         }
     } else {
         double before = _currentSpeed;

@@ -492,6 +492,13 @@ void SongSelectionScreen::openMixer(const ScreenData& data, const char* action) 
         showNotice(LOC_STUDIO);
         return;
     }
+    // A stored song that does not build opens nothing; the list stays as it is.
+    try {
+        SongData::generateSongDataFromObject(data);
+    } catch (const SongRecordError& e) {
+        showNotice(DisplayableText::literal(e.what()));
+        return;
+    }
     disableAll();
     TransitionScreen::instance().loadNextScreen(mixer(), data);
 }
