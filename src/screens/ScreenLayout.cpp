@@ -64,6 +64,14 @@ CentredPanel ScreenLayout::centredPanel(const char* name, const char* backArt) {
     return panel;
 }
 
+void ScreenLayout::put(rt::DisplayObject& object, const PanelPiece& piece, double panelWidth, double panelHeight) {
+    const double sf = GlobalUtil::instance().scaleFactor;
+    const bool shares = piece.offset == PanelOffset::Shares;
+    object.name = piece.name;
+    object.x = piece.x * (shares ? panelWidth : sf);
+    object.y = piece.y * (shares ? panelHeight : sf);
+}
+
 void ScreenLayout::setInput(rt::Container* root, Tutorial* tutorial, bool on) {
     if (root) {
         root->pointerEnabled = on;

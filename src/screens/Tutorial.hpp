@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
+#include "runtime/display/DisplayFwd.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/misc/ClickableObject.hpp"
-
-namespace rt {
-class Clip;
-class Container;
-class TextField;
-}  // namespace rt
 
 namespace zandrel {
 
@@ -38,14 +34,15 @@ public:
     using ButtonHandler = std::function<void(ClickableObject&)>;
     using CloseCallback = std::function<void()>;
 
-    // Names of the pieces, for lookups and the tests.
-    static constexpr const char* NAME_BUTTON = "tutorialButton";
+    // The pieces: the tutorial button, and the panel with the page, the
+    // counter and the buttons, placed from the first page's size.
+    static constexpr PanelPiece BUTTON{"tutorialButton", "TutorialButton"};
     static constexpr const char* NAME_PANEL = "tutorialPanel";
     static constexpr const char* NAME_PAGE = "tutorialPage";
-    static constexpr const char* NAME_EXIT = "tutorialExit";
-    static constexpr const char* NAME_LEFT = "tutorialLeft";
-    static constexpr const char* NAME_RIGHT = "tutorialRight";
     static constexpr const char* NAME_COUNTER = "tutorialCounter";
+    static constexpr PanelPiece EXIT_BUTTON{"tutorialExit", "TutorialExit"};
+    static constexpr PanelPiece LEFT_ARROW{"tutorialLeft", "TutorialLeft"};
+    static constexpr PanelPiece RIGHT_ARROW{"tutorialRight", "TutorialRight"};
 
     static constexpr double OPEN_SECONDS = 0.4;
     static constexpr double TURN_SECONDS = 0.25;

@@ -224,7 +224,7 @@ protected:
         ServerInterface::instance().setLoggedIn(true);
         ServerInterface::instance().setKey(reply.sessionCode);
         PlayerData::instance().init(reply.username);
-        PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
+        PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL.key);
     }
     static std::string answerAfterWaiting(Harness& h) {
         const std::string up = Localization::getTranslation(MapMenuPopUp::LOC_UPPROGRESS),
@@ -316,7 +316,7 @@ TEST_P(MapHubLanguages, TheMapReadsInEveryScript) {
     Harness h({960, 640, GetParam(), std::string("map-") + GetParam()});
     ASSERT_TRUE(h.waitForSwitch());
     PlayerData::instance().init("tao");
-    PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
+    PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL.key);
     PlayerData::instance().setFame(2.5);
     auto map = startMap(h);
     ASSERT_TRUE(map);

@@ -54,7 +54,7 @@ rt::Point middleOf(const rt::DisplayObject& o) {
 
 // The map for a profile that has read the map's tutorial.
 std::shared_ptr<MapScreen> startMap(Harness& h) {
-    PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
+    PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL.key);
     TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>(), false);
     EXPECT_TRUE(h.waitForSwitch());
     auto map = std::dynamic_pointer_cast<MapScreen>(h.currentScreen());
@@ -190,7 +190,7 @@ TEST_P(SongListVisit, TheStudioListsOwnSongsAndAddNamesTheMixersPlace) {
     EXPECT_FALSE(list->venueMode());
     if (list->tutorial()->isOpen()) {
         h.screenshot("studio-tutorial");
-        ASSERT_TRUE(h.tapNamed(Tutorial::NAME_EXIT));
+        ASSERT_TRUE(h.tapNamed(Tutorial::EXIT_BUTTON.name));
         h.frames(60);
     }
     ASSERT_EQ(list->rows().size(), 9u);

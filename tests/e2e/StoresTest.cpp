@@ -60,7 +60,7 @@ void closeTutorial(Harness& h) {
     // The achievement of the level-up is announced over the tutorial's corner first.
     ASSERT_TRUE(h.runUntil([] { return !zandrel::Notification::isProcessing(); }));
     h.frames(20);
-    ASSERT_TRUE(h.tapNamed(Tutorial::NAME_EXIT)) << "the first visit opens the tutorial";
+    ASSERT_TRUE(h.tapNamed(Tutorial::EXIT_BUTTON.name)) << "the first visit opens the tutorial";
     h.frames(60);
 }
 
@@ -74,11 +74,11 @@ void buyGumballs(Harness& h, int count, bool photograph) {
     ASSERT_TRUE(h.tapNamed(BUY));
     settle(h);
     for (int i = 0; i < count; ++i) {
-        ASSERT_TRUE(h.tapNamed(ItemCountPopUp::NAME_MORE));
+        ASSERT_TRUE(h.tapNamed(ItemCountPopUp::MORE_ARROW.name));
         h.frames(15);
     }
     if (photograph) h.screenshot("candy-picker");
-    ASSERT_TRUE(h.tapNamed(ItemCountPopUp::NAME_OK));
+    ASSERT_TRUE(h.tapNamed(ItemCountPopUp::OK_BUTTON.name));
     settle(h);
     if (photograph) h.screenshot("candy-bought");
     ASSERT_TRUE(PopUpHandler::instance().isOpen());

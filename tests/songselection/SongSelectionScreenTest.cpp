@@ -74,7 +74,7 @@ protected:
         PlayerData& p = PlayerData::instance();
         p.initGuest();
         p.resetData();
-        p.isTutorialFirstTime(SongSelectionScreen::TUTORIAL_KEY);  // seen
+        p.isTutorialFirstTime(SongSelectionScreen::TUTORIAL.key);  // seen
         zandrel::TransitionScreen::instance().init(screen);
         BackgroundReference::currentArea = BackgroundReference::DINER;
     }

@@ -49,7 +49,7 @@ protected:
         run(PopUpHandler::SHRINK_SECONDS + 0.05);
     }
     void openStudio(int song) {
-        PlayerData::instance().isTutorialFirstTime(SongSelectionScreen::TUTORIAL_KEY);
+        PlayerData::instance().isTutorialFirstTime(SongSelectionScreen::TUTORIAL.key);
         list = std::make_shared<SongSelectionScreen>();
         list->init([] {}, nullptr);
         list->show(*screen);

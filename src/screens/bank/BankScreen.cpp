@@ -116,7 +116,7 @@ void BankScreen::init(std::function<void()> ready, const ScreenData&) {
     refresh(profile);
 
     _popUp = std::make_shared<MoneyTransferPopUp>();
-    _tutorial = std::make_shared<Tutorial>(TUTORIAL_PAGES, [this](ClickableObject&) {
+    _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
     });
@@ -148,7 +148,7 @@ void BankScreen::show(rt::Container& parent) {
         button->y += CORNER_MARGIN * g.scaleFactor - b.y;
     }
     PlayerData& profile = PlayerData::instance();
-    if (profile.isTutorialFirstTime(TUTORIAL_KEY)) {
+    if (profile.isTutorialFirstTime(TUTORIAL.key)) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
     }
@@ -189,28 +189,10 @@ void BankScreen::enableAll() {
     refresh(PlayerData::instance());
 }
 
-void BankScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void BankScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void BankScreen::remove() {
-    if (_exit) _exit->remove();
-    if (_depositButton) _depositButton->remove();
-    if (_withdrawButton) _withdrawButton->remove();
-    if (_popUp) _popUp->remove();
-    if (_tutorial) _tutorial->remove();
+    ScreenLayout::release(_exit, _depositButton, _withdrawButton, _popUp, _tutorial);
     if (_main) rt::Tween::teardown(*_main);
-    _exit.reset();
-    _depositButton.reset();
-    _withdrawButton.reset();
-    _cashField.reset();
-    _savingsField.reset();
-    _popUp.reset();
-    _tutorial.reset();
-    _main.reset();
+    ScreenLayout::release(_cashField, _savingsField, _main);
     _parent = nullptr;
     _enabled = false;
 }

@@ -4,15 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "screens/IScreen.hpp"
+#include "runtime/display/DisplayFwd.hpp"
+#include "screens/HubScreen.hpp"
 #include "screens/ScreenLayout.hpp"
+#include "screens/TutorialPages.hpp"
 #include "screens/misc/Button.hpp"
 #include "screens/misc/PopUpButton.hpp"
-
-namespace rt {
-class Container;
-class TextField;
-}  // namespace rt
 
 namespace zandrel {
 
@@ -23,7 +20,7 @@ class Tutorial;
 // The bank: cash in hand on the top band, savings on the bottom band, a
 // button to move money each way through the amount pop-up, and on arrival a
 // notice of the interest the savings earned since the last visit.
-class BankScreen : public IScreen {
+class BankScreen : public HubScreen {
 public:
     static constexpr const char* LOC_MONEY = "vtStr317";
     static constexpr const char* LOC_ONBANK = "vtStr577";
@@ -36,9 +33,7 @@ public:
     static constexpr const char* ART_EXIT = "SongListExit";
     static constexpr const char* ART_DEPOSIT = "BankDepositButton";
     static constexpr const char* ART_WITHDRAW = "BankWithdrawButton";
-    static constexpr const char* TUTORIAL_PAGES = "TutorialScreenBank";
-    static constexpr const char* TUTORIAL_KEY = "bank";
-    static constexpr const char* BGM_HUB = "BGMHub";
+    static constexpr TutorialPages TUTORIAL{"TutorialScreenBank", "bank"};
     static constexpr const char* USAGE_EVENT = "bankScreen";
 
     static constexpr const char* NAME_BACKGROUND = "background";
@@ -68,8 +63,6 @@ public:
 
     void init(std::function<void()> ready, const ScreenData& data) override;
     void show(rt::Container& parent) override;
-    void pause() override;
-    void resume() override;
     void remove() override;
 
     // For inspection; null before init and after remove.

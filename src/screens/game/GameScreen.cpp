@@ -45,15 +45,16 @@ namespace zandrel {
 
 namespace {
 
-// Design units.
 constexpr double SCORE_PANEL_ALPHA = 0.5;
-constexpr double PAUSE_RIGHT = 82;
-constexpr double PAUSE_TOP = 36;
+// The song's name, centred at the top; design units.
 constexpr double NAME_TOP = 30;
-constexpr double HUD_TEXT = 20;
-constexpr double NUMBER_TEXT = 22;
-constexpr double CALL_OUT_TEXT = 50;
-constexpr double COUNT_IN_TEXT = 100;
+
+// Text sizes in design units: the panels' labels and numbers, the combo
+// call-outs and the count-in.
+struct TextSizes {
+    double label, number, callOut, countIn;
+};
+constexpr TextSizes TEXT{.label = 20, .number = 22, .callOut = 50, .countIn = 100};
 
 std::vector<NoteChartEntry> chartOf(const ScreenData& beatList) {
     std::vector<NoteChartEntry> chart;
@@ -128,11 +129,11 @@ void GameScreen::buildTexts() {
         DisplayableText text = CALL_OUT_COMBOS[i] == 20
                                    ? DisplayableText{count, LOC_COMBO, malay ? " SUNGGUH " : " ", PRAISE[i], "!"}
                                    : DisplayableText{count, LOC_COMBO, " ", PRAISE[i]};
-        _callOuts[i] = holderOf(TextDisplay::generateBitmapSequenceItem(text, CALL_OUT_TEXT, 0xFFFFFF, sf));
+        _callOuts[i] = holderOf(TextDisplay::generateBitmapSequenceItem(text, TEXT.callOut, 0xFFFFFF, sf));
     }
     const DisplayableText counts[4] = {"3", "2", "1", LOC_ROCKON};
     for (size_t i = 0; i < _countIns.size(); ++i)
-        _countIns[i] = holderOf(TextDisplay::generateBitmapSequenceItem(counts[i], COUNT_IN_TEXT, 0xFFFFFF, sf));
+        _countIns[i] = holderOf(TextDisplay::generateBitmapSequenceItem(counts[i], TEXT.countIn, 0xFFFFFF, sf));
 }
 
 void GameScreen::buildBack() {
@@ -225,17 +226,18 @@ void GameScreen::buildInterface() {
     title->x += g.fullScreenWidth / 2.0;
     _main->addChild(title);
 
-    _pauseButton = std::make_shared<PopUpButton>(ART_PAUSE, LOC_PAUSE, sf, [this](Button&) { onMenu(); });
+    _pauseButton = std::make_shared<PopUpButton>(PAUSE.art, LOC_PAUSE, sf, [this](Button&) { onMenu(); });
     _pauseButton->name = NAME_PAUSE;
-    _pauseButton->x = g.fullScreenWidth - PAUSE_RIGHT * sf;
-    _pauseButton->y = PAUSE_TOP * sf;
+    const rt::Point pause = ScreenLayout::position(PAUSE);
+    _pauseButton->x = pause.x;
+    _pauseButton->y = pause.y;
     _main->addChild(_pauseButton);
 
     ScreenLayout::place(*_main, PANELS);
     auto progress = std::static_pointer_cast<rt::Container>(_main->childByName(NAME_PROGRESS_PANEL));
     auto score = std::static_pointer_cast<rt::Container>(_main->childByName(NAME_SCORE_PANEL));
     auto label = [&](rt::Container& on, const char* id, double x, double y) {
-        auto text = std::make_shared<TextDisplay>(id, HUD_TEXT, 0xF7F3E9, sf, 0.7, false, 190);
+        auto text = std::make_shared<TextDisplay>(id, TEXT.label, 0xF7F3E9, sf, 0.7, false, 190);
         text->x = x * sf;
         text->y = y * sf;
         on.addChild(text);
@@ -250,11 +252,11 @@ void GameScreen::buildInterface() {
     label(*score, LOC_COMBO, 60, 30);
     label(*score, LOC_SCORE, 60, 84);
     auto number = [&](const char* name, double y) {
-        auto field = TextDisplay::getTLFTextField(NUMBER_TEXT * sf, 0xFFD93D, rt::AutoSize::Left);
+        auto field = TextDisplay::getTLFTextField(TEXT.number * sf, 0xFFD93D, rt::AutoSize::Left);
         field->name = name;
         field->setText("0");
         field->x = 118 * sf;
-        field->y = (y - NUMBER_TEXT * 0.7) * sf;
+        field->y = (y - TEXT.number * 0.7) * sf;
         score->addChild(field);
         return field;
     };

@@ -8,6 +8,7 @@
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
+#include "runtime/display/DisplayFwd.hpp"
 #include "runtime/event/Connection.hpp"
 #include "score/ScoreTracker.hpp"
 #include "screens/IScreen.hpp"
@@ -15,11 +16,6 @@
 #include "screens/ScreenRequests.hpp"
 #include "screens/game/BackgroundReference.hpp"
 #include "screens/misc/PopUpButton.hpp"
-
-namespace rt {
-class Shape;
-class TextField;
-}  // namespace rt
 
 namespace zandrel {
 
@@ -75,7 +71,9 @@ public:
     static constexpr const char* NAME_PROGRESS_PANEL = "progressPanel";
     static constexpr const char* NAME_SCORE_PANEL = "scorePanel";
 
-    // The panels at the top left, back to front; offsets in design units.
+    // The pause button at the top right, and the panels at the top left, back
+    // to front; offsets in design units.
+    static constexpr LayoutPiece PAUSE = {NAME_PAUSE, ART_PAUSE, Anchor::TopRight, -82, 36};
     static constexpr LayoutPiece PANELS[] = {
         {NAME_PROGRESS_PANEL, ART_PROGRESS, Anchor::TopLeft, 10, 8},  // the label above the bar
         {NAME_SCORE_PANEL, ART_SCORE, Anchor::TopLeft, 10, 86},       // under the progress panel

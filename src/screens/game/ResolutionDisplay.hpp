@@ -8,15 +8,12 @@
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
+#include "runtime/display/DisplayFwd.hpp"
 #include "screens/misc/Button.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpButton.hpp"
 #include "screens/game/ResultPanel.hpp"
 #include "screens/misc/RankingDisplay.hpp"
-
-namespace rt {
-class TextField;
-}
 
 namespace zandrel {
 

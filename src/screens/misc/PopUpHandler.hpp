@@ -7,12 +7,8 @@
 
 #include "quorvengine/DisplayableText.hpp"
 #include "quorvengine/utils/ProcessWide.hpp"
+#include "runtime/display/DisplayFwd.hpp"
 #include "screens/misc/PopUpButton.hpp"
-
-namespace rt {
-class Container;
-class TextField;
-}  // namespace rt
 
 namespace zandrel {
 

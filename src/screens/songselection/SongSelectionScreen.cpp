@@ -152,7 +152,7 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
     _back->addChild(dim);
 
     if (!_venue) {
-        _tutorial = std::make_shared<Tutorial>(TUTORIAL_PAGES, [this](ClickableObject&) {
+        _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) {
             disableAll();
             _tutorial->showTutorial([this] { enableAll(); });
         });
@@ -376,7 +376,7 @@ void SongSelectionScreen::show(rt::Container& parent) {
     _dim->alpha = 0;
     _list->x = _listX + g.fullScreenWidth;
     _menu->y = _menuY + boundsInParent(*_menu).height;
-    if (!_venue && PlayerData::instance().isTutorialFirstTime(TUTORIAL_KEY)) {
+    if (!_venue && PlayerData::instance().isTutorialFirstTime(TUTORIAL.key)) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
     }
@@ -565,36 +565,16 @@ void SongSelectionScreen::enableAll() {
     if (_tutorial) _tutorial->tutorialButton()->activate();
 }
 
-void SongSelectionScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void SongSelectionScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void SongSelectionScreen::remove() {
     _press.disconnect();
     _move.disconnect();
     _release.disconnect();
-    for (const auto& row : _rows) row->remove();
     for (const Action& a : _actions) a.button->remove();
-    for (const auto& t : _toggles) t->remove();
-    if (_scroll) _scroll->cleanUp();
-    if (_tutorial) _tutorial->remove();
-    if (_main) rt::Tween::teardown(*_main);
-    _rows.clear();
     _actions.clear();
-    _toggles.clear();
-    _scroll.reset();
-    _tutorial.reset();
-    _cashField.reset();
-    _costField.reset();
-    _list.reset();
-    _menu.reset();
-    _filters.reset();
-    _back.reset();
-    _dim.reset();
-    _main.reset();
+    if (_scroll) _scroll->cleanUp();
+    ScreenLayout::release(_rows, _toggles, _tutorial);
+    if (_main) rt::Tween::teardown(*_main);
+    ScreenLayout::release(_scroll, _cashField, _costField, _list, _menu, _filters, _back, _dim, _main);
     _parent = nullptr;
     _enabled = false;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/display/Container.hpp"
+#include "runtime/display/DisplayFwd.hpp"
 #include "runtime/event/Connection.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/misc/InputText.hpp"
@@ -15,10 +16,6 @@
 #include "screens/misc/ToggleObject.hpp"
 #include "screens/misc/ToggleSwitchObject.hpp"
 #include "server/ServerInterface.hpp"
-
-namespace rt {
-class TextField;
-}
 
 namespace zandrel {
 

@@ -7,11 +7,8 @@
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
+#include "runtime/display/DisplayFwd.hpp"
 #include "runtime/event/Connection.hpp"
-
-namespace rt {
-class TextField;
-}
 
 namespace zandrel {
 

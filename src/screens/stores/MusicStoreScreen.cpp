@@ -15,6 +15,7 @@
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/map/MapScreen.hpp"
@@ -97,7 +98,7 @@ void MusicStoreScreen::init(std::function<void()> ready, const ScreenData&) {
                                             "MusicStoreSelectionExit", [this](int id) { onTile(id); });
     for (size_t t = 0; t < MODEL_CLIPS.size(); ++t) _instrumentPictures[t] = StorePictures::fitted(MODEL_CLIPS[t]);
     _sheetPictures = StorePictures::fitted(ART_SHEET);
-    _tutorial = std::make_shared<Tutorial>(TUTORIAL_PAGES, [this](ClickableObject&) { openTutorial(); });
+    _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) { openTutorial(); });
     ready();
 }
 
@@ -109,7 +110,7 @@ void MusicStoreScreen::show(rt::Container& parent) {
     button->y = button->height() / 2 + CORNER_MARGIN * g.scaleFactor;
     _room->addChild(button);
     button->activate();
-    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL_KEY)) openTutorial();
+    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL.key)) openTutorial();
     SoundUtil::playBGM(BGM_HUB);
     rt::Analytics::event(USAGE_EVENT);
 }
@@ -241,28 +242,10 @@ void MusicStoreScreen::buy(int id) {
             AssignmentManager::instance().processAssignment(assignment, amount);
 }
 
-void MusicStoreScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void MusicStoreScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void MusicStoreScreen::remove() {
-    if (_window) _window->remove();
-    if (_menu) _menu->remove();
-    for (const auto& o : _objects) o->remove();
-    _objects.clear();
-    if (_exit) _exit->remove();
-    if (_tutorial) _tutorial->remove();
+    ScreenLayout::release(_window, _menu, _objects, _exit, _tutorial);
     if (_room) rt::Tween::teardown(*_room);
-    for (auto& pictures : _instrumentPictures) pictures.clear();
-    _sheetPictures.clear();
-    _window.reset();
-    _menu.reset();
-    _exit.reset();
-    _tutorial.reset();
-    _room.reset();
+    ScreenLayout::release(_instrumentPictures, _sheetPictures, _room);
 }
 
 }  // namespace zandrel

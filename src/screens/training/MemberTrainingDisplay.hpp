@@ -7,15 +7,11 @@
 
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "runtime/display/Container.hpp"
+#include "runtime/display/DisplayFwd.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/event/Connection.hpp"
 #include "screens/IScreen.hpp"
 #include "screens/ScreenRequests.hpp"
-
-namespace rt {
-class Bitmap;
-class Clip;
-}  // namespace rt
 
 namespace zandrel {
 

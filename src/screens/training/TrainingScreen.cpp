@@ -82,7 +82,7 @@ void TrainingScreen::init(std::function<void()> ready, const ScreenData&) {
         if (root.lock()) addDecorAndExit();
     });
 
-    _tutorial = std::make_shared<Tutorial>(ART_TUTORIAL, [this](ClickableObject&) {
+    _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
     });
@@ -156,7 +156,7 @@ void TrainingScreen::show(rt::Container& parent) {
     const rt::Rect b = button->getBounds(&parent);
     button->x += g.fullScreenWidth - CORNER_MARGIN * g.scaleFactor - (b.x + b.width);
     button->y += CORNER_MARGIN * g.scaleFactor - b.y;
-    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL_KEY)) {
+    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL.key)) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
     }
@@ -233,22 +233,10 @@ void TrainingScreen::enableAll() {
     ScreenLayout::setInput(_main.get(), _tutorial.get(), true);
 }
 
-void TrainingScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void TrainingScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void TrainingScreen::remove() {
     _tick = {};
     _memberTaps.clear();
-    for (const auto& member : _members) member->remove();
-    _members.clear();
-    if (_exit) _exit->remove();
-    _exit.reset();
-    if (_tutorial) _tutorial->remove();
-    _tutorial.reset();
+    ScreenLayout::release(_members, _exit, _tutorial);
     if (_main) rt::Tween::teardown(*_main);
     _main.reset();
     _parent = nullptr;

@@ -9,7 +9,8 @@
 
 #include "runtime/display/Container.hpp"
 #include "runtime/event/Connection.hpp"
-#include "screens/IScreen.hpp"
+#include "screens/HubScreen.hpp"
+#include "screens/TutorialPages.hpp"
 
 namespace zandrel {
 
@@ -22,7 +23,7 @@ class Tutorial;
 // rasterised animation with the equipped model and its level's name above
 // it. A tap on a member offers the next level for cash; a paid training
 // leads to the member's level-up cutscene.
-class TrainingScreen : public IScreen {
+class TrainingScreen : public HubScreen {
 public:
     static constexpr const char* LOC_MONEY = "vtStr318";
     static constexpr const char* LOC_MAXLVL = "vtStr236";
@@ -40,9 +41,7 @@ public:
     static constexpr const char* ART_DECOR = "TrainingMisc1";
     static constexpr const char* ART_EXIT_BACK = "HQBackButtonBack";
     static constexpr const char* ART_EXIT = "SongListExit";
-    static constexpr const char* ART_TUTORIAL = "TutorialScreenTraining";
-    static constexpr const char* BGM_HUB = "BGMHub";
-    static constexpr const char* TUTORIAL_KEY = "training";
+    static constexpr TutorialPages TUTORIAL{"TutorialScreenTraining", "training"};
     static constexpr const char* USAGE_EVENT = "trainingScreen";
 
     static constexpr const char* NAME_BACKGROUND = "background";
@@ -92,8 +91,6 @@ public:
 
     void init(std::function<void()> ready, const ScreenData& data) override;
     void show(rt::Container& parent) override;
-    void pause() override;
-    void resume() override;
     void remove() override;
 
     // For inspection; empty before init and after remove.
