@@ -35,8 +35,9 @@ struct LayoutPiece {
 enum class PanelOffset { Design, Shares };
 
 // One piece inside a pop-up's panel: its name, its art (the panel's back art
-// for the panel itself), its place as an offset from the panel's centre, and
-// the text id it shows, if any (a button's label, a panel's title).
+// for the panel itself), its place as an offset from the panel's origin (the
+// centre of a centred panel), and the text id it shows, if any (a button's
+// label, a panel's title).
 struct PanelPiece {
     const char* name;
     const char* art;
@@ -81,6 +82,9 @@ public:
     // Names `object` after a piece of a panel and puts it on the piece's
     // place; the panel's size in pixels serves offsets given in shares.
     static void put(rt::DisplayObject& object, const PanelPiece& piece, double panelWidth = 0, double panelHeight = 0);
+    // Moves `object` so that its bounds in its parent (which covers the full
+    // screen) rest `margin` design units inside a corner of the screen.
+    static void putInCorner(rt::DisplayObject& object, Anchor corner, double margin);
     // Lets the player touch a screen's root and its tutorial button, or
     // neither; either may be null.
     static void setInput(rt::Container* root, Tutorial* tutorial, bool on);

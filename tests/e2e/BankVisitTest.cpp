@@ -63,7 +63,7 @@ void visitTheBank(const Visit& v) {
     ASSERT_TRUE(bank->inputEnabled());
     h.screenshot("balances");
 
-    ASSERT_TRUE(h.tapNamed(BankScreen::NAME_DEPOSIT));
+    ASSERT_TRUE(h.tapNamed(BankScreen::DEPOSIT_BUTTON.name));
     h.frames(50);
     ASSERT_TRUE(bank->transferPopUp()->isOpen());
     h.screenshot("deposit-popup");
@@ -100,7 +100,7 @@ void visitTheBank(const Visit& v) {
     EXPECT_TRUE(bank->inputEnabled());
     EXPECT_EQ(bank->savingsField()->text(), BankScreen::money(2060));
 
-    ASSERT_TRUE(h.tapNamed(BankScreen::NAME_WITHDRAW));
+    ASSERT_TRUE(h.tapNamed(BankScreen::WITHDRAW_BUTTON.name));
     h.frames(50);
     h.screenshot("withdraw-popup");
     ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::AMOUNT_FIELD.name));

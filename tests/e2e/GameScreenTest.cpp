@@ -218,7 +218,7 @@ TEST_P(Gig, EveryNoteTappedOnTimeIsPerfectAndThePanelPaysAsTheFormulaSays) {
         EXPECT_NEAR(p.fame(), 0.15, 1e-12);
         h->frames(200);
         if (input == Input::Touch) shot("results-all-perfect");
-        ASSERT_TRUE(h->tapNamed(ResolutionDisplay::NAME_EXIT));
+        ASSERT_TRUE(h->tapNamed(ResolutionDisplay::EXIT_BUTTON.name));
         ASSERT_TRUE(h->waitForSwitch());
         ASSERT_TRUE(destination);
         EXPECT_EQ(destination->kind, "map");
@@ -348,7 +348,7 @@ TEST_P(Gig, PracticeOfAnOwnSongStartsThroughThePickerAndRetriesFreely) {
     h->frames(200);
     shot("results-practice");
     EXPECT_EQ(PlayerData::instance().cash(), cash);
-    ASSERT_TRUE(h->tapNamed(ResolutionDisplay::NAME_RETRY));
+    ASSERT_TRUE(h->tapNamed(ResolutionDisplay::RETRY_BUTTON.name));
     EXPECT_EQ(screen->state(), GameScreen::State::Running);
     EXPECT_LE(screen->songTime(), -3000);
     // In practice Restart of the menu is always there (once the panel and its dimmer have gone).

@@ -301,7 +301,7 @@ TEST_P(MapHubOnline, WithTheServerGoneTheMenuSaysSoAndNothingChanges) {
     h.frames(40);
     ASSERT_TRUE(h.tapNamed("download"));
     answer(h, PopUpHandler::instance().yesButton());
-    EXPECT_EQ(answerAfterWaiting(h), Localization::getTranslation(MapMenuPopUp::LOC_NOTCONNECT));
+    EXPECT_EQ(answerAfterWaiting(h), Localization::getTranslation(zandrel::SharedText::NOT_CONNECTED));
     h.screenshot("no-connection");
     answer(h, PopUpHandler::instance().okButton());
     EXPECT_EQ(PlayerData::instance().exportToString(false), before);

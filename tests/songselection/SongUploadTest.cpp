@@ -74,7 +74,7 @@ TEST_F(SongUploadTest, OnlyAnAcceptedSongIsMarkedPublished) {
         {"refused", ReportServer::Canned{200, R"({"success":0,"msg":"Full."})"}, false,
          text(SongSelectionScreen::LOC_PUBFAILURE)},
         {"unreadable", ReportServer::Canned{200, R"({"success":1)"}, false, ""},
-        {"server error", ReportServer::Canned{500, ""}, false, text(SongSelectionScreen::LOC_NOTCONNECT)},
+        {"server error", ReportServer::Canned{500, ""}, false, text(zandrel::SharedText::NOT_CONNECTED)},
         {"accepted", std::nullopt, true, text(SongSelectionScreen::LOC_PUBSUCCESS)},
     };
     const auto& sounds = zandrel::SoundReference::instance().getSoundList();

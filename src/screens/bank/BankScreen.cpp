@@ -56,27 +56,23 @@ void BankScreen::init(std::function<void()> ready, const ScreenData&) {
     _main = std::make_shared<rt::Container>();
     ScreenLayout::place(*_main, std::span(&BACKGROUND, 1));
 
-    auto band = [&](const char* name, bool top) {
-        auto piece = ScreenLayout::picture(ART_BORDER, s, false);
-        piece->name = name;
+    std::array<rt::Rect, std::size(BANDS)> bands;
+    for (int i = CASH; i <= SAVINGS; ++i) {
+        auto piece = ScreenLayout::picture(ART_BAND, s, false);
+        piece->name = BANDS[i].name;
         _main->addChild(piece);
         const rt::Rect b = boundsInParent(*piece);
         piece->x += w / 2 - (b.x + b.width / 2);
-        piece->y += top ? -b.y : h - (b.y + b.height);
-        return boundsInParent(*piece);
-    };
-    const rt::Rect topBand = band(NAME_TOP_BAND, true);
-    const rt::Rect bottomBand = band(NAME_BOTTOM_BAND, false);
-
-    auto label = [&](const char* id, const char* name, const rt::Rect& inBand) {
-        auto text = std::make_shared<TextDisplay>(id, LABEL_SIZE, LABEL_COLOUR, s, 0.7, true, LABEL_MAX_WIDTH);
-        text->name = name;
+        piece->y += i == CASH ? -b.y : h - (b.y + b.height);
+        bands[i] = boundsInParent(*piece);
+    }
+    for (int i = CASH; i <= SAVINGS; ++i) {
+        auto text = std::make_shared<TextDisplay>(BANDS[i].text, LABEL.size, LABEL.colour, s, 0.7, true, LABEL.maxWidth);
+        text->name = BANDS[i].label;
         _main->addChild(text);
-        text->x += inBand.height / 2 - boundsInParent(*text).x;
-        setCentreY(*text, inBand.y + inBand.height / 2);
-    };
-    label(LOC_MONEY, NAME_CASH_LABEL, topBand);
-    label(LOC_ONBANK, NAME_SAVINGS_LABEL, bottomBand);
+        text->x += bands[i].height / 2 - boundsInParent(*text).x;
+        setCentreY(*text, bands[i].y + bands[i].height / 2);
+    }
 
     auto handler = [this](Button& b) { onButton(b.tag); };
     const auto exitFrames = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_EXIT), s, s);
@@ -91,28 +87,25 @@ void BankScreen::init(std::function<void()> ready, const ScreenData&) {
     }
     _exit->activate();
 
-    auto value = [&](const char* name) {
-        auto field = TextDisplay::getTLFTextField(VALUE_SIZE * s, 0x000000);
-        field->name = name;
+    for (int i = CASH; i <= SAVINGS; ++i) {
+        auto field = TextDisplay::getTLFTextField(AMOUNT.size * s, AMOUNT.colour);
+        field->name = BANDS[i].amount;
         _main->addChild(field);
         field->x = w / 2;
-        return field;
-    };
-    _cashField = value(NAME_CASH);
-    _savingsField = value(NAME_SAVINGS);
-    _cashMiddle = topBand.y + topBand.height / 2;
-    _savingsMiddle = bottomBand.y + bottomBand.height / 2;
+        _amounts[i] = field;
+        _middles[i] = bands[i].y + bands[i].height / 2;
+    }
 
-    _depositButton = std::make_shared<PopUpButton>(ART_DEPOSIT, LOC_DEPOSIT, sf, handler, DEPOSIT);
-    _depositButton->name = NAME_DEPOSIT;
-    _depositButton->x = BUTTONS_X * w;
-    _depositButton->y = h / 2 - DEPOSIT_ABOVE * sf;
-    _main->addChild(_depositButton);
-    _withdrawButton = std::make_shared<PopUpButton>(ART_WITHDRAW, LOC_WITHDRAW, sf, handler, WITHDRAW);
-    _withdrawButton->name = NAME_WITHDRAW;
-    _withdrawButton->x = BUTTONS_X * w;
-    _withdrawButton->y = h / 2;
-    _main->addChild(_withdrawButton);
+    auto button = [&](const PanelPiece& piece, int tag) {
+        auto b = std::make_shared<PopUpButton>(piece.art, piece.text, sf, handler, tag);
+        b->name = piece.name;
+        b->x = BUTTONS_X * w;
+        b->y = h / 2 + piece.y * sf;
+        _main->addChild(b);
+        return b;
+    };
+    _depositButton = button(DEPOSIT_BUTTON, DEPOSIT);
+    _withdrawButton = button(WITHDRAW_BUTTON, WITHDRAW);
     refresh(profile);
 
     _popUp = std::make_shared<MoneyTransferPopUp>();
@@ -129,24 +122,19 @@ void BankScreen::refresh(const PlayerData& profile) {
         field.setText(money(amount));
         field.y = middle - field.textHeight() / 2;
     };
-    setValue(*_cashField, profile.cash(), _cashMiddle);
-    setValue(*_savingsField, profile.deposit(), _savingsMiddle);
+    setValue(*_amounts[CASH], profile.cash(), _middles[CASH]);
+    setValue(*_amounts[SAVINGS], profile.deposit(), _middles[SAVINGS]);
     setActive(*_depositButton, profile.cash() > 0);
     setActive(*_withdrawButton, profile.deposit() > 0);
 }
 
 void BankScreen::show(rt::Container& parent) {
-    const GlobalUtil& g = GlobalUtil::instance();
     _parent = &parent;
     parent.addChild(_main);
 
     const auto& button = _tutorial->tutorialButton();
     parent.addChild(button);
-    {
-        const rt::Rect b = boundsInParent(*button);
-        button->x += g.fullScreenWidth - CORNER_MARGIN * g.scaleFactor - (b.x + b.width);
-        button->y += CORNER_MARGIN * g.scaleFactor - b.y;
-    }
+    ScreenLayout::putInCorner(*button, Anchor::TopRight, CORNER_MARGIN);
     PlayerData& profile = PlayerData::instance();
     if (profile.isTutorialFirstTime(TUTORIAL.key)) {
         disableAll();
@@ -192,7 +180,7 @@ void BankScreen::enableAll() {
 void BankScreen::remove() {
     ScreenLayout::release(_exit, _depositButton, _withdrawButton, _popUp, _tutorial);
     if (_main) rt::Tween::teardown(*_main);
-    ScreenLayout::release(_cashField, _savingsField, _main);
+    ScreenLayout::release(_amounts, _main);
     _parent = nullptr;
     _enabled = false;
 }

@@ -33,25 +33,23 @@ struct Timing {
 constexpr Timing TIMING{.grow = 0.7, .count = 2, .badgeDelay = 1.5, .badge = 0.5,
                         .payDelay = 1, .pay = 1, .starDelay = 1, .star = 1};
 
-// Where the panel's pieces rest, design units from its centre: the count
-// rows, the total score, the pay and fame lines, the badge and the buttons.
-struct PanelLook {
+// Where the texts rest, design units from the panel's centre: the count
+// rows, the total score, the pay and fame lines, and the remark.
+struct TextPlaces {
     double rowTop, rowStep, labelX, countX, labelSize, labelMaxWidth;
     double totalLabelY, totalLabelMaxWidth, scoreY, payY, payMaxWidth;
-    rt::Point fameLabel, stars, badge;
+    rt::Point fameLabel;
     double remarkY;
-    rt::Point exit, retry;
 };
-constexpr PanelLook PANEL{.rowTop = -178, .rowStep = 38, .labelX = -220, .countX = -62, .labelSize = 26,
-                          .labelMaxWidth = 250, .totalLabelY = 62, .totalLabelMaxWidth = 350, .scoreY = 104,
-                          .payY = 148, .payMaxWidth = 350, .fameLabel = {-250, 196}, .stars = {-96, 196},
-                          .badge = {175, -70}, .remarkY = 80, .exit = {255, 200}, .retry = {95, 200}};
+constexpr TextPlaces TEXTS{.rowTop = -178, .rowStep = 38, .labelX = -220, .countX = -62, .labelSize = 26,
+                           .labelMaxWidth = 250, .totalLabelY = 62, .totalLabelMaxWidth = 350, .scoreY = 104,
+                           .payY = 148, .payMaxWidth = 350, .fameLabel = {-250, 196}, .remarkY = 80};
 
 // Each count row in a colour of its own: the grades' colours, then the combo's.
 constexpr uint32_t ROW_COLOURS[6] = {0xFFD93D, 0x6BCB77, 0x4D96FF, 0xFF9F5A, 0xFF6B6B, 0xC9A7FF};
-constexpr const char* ROW_LABELS[6] = {ResolutionDisplay::LOC_PERFECT, ResolutionDisplay::LOC_GREAT,
-                                       ResolutionDisplay::LOC_GOOD,    ResolutionDisplay::LOC_BAD,
-                                       ResolutionDisplay::LOC_MISS,    ResolutionDisplay::LOC_MAXCOMBO};
+const char* rowLabel(int row) {
+    return row < ScoreReference::GRADE_COUNT ? ScoreReference::getWord(row) : ResolutionDisplay::LOC_MAXCOMBO;
+}
 
 }  // namespace
 
@@ -64,8 +62,6 @@ int ResolutionDisplay::rankOf(int percentage) {
 }
 
 const char* ResolutionDisplay::remarkOf(int rank) {
-    static constexpr const char* REMARKS[RANK_COUNT] = {LOC_NOWTHATWAS, LOC_EXCELLENT, LOC_NEAT, LOC_DOBETTER,
-                                                        LOC_ALOTMORE};
     return REMARKS[std::clamp(rank, 0, RANK_COUNT - 1)];
 }
 
@@ -114,79 +110,73 @@ ResolutionDisplay::~ResolutionDisplay() { remove(); }
 
 void ResolutionDisplay::build() {
     const double sf = GlobalUtil::instance().scaleFactor;
-    const CentredPanel panel = ScreenLayout::centredPanel(NAME_PANEL, ART_BACK);
+    const CentredPanel panel = ScreenLayout::centredPanel(PANEL);
     _main = panel.main;
     _panelWidth = panel.width;
     _panelHeight = panel.height;
 
     for (int i = 0; i < 6; ++i) {
-        const double y = (PANEL.rowTop + PANEL.rowStep * i) * sf;
-        auto label = std::make_shared<TextDisplay>(ROW_LABELS[i], PANEL.labelSize, ROW_COLOURS[i], sf, 0.7, false,
-                                                   PANEL.labelMaxWidth);
-        label->x = PANEL.labelX * sf;
+        const double y = (TEXTS.rowTop + TEXTS.rowStep * i) * sf;
+        auto label = std::make_shared<TextDisplay>(rowLabel(i), TEXTS.labelSize, ROW_COLOURS[i], sf, 0.7, false,
+                                                   TEXTS.labelMaxWidth);
+        label->x = TEXTS.labelX * sf;
         label->y = y;
         _main->addChild(label);
-        auto field = TextDisplay::getTLFTextField(PANEL.labelSize * sf, ROW_COLOURS[i], rt::AutoSize::Left);
-        field->x = PANEL.countX * sf;
-        field->y = y - PANEL.labelSize * sf * 0.7;
+        auto field = TextDisplay::getTLFTextField(TEXTS.labelSize * sf, ROW_COLOURS[i], rt::AutoSize::Left);
+        field->x = TEXTS.countX * sf;
+        field->y = y - TEXTS.labelSize * sf * 0.7;
         _countFields[static_cast<size_t>(i)] = field;
         _main->addChild(field);
     }
-    auto total = std::make_shared<TextDisplay>(LOC_TOTALSCORE, 30, 0xF7F3E9, sf, 0.7, false, PANEL.totalLabelMaxWidth);
+    auto total = std::make_shared<TextDisplay>(LOC_TOTALSCORE, 30, 0xF7F3E9, sf, 0.7, false, TEXTS.totalLabelMaxWidth);
     _payCentreX = -150 * sf;
     total->x = _payCentreX;
-    total->y = PANEL.totalLabelY * sf;
+    total->y = TEXTS.totalLabelY * sf;
     _main->addChild(total);
     _scoreField = TextDisplay::getTLFTextField(40 * sf, 0xFFD93D, rt::AutoSize::Center);
     _scoreField->x = _payCentreX;
-    _scoreField->y = PANEL.scoreY * sf - 26 * sf;
+    _scoreField->y = TEXTS.scoreY * sf - 26 * sf;
     _main->addChild(_scoreField);
     _payLine = TextDisplay::getTLFTextField(26 * sf, 0xF7F3E9, rt::AutoSize::Center);
     _payLine->name = NAME_PAY;
     _main->addChild(_payLine);
 
-    auto fame = std::make_shared<TextDisplay>(LOC_FAME, PANEL.labelSize, 0xF7F3E9, sf, 0.7, false, 150);
-    fame->x = PANEL.fameLabel.x * sf;
-    fame->y = PANEL.fameLabel.y * sf;
+    auto fame = std::make_shared<TextDisplay>(SharedText::FAME, TEXTS.labelSize, 0xF7F3E9, sf, 0.7, false, 150);
+    fame->x = TEXTS.fameLabel.x * sf;
+    fame->y = TEXTS.fameLabel.y * sf;
     _main->addChild(fame);
-    auto starClip = rt::ArtLibrary::load(ART_STAR);
+    auto starClip = rt::ArtLibrary::load(STARS.art);
     auto stars = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*starClip, sf * 0.8, sf * 0.8);
     _stars = std::make_shared<RankingDisplay>(stars.at(0), stars.at(1), 4 * sf, sf, 5, 0);
-    _stars->x = PANEL.stars.x * sf;
-    _stars->y = PANEL.stars.y * sf;
+    ScreenLayout::put(*_stars, STARS);
     _main->addChild(_stars);
 
-    auto ranking = rt::ArtLibrary::load(ART_RANKING);
+    auto ranking = rt::ArtLibrary::load(BADGE.art);
     auto badges = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*ranking, sf, sf);
     for (size_t i = 0; i < _badges.size(); ++i) _badges[i] = badges.at(i);
     _badgeHolder = std::make_shared<rt::Container>();
-    _badgeHolder->x = PANEL.badge.x * sf;
-    _badgeHolder->y = PANEL.badge.y * sf;
+    ScreenLayout::put(*_badgeHolder, BADGE);
     _badge = std::make_shared<PictureBitmap>();
     _badgeHolder->addChild(_badge);
     _main->addChild(_badgeHolder);
     _remark = TextDisplay::getTLFTextField(30 * sf, 0xF7F3E9, rt::AutoSize::Center, true, 0.4 * _panelWidth);
-    _remark->x = PANEL.badge.x * sf - 0.2 * _panelWidth;
-    _remark->y = PANEL.remarkY * sf;
+    _remark->x = BADGE.x * sf - 0.2 * _panelWidth;
+    _remark->y = TEXTS.remarkY * sf;
     _main->addChild(_remark);
 
-    _exit = std::make_shared<PopUpButton>(ART_BUTTON, LOC_EXIT, sf, [this](Button& b) {
+    _exit = std::make_shared<PopUpButton>(EXIT_BUTTON.art, EXIT_BUTTON.text, sf, [this](Button& b) {
         if (_exitCallback) _exitCallback(b);
     });
-    _exit->name = NAME_EXIT;
-    _exit->x = PANEL.exit.x * sf;
-    _exit->y = PANEL.exit.y * sf;
+    ScreenLayout::put(*_exit, EXIT_BUTTON);
     _exit->activate();
     _main->addChild(_exit);
     if (!_gig) {
-        _retry = std::make_shared<PopUpButton>(ART_BUTTON, LOC_RETRY, sf, [this](Button&) {
+        _retry = std::make_shared<PopUpButton>(RETRY_BUTTON.art, RETRY_BUTTON.text, sf, [this](Button&) {
             // The screen starts its new run first; the panel then closes and serves the next song end.
             if (_retryCallback) _retryCallback();
             hide();
         });
-        _retry->name = NAME_RETRY;
-        _retry->x = PANEL.retry.x * sf;
-        _retry->y = PANEL.retry.y * sf;
+        ScreenLayout::put(*_retry, RETRY_BUTTON);
         _retry->activate();
         _main->addChild(_retry);
     }
@@ -286,9 +276,9 @@ void ResolutionDisplay::placePayLine() {
     const double sf = GlobalUtil::instance().scaleFactor;
     _payLine->scaleX = _payLine->scaleY = 1;
     const double width = _payLine->width();
-    if (width > PANEL.payMaxWidth * sf) _payLine->scaleX = _payLine->scaleY = PANEL.payMaxWidth * sf / width;
+    if (width > TEXTS.payMaxWidth * sf) _payLine->scaleX = _payLine->scaleY = TEXTS.payMaxWidth * sf / width;
     _payLine->x = _payCentreX - _payLine->width() / 2;
-    _payLine->y = PANEL.payY * sf - _payLine->height() / 2;
+    _payLine->y = TEXTS.payY * sf - _payLine->height() / 2;
 }
 
 void ResolutionDisplay::hide() {

@@ -54,10 +54,10 @@ const char* MapMenuPopUp::uploadMessage(unsigned status, const std::optional<std
         case ReplyOutcome::ACCEPTED: return LOC_UPSUCCESS;
         case ReplyOutcome::REFUSED:
         case ReplyOutcome::OTHER: return LOC_UPFAILED;
-        case ReplyOutcome::UNREADABLE: return LOC_ERRORENC;
+        case ReplyOutcome::UNREADABLE: return SharedText::ERROR_OCCURRED;
         case ReplyOutcome::NO_ANSWER: break;
     }
-    return LOC_NOTCONNECT;
+    return SharedText::NOT_CONNECTED;
 }
 
 MapMenuPopUp::DownloadResult MapMenuPopUp::readDownload(unsigned status, const std::optional<std::string>& text,
@@ -68,12 +68,12 @@ MapMenuPopUp::DownloadResult MapMenuPopUp::readDownload(unsigned status, const s
         case ReplyOutcome::ACCEPTED: break;
         case ReplyOutcome::REFUSED:
         case ReplyOutcome::OTHER: result.message = LOC_NOTRET; return result;
-        case ReplyOutcome::UNREADABLE: result.message = LOC_ERRORENC; return result;
-        case ReplyOutcome::NO_ANSWER: result.message = LOC_NOTCONNECT; return result;
+        case ReplyOutcome::UNREADABLE: result.message = SharedText::ERROR_OCCURRED; return result;
+        case ReplyOutcome::NO_ANSWER: result.message = SharedText::NOT_CONNECTED; return result;
     }
     const auto date = convertDate(reply.modifyDate, offset);
     if (!date) {
-        result.message = LOC_ERRORENC;
+        result.message = SharedText::ERROR_OCCURRED;
         return result;
     }
     result.savedText.reserve(reply.localDataStr.size());
@@ -224,7 +224,7 @@ void MapMenuPopUp::onDownloaded(unsigned status, const std::optional<std::string
 void MapMenuPopUp::overwrite() {
     if (!_parent) return;
     if (!PlayerData::instance().importFromString(_savedText, false)) {
-        PopUpHandler::instance().showNotification(*_parent, LOC_ERRORENC, turnOn());
+        PopUpHandler::instance().showNotification(*_parent, SharedText::ERROR_OCCURRED, turnOn());
         return;
     }
     TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());

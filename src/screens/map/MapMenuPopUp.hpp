@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/display/Container.hpp"
+#include "screens/SharedText.hpp"
 
 namespace zandrel {
 
@@ -32,8 +33,6 @@ public:
     static constexpr const char* LOC_RETSUCCESS = "vtStr486";
     static constexpr const char* LOC_OVERWRITE = "vtStr382";
     static constexpr const char* LOC_NOTRET = "vtStr104";
-    static constexpr const char* LOC_ERRORENC = "vtStr030";
-    static constexpr const char* LOC_NOTCONNECT = "vtStr103";
 
     static constexpr const char* ART_BACK = "MapMenuBack";
     static constexpr const char* ART_BUTTON = "MapMenuButtonBack";  // frame 1 at rest, frame 2 pressed

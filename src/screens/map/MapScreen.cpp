@@ -225,7 +225,7 @@ void MapScreen::createHUD() {
 
     const PlayerData& profile = PlayerData::instance();
     auto cash = std::make_shared<TextDisplay>(
-        DisplayableText({LOC_MONEY, "$", Localization::numberFormat(static_cast<double>(profile.cash()))}),
+        DisplayableText({SharedText::MONEY, "$", Localization::numberFormat(static_cast<double>(profile.cash()))}),
         HUD.textSize, 0xFFFFFF, s);
     cash->name = "cash";
     _hud->addChild(cash);
@@ -252,7 +252,7 @@ void MapScreen::createHUD() {
     setRight(*_stars, boundsInParent(*_menuButton).x - HUD.starsGap * s);
     setCentreY(*_stars, barMiddle);
 
-    auto fameLabel = std::make_shared<TextDisplay>(LOC_FAME, HUD.textSize, 0xFFFFFF, s);
+    auto fameLabel = std::make_shared<TextDisplay>(SharedText::FAME, HUD.textSize, 0xFFFFFF, s);
     fameLabel->name = "fameLabel";
     _hud->addChild(fameLabel);
     setRight(*fameLabel, boundsInParent(*_stars).x - HUD.fameLabelGap * s);
@@ -283,14 +283,9 @@ void MapScreen::show(rt::Container& parent) {
     _zoom = _map->addEventListener(rt::EventType::Zoom, [this](rt::Event& e) { onZoom(e); });
     _press = _map->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) { onPress(e); });
 
-    const GlobalUtil& g = GlobalUtil::instance();
     const auto& button = _tutorial->tutorialButton();
     parent.addChild(button);
-    {
-        const rt::Rect b = boundsInParent(*button);
-        button->x += g.fullScreenWidth - HUD.cornerMargin * g.scaleFactor - (b.x + b.width);
-        button->y += g.fullScreenHeight - HUD.cornerMargin * g.scaleFactor - (b.y + b.height);
-    }
+    ScreenLayout::putInCorner(*button, Anchor::BottomRight, HUD.cornerMargin);
     // Recorded and saved at once: it opens by itself once a profile, even if the game ends while it shows.
     if (PlayerData::instance().isTutorialFirstTime(TUTORIAL.key)) {
         disableAll();

@@ -11,6 +11,7 @@
 #include "runtime/event/Connection.hpp"
 #include "runtime/geom/Rect.hpp"
 #include "screens/HubScreen.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/TutorialPages.hpp"
 
 namespace zandrel {
@@ -32,8 +33,6 @@ class Tutorial;
 // (data true) the day is announced.
 class MapScreen : public HubScreen {
 public:
-    static constexpr const char* LOC_MONEY = "vtStr318";
-    static constexpr const char* LOC_FAME = "vtStr184";
     static constexpr const char* LOC_QZTOUR = "vtStr081";
     static constexpr const char* LOC_DAY = "vtStr123";
     static constexpr const char* LOC_MUSTLOG = "vtStr562";

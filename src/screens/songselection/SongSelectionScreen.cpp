@@ -227,8 +227,8 @@ void SongSelectionScreen::buildMenu(double s) {
             _menu->addChild(field);
             return field;
         };
-        _cashField = line(LOC_MONEY, PlayerData::instance().cash(), NAME_CASH, bar.y + bar.height * 0.3);
-        _costField = line(LOC_COST, BackgroundReference::getCost(), NAME_COST, bar.y + bar.height * 0.7);
+        _cashField = line(SharedText::MONEY, PlayerData::instance().cash(), NAME_CASH, bar.y + bar.height * 0.3);
+        _costField = line(SharedText::COST, BackgroundReference::getCost(), NAME_COST, bar.y + bar.height * 0.7);
     } else {
         for (const ActionArt& a : STUDIO_LEFT) add(a.tag, a.art, left, true);
         add(DELETE, ART_DELETE, right, false);
@@ -367,9 +367,7 @@ void SongSelectionScreen::show(rt::Container& parent) {
         button(ADD)->activate();
         const auto& tb = _tutorial->tutorialButton();
         parent.addChild(tb);
-        const rt::Rect b = boundsInParent(*tb);
-        tb->x += g.fullScreenWidth - CORNER_MARGIN * g.scaleFactor - (b.x + b.width);
-        tb->y += CORNER_MARGIN * g.scaleFactor - b.y;
+        ScreenLayout::putInCorner(*tb, Anchor::TopRight, CORNER_MARGIN);
     }
     button(EXIT)->activate();
     _enabled = true;
@@ -444,7 +442,7 @@ void SongSelectionScreen::perform() {
     PlayerData& profile = PlayerData::instance();
     const int64_t cost = BackgroundReference::getCost();
     if (profile.cash() < cost) {
-        showNotice(LOC_NOMONEY);
+        showNotice(SharedText::NO_MONEY);
         return;
     }
     // The request must stand before anything is paid: a song that cannot be
@@ -529,7 +527,7 @@ void SongSelectionScreen::uploadSong() {
 void SongSelectionScreen::onPublish(int id, unsigned status, const std::optional<std::string>& text) {
     if (!_parent) return;
     if (status != RequestHandler::SUCCESS || !text) {
-        showNotice(LOC_NOTCONNECT);
+        showNotice(SharedText::NOT_CONNECTED);
         return;
     }
     nlohmann::json reply;

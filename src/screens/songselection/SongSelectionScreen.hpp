@@ -12,6 +12,7 @@
 #include "screens/ScreenRequests.hpp"
 #include <nlohmann/json.hpp>
 
+#include "screens/SharedText.hpp"
 #include "screens/TutorialPages.hpp"
 #include "screens/misc/Button.hpp"
 #include "screens/misc/ToggleObject.hpp"
@@ -30,19 +31,15 @@ class Tutorial;
 class SongSelectionScreen : public HubScreen {
 public:
     static constexpr const char* LOC_DIFFICULTY = "vtStr132";
-    static constexpr const char* LOC_MONEY = "vtStr318";
-    static constexpr const char* LOC_COST = "vtStr102";
     static constexpr const char* LOC_SHOWALL = "vtStr453";
     static constexpr const char* LOC_TALLIMO = "vtStr078";
     static constexpr const char* LOC_CREATED = "vtStr114";
-    static constexpr const char* LOC_NOMONEY = "vtStr556";
     static constexpr const char* LOC_DELETE = "vtStr034";
     static constexpr const char* LOC_PUBLISH = "vtStr390";
     static constexpr const char* LOC_ALREADY = "vtStr465";
     static constexpr const char* LOC_PUBLISHING = "vtStr392";
     static constexpr const char* LOC_PUBSUCCESS = "vtStr572";
     static constexpr const char* LOC_PUBFAILURE = "vtStr468";
-    static constexpr const char* LOC_NOTCONNECT = "vtStr103";
     // The studio, where the mixer belongs: named when the mixer cannot be opened.
     static constexpr const char* LOC_STUDIO = "vtStr598";
 

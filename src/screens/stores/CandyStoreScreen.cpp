@@ -105,7 +105,7 @@ void CandyStoreScreen::onCount(int count) {
     PlayerData& profile = PlayerData::instance();
     if (!profile.buyItem(item->id, count, item->cost)) {
         // The cash no longer covers it (or the profile could not be written): nothing moved.
-        PopUpHandler::instance().showNotification(*_main, LOC_NOMONEY, [this] { _menu->enableAll(); });
+        PopUpHandler::instance().showNotification(*_main, SharedText::NO_MONEY, [this] { _menu->enableAll(); });
         return;
     }
     rt::Analytics::event(USAGE_EVENT, item->name, std::to_string(count));

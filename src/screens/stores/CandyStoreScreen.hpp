@@ -7,6 +7,7 @@
 #include "runtime/display/Container.hpp"
 #include "screens/HubScreen.hpp"
 #include "screens/ScreenLayout.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/TutorialPages.hpp"
 
 namespace zandrel {
@@ -21,7 +22,6 @@ class Tutorial;
 class CandyStoreScreen : public HubScreen {
 public:
     static constexpr const char* LOC_BOUGHTFORPRICE = "vtStr592";
-    static constexpr const char* LOC_NOMONEY = "vtStr556";
     static constexpr const char* USAGE_EVENT = "candyStoreScreen";
     static constexpr TutorialPages TUTORIAL{"TutorialScreenCandyStore", "candyStore"};
 

@@ -69,7 +69,7 @@ void ItemDisplay::changeContent(const BitmapSequenceItemPtr& picture, const std:
     _name->x = -_name->width() / 2;
     _name->y = NAME_BELOW_CENTRE * s;
 
-    _cost->setText(Localization::getTranslation(LOC_COST) + " $ " + Localization::numberFormat(cost));
+    _cost->setText(Localization::getTranslation(SharedText::COST) + " $ " + Localization::numberFormat(cost));
     _cost->x = -0.45 * _width;
     _cost->y = -0.45 * _height;
     _owned->setText(Localization::getTranslation(LOC_OWNED) + " " + std::to_string(owned));

@@ -9,6 +9,7 @@
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/display/DisplayFwd.hpp"
+#include "screens/SharedText.hpp"
 
 namespace zandrel {
 
@@ -21,7 +22,6 @@ class ItemDisplay : public rt::Container {
 public:
     using ItemCallback = std::function<void(int id, int option)>;
 
-    static constexpr const char* LOC_COST = "vtStr102";
     static constexpr const char* LOC_OWNED = "vtStr349";
     // Labels of the options, indexed by option code.
     static constexpr std::array<const char*, 4> OPTION_LABELS = {"vtStr072", "vtStr450", "vtStr171", "vtStr410"};

@@ -211,7 +211,7 @@ void MusicStoreScreen::onOption(int id, int option) {
     const std::string& name = model ? model->name : sound->name;
     const int cost = model ? model->cost : sound->cost;
     if (PlayerData::instance().cash() < cost) {
-        PopUpHandler::instance().showNotification(*_room, LOC_NOMONEY, [this] { _menu->enableAll(); });
+        PopUpHandler::instance().showNotification(*_room, SharedText::NO_MONEY, [this] { _menu->enableAll(); });
         return;
     }
     rt::Analytics::event(USAGE_EVENT, "buy", name);
@@ -227,7 +227,7 @@ void MusicStoreScreen::buy(int id) {
     const SoundData* sound = _sound ? SoundReference::instance().getSoundDataByID(id) : nullptr;
     const bool bought = model ? profile.buyInstrument(id, model->cost) : sound && profile.buySound(id, sound->cost);
     if (!bought) {
-        PopUpHandler::instance().showNotification(*_room, LOC_NOMONEY, [this] { _menu->enableAll(); });
+        PopUpHandler::instance().showNotification(*_room, SharedText::NO_MONEY, [this] { _menu->enableAll(); });
         return;
     }
     const std::string& name = model ? model->name : sound->name;

@@ -7,6 +7,7 @@
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
 #include "screens/HubScreen.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/TutorialPages.hpp"
 
 namespace zandrel {
@@ -25,7 +26,6 @@ class MusicStoreScreen : public HubScreen {
 public:
     static constexpr const char* LOC_PURCHASEFOR = "vtStr593";
     static constexpr const char* LOC_BOUGHT = "vtStr558";
-    static constexpr const char* LOC_NOMONEY = "vtStr556";
     static constexpr const char* LOC_UNLOCK = "vtStr526";
     static constexpr const char* LOC_PURCHASED = "vtStr399";
     static constexpr const char* USAGE_EVENT = "musicStoreScreen";

@@ -135,7 +135,7 @@ void TrainingScreen::addDecorAndExit() {
     _exit->activate();
 
     auto cash = std::make_shared<TextDisplay>(
-        DisplayableText({LOC_MONEY, " $ ", money(PlayerData::instance().cash())}), CASH_SIZE, 0xFFFFFF, sf, 0.7, false);
+        DisplayableText({SharedText::MONEY, " $ ", money(PlayerData::instance().cash())}), CASH_SIZE, 0xFFFFFF, sf, 0.7, false);
     cash->name = NAME_CASH;
     _main->addChild(cash);
     const rt::Rect cb = cash->getBounds(_main.get());
@@ -150,12 +150,9 @@ void TrainingScreen::show(rt::Container& parent) {
     // Owned by the root, so that remove cancels a start still pending.
     rt::Tween::delayedCall(_main.get(), TICK_DELAY, [this] { _tick = GlobalUtil::everyFrame([this] { update(); }); });
 
-    const GlobalUtil& g = GlobalUtil::instance();
     const auto& button = _tutorial->tutorialButton();
     parent.addChild(button);
-    const rt::Rect b = button->getBounds(&parent);
-    button->x += g.fullScreenWidth - CORNER_MARGIN * g.scaleFactor - (b.x + b.width);
-    button->y += CORNER_MARGIN * g.scaleFactor - b.y;
+    ScreenLayout::putInCorner(*button, Anchor::TopRight, CORNER_MARGIN);
     if (PlayerData::instance().isTutorialFirstTime(TUTORIAL.key)) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
@@ -188,7 +185,7 @@ void TrainingScreen::showPopUp(const char* nameId, int type) {
             return;
         case Offer::NotEnoughCash:
             popUp.showNotification(*_parent,
-                                   DisplayableText({LOC_NOMONEY, "\n", LOC_COST_TRAINING_SCREEN, " $ ", money(cost)}),
+                                   DisplayableText({SharedText::NO_MONEY, "\n", LOC_COST_TRAINING_SCREEN, " $ ", money(cost)}),
                                    [this] { enableAll(); });
             return;
         case Offer::Training:

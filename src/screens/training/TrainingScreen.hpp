@@ -10,6 +10,7 @@
 #include "runtime/display/Container.hpp"
 #include "runtime/event/Connection.hpp"
 #include "screens/HubScreen.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/TutorialPages.hpp"
 
 namespace zandrel {
@@ -25,9 +26,7 @@ class Tutorial;
 // leads to the member's level-up cutscene.
 class TrainingScreen : public HubScreen {
 public:
-    static constexpr const char* LOC_MONEY = "vtStr318";
     static constexpr const char* LOC_MAXLVL = "vtStr236";
-    static constexpr const char* LOC_NOMONEY = "vtStr556";
     static constexpr const char* LOC_COST_TRAINING_SCREEN = "vtStr594";
     static constexpr const char* LOC_TRAIN = "vtStr137";
     static constexpr const char* LOC_ORRIK = "vtStr267";
