@@ -171,7 +171,7 @@ TEST_F(TrainingScreenTest, AtTheHighestLevelNothingIsCharged) {
     buildTraining();
     tapObject(*member(TEV));
     ASSERT_TRUE(popUpOpen());
-    EXPECT_EQ(popUpText(), Localization::getTranslation(TrainingScreen::LOC_TEV) + " " +
+    EXPECT_EQ(popUpText(), Localization::getTranslation(TrainingScreen::MEMBERS[TEV].nameId) + " " +
                                Localization::getTranslation(TrainingScreen::LOC_MAXLVL));
     answer(zandrel::PopUpHandler::instance().okButton());
     EXPECT_EQ(p.cash(), 1'000'000);
