@@ -103,18 +103,20 @@ MapMenuPopUp::MapMenuPopUp() {
         BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_BUTTON), sf, sf);
     const auto up = frames.at(0), down = frames.size() > 1 ? frames[1] : frames[0];
     auto handler = [this](Button& button) { onButton(button.tag); };
-    auto button = [&](const char* label, int tag, double y, const char* name) {
-        auto made = std::make_shared<TextButton>(up, down, label, handler, tag);
-        made->name = name;
+    const double middle = b.y + b.height / 2;
+    auto button = [&](Tag tag) {
+        const LabelledButton& spec = BUTTONS[tag - UPLOAD];
+        auto made = std::make_shared<TextButton>(up, down, spec.text, handler, tag);
+        made->name = spec.name;
         made->x = b.x + b.width / 2;
-        made->y = y;
+        // A quarter of the panel's height apart, Download on its middle.
+        made->y = middle + (tag - DOWNLOAD) * b.height / 4;
         _panel->addChild(made);
         return made;
     };
-    const double middle = b.y + b.height / 2;
-    _upload = button(LOC_UPLOAD, UPLOAD, middle - b.height / 4, "upload");
-    _download = button(LOC_DOWNLOAD, DOWNLOAD, middle, "download");
-    _switch = button(LOC_SWITCH, SWITCH_USER, middle + b.height / 4, "switchUser");
+    _upload = button(UPLOAD);
+    _download = button(DOWNLOAD);
+    _switch = button(SWITCH_USER);
     _close = std::make_shared<ClickableObject>(render(ART_CLOSE), [this](ClickableObject& o) { onButton(o.tag); },
                                                CLOSE);
     _close->name = "close";
