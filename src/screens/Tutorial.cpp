@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
@@ -157,6 +158,16 @@ void Tutorial::captureHost() {
     if (!_host.expired() || _state == State::Removed) return;
     if (rt::Container* parent = _button->parent())
         _host = std::static_pointer_cast<rt::Container>(parent->shared_from_this());
+}
+
+void Tutorial::attach(rt::Container& parent, Anchor corner, double margin, const TutorialPages& pages,
+                      const std::function<void()>& inputOff, CloseCallback inputOn) {
+    parent.addChild(_button);
+    ScreenLayout::putInCorner(*_button, corner, margin);
+    // Recorded and saved at once: the pages open by themselves once a profile.
+    if (!PlayerData::instance().isTutorialFirstTime(pages.key)) return;
+    inputOff();
+    showTutorial(std::move(inputOn));
 }
 
 void Tutorial::showTutorial(CloseCallback closeCallback) {

@@ -9,6 +9,7 @@
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/DisplayFwd.hpp"
 #include "screens/ScreenLayout.hpp"
+#include "screens/TutorialPages.hpp"
 #include "screens/misc/ClickableObject.hpp"
 
 namespace zandrel {
@@ -26,7 +27,8 @@ class PictureBitmap;
 // tutorialButton() 5 x scaleFactor from the corner's edges, add it to the
 // display parent and, when PlayerData::isTutorialFirstTime(key) answers true,
 // switch the host's input off and call showTutorial with its input-on
-// operation; the host's handler of the button does the same. The host's
+// operation (attach does all of this); the host's handler of the button
+// does the same. The host's
 // input-off deactivates the button and its input-on activates it again; its
 // remove calls remove.
 class Tutorial {
@@ -61,6 +63,13 @@ public:
     // Opens the panel at page 1. closeCallback is required and called once,
     // after the panel has closed. Ignored unless the panel is closed.
     void showTutorial(CloseCallback closeCallback);
+
+    // The host's part when it is shown: the button into `parent`, `margin`
+    // design units inside `corner`, and, when the profile says the player has
+    // not seen these pages, the host's input off and the panel open until it
+    // closes and inputOn runs.
+    void attach(rt::Container& parent, Anchor corner, double margin, const TutorialPages& pages,
+                const std::function<void()>& inputOff, CloseCallback inputOn);
 
     // Frees the button and, once built, the panel, its pages and its buttons.
     void remove();

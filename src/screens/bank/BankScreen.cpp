@@ -132,14 +132,9 @@ void BankScreen::show(rt::Container& parent) {
     _parent = &parent;
     parent.addChild(_main);
 
-    const auto& button = _tutorial->tutorialButton();
-    parent.addChild(button);
-    ScreenLayout::putInCorner(*button, Anchor::TopRight, CORNER_MARGIN);
+    _tutorial->attach(parent, Anchor::TopRight, CORNER_MARGIN, TUTORIAL, [this] { disableAll(); },
+                      [this] { enableAll(); });
     PlayerData& profile = PlayerData::instance();
-    if (profile.isTutorialFirstTime(TUTORIAL.key)) {
-        disableAll();
-        _tutorial->showTutorial([this] { enableAll(); });
-    }
     // Taking the interest clears it in the saved profile: a second visit the same day says nothing.
     const int64_t interest = profile.checkInterest();
     if (interest > 0) {

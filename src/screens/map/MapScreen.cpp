@@ -283,14 +283,9 @@ void MapScreen::show(rt::Container& parent) {
     _zoom = _map->addEventListener(rt::EventType::Zoom, [this](rt::Event& e) { onZoom(e); });
     _press = _map->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) { onPress(e); });
 
-    const auto& button = _tutorial->tutorialButton();
-    parent.addChild(button);
-    ScreenLayout::putInCorner(*button, Anchor::BottomRight, HUD.cornerMargin);
-    // Recorded and saved at once: it opens by itself once a profile, even if the game ends while it shows.
-    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL.key)) {
-        disableAll();
-        _tutorial->showTutorial([this] { enableAll(); });
-    }
+    // Recorded at once: it opens by itself once a profile, even if the game ends while it shows.
+    _tutorial->attach(parent, Anchor::BottomRight, HUD.cornerMargin, TUTORIAL, [this] { disableAll(); },
+                      [this] { enableAll(); });
     if (_showDay) startDayBanner();
     rt::Analytics::event(USAGE_EVENT);
     SoundUtil::playBGM(BGM_HUB);

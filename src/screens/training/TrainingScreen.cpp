@@ -150,13 +150,8 @@ void TrainingScreen::show(rt::Container& parent) {
     // Owned by the root, so that remove cancels a start still pending.
     rt::Tween::delayedCall(_main.get(), LOOK.tickDelay, [this] { _tick = GlobalUtil::everyFrame([this] { update(); }); });
 
-    const auto& button = _tutorial->tutorialButton();
-    parent.addChild(button);
-    ScreenLayout::putInCorner(*button, Anchor::TopRight, LOOK.cornerMargin);
-    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL.key)) {
-        disableAll();
-        _tutorial->showTutorial([this] { enableAll(); });
-    }
+    _tutorial->attach(parent, Anchor::TopRight, LOOK.cornerMargin, TUTORIAL, [this] { disableAll(); },
+                      [this] { enableAll(); });
     SoundUtil::playBGM(BGM_HUB);
     rt::Analytics::event(USAGE_EVENT);
 }
