@@ -25,7 +25,7 @@ void fillProfile() {
     for (int id = 0; id < 16; ++id) p.obtainItem(id, 3);
     for (int id = 1; id <= 15; id += 2) p.obtainAchievement(id);
     // Not the first visit: the tutorial would open over the room.
-    p.isTutorialFirstTime(HQScreen::TUTORIAL_KEY);
+    p.isTutorialFirstTime(HQScreen::TUTORIAL.key);
 }
 
 void BM_BuildHQScreen(benchmark::State& state) {

@@ -43,7 +43,7 @@ struct MapBench {
         auto& profile = zandrel::PlayerData::instance();
         profile.setCatalogue(zandrel::ProfileCatalogue::defaults());
         profile.init("bench");
-        profile.isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
+        profile.isTutorialFirstTime(MapScreen::TUTORIAL.key);
         profile.setFame(2);
         zandrel::ServerInterface::instance().setLoggedIn(true);
         parent = std::make_shared<rt::Container>();

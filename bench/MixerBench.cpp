@@ -39,7 +39,7 @@ zandrel::ScreenData sixtyLoops() {
 
 std::shared_ptr<MixerScreen> build(rt::App& app, rt::Container& parent, const zandrel::ScreenData& song) {
     // Not the first visit: the tutorial would open over it.
-    zandrel::PlayerData::instance().isTutorialFirstTime(MixerScreen::TUTORIAL_KEY);
+    zandrel::PlayerData::instance().isTutorialFirstTime(MixerScreen::TUTORIAL.key);
     auto screen = std::make_shared<MixerScreen>();
     bool ready = false;
     screen->init([&] { ready = true; }, song);

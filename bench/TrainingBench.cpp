@@ -31,8 +31,8 @@ std::unique_ptr<rt::App> makeTextApp() {
 }
 
 zandrel::ScreenData tevRequest() {
-    return zandrel::ScreenRequests::encode(
-        zandrel::CutsceneRequest{"TrainingTevCutscene", 2, TrainingScreen::LOC_TEV, 0});
+    const TrainingScreen::Member& tev = TrainingScreen::MEMBERS[5];
+    return zandrel::ScreenRequests::encode(zandrel::CutsceneRequest{tev.cutscene, 2, tev.nameId, 0});
 }
 
 void BM_BuildTrainingScreen(benchmark::State& state) {

@@ -28,15 +28,15 @@ constexpr int64_t RICH = 50000;
 
 AchievementReference::AchievementReference(Enforcer) {
     const struct {
-        const char* name;
+        const char* name;  // localisation ids
         const char* description;
         int id;
     } rows[] = {
-        {LOC_MZJR, LOC_MZJRACH, MZJR}, {LOC_MIMY, LOC_MIMYACH, MIMY}, {LOC_MITH, LOC_MITHACH, MITH},
-        {LOC_QZFN, LOC_QZFNACH, QZFN}, {LOC_OTPF, LOC_OTPFACH, OTPF}, {LOC_EAST, LOC_EASTACH, EAST},
-        {LOC_IMAC, LOC_IMACACH, IMAC}, {LOC_IMUS, LOC_IMUSACH, IMUS}, {LOC_SUDJ, LOC_SUDJACH, SUDJ},
-        {LOC_M2TM, LOC_M2TMACH, M2TM}, {LOC_MSNS, LOC_MSNSACH, MSNS}, {LOC_RTLL, LOC_RTLLACH, RTLL},
-        {LOC_WMIT, LOC_WMITACH, WMIT}, {LOC_S4SS, LOC_S4SSACH, S4SS}, {LOC_PRMN, LOC_PRMNACH, PRMN},
+        {"vtStr321", "vtStr112", MZJR}, {"vtStr322", "vtStr113", MIMY}, {"vtStr291", "vtStr363", MITH},
+        {"vtStr079", "vtStr362", QZFN}, {"vtStr340", "vtStr256", OTPF}, {"vtStr174", "vtStr025", EAST},
+        {"vtStr254", "vtStr347", IMAC}, {"vtStr259", "vtStr345", IMUS}, {"vtStr476", "vtStr348", SUDJ},
+        {"vtStr313", "vtStr346", M2TM}, {"vtStr292", "vtStr019", MSNS}, {"vtStr405", "vtStr020", RTLL},
+        {"vtStr544", "vtStr588", WMIT}, {"vtStr444", "vtStr148", S4SS}, {"vtStr381", "vtStr149", PRMN},
     };
     for (const auto& row : rows) _achievementList.emplace_back(row.name, row.description, row.id, TROPHY_CLIP, row.id);
 }

@@ -86,36 +86,6 @@ private:
     ServerInterface& server() const;
 
     static constexpr const char* LOC_ACHUNLOCK = "vtStr021";
-    static constexpr const char* LOC_MZJR = "vtStr321";
-    static constexpr const char* LOC_MZJRACH = "vtStr112";
-    static constexpr const char* LOC_MIMY = "vtStr322";
-    static constexpr const char* LOC_MIMYACH = "vtStr113";
-    static constexpr const char* LOC_MITH = "vtStr291";
-    static constexpr const char* LOC_MITHACH = "vtStr363";
-    static constexpr const char* LOC_QZFN = "vtStr079";
-    static constexpr const char* LOC_QZFNACH = "vtStr362";
-    static constexpr const char* LOC_OTPF = "vtStr340";
-    static constexpr const char* LOC_OTPFACH = "vtStr256";
-    static constexpr const char* LOC_EAST = "vtStr174";
-    static constexpr const char* LOC_EASTACH = "vtStr025";
-    static constexpr const char* LOC_IMAC = "vtStr254";
-    static constexpr const char* LOC_IMACACH = "vtStr347";
-    static constexpr const char* LOC_IMUS = "vtStr259";
-    static constexpr const char* LOC_IMUSACH = "vtStr345";
-    static constexpr const char* LOC_SUDJ = "vtStr476";
-    static constexpr const char* LOC_SUDJACH = "vtStr348";
-    static constexpr const char* LOC_M2TM = "vtStr313";
-    static constexpr const char* LOC_M2TMACH = "vtStr346";
-    static constexpr const char* LOC_MSNS = "vtStr292";
-    static constexpr const char* LOC_MSNSACH = "vtStr019";
-    static constexpr const char* LOC_RTLL = "vtStr405";
-    static constexpr const char* LOC_RTLLACH = "vtStr020";
-    static constexpr const char* LOC_WMIT = "vtStr544";
-    static constexpr const char* LOC_WMITACH = "vtStr588";
-    static constexpr const char* LOC_S4SS = "vtStr444";
-    static constexpr const char* LOC_S4SSACH = "vtStr148";
-    static constexpr const char* LOC_PRMN = "vtStr381";
-    static constexpr const char* LOC_PRMNACH = "vtStr149";
 
     std::vector<AchievementData> _achievementList;
     bool _processing = false;

@@ -7,12 +7,8 @@
 #include <vector>
 
 #include "runtime/display/Container.hpp"
+#include "runtime/display/DisplayFwd.hpp"
 #include "runtime/event/CallbackList.hpp"
-
-namespace rt {
-class Shape;
-class TextField;
-}  // namespace rt
 
 namespace zandrel {
 

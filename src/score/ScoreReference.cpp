@@ -9,14 +9,13 @@ namespace {
 struct Grade {
     int points;
     int percentage;
-    const char* word;
+    const char* word;  // the localisation id
     uint32_t colour;
 };
 
 constexpr Grade GRADES[ScoreReference::GRADE_COUNT] = {
-    {200, 100, ScoreReference::LOC_PERFECT, 0x0000FF}, {100, 90, ScoreReference::LOC_GREAT, 0x00CC00},
-    {50, 50, ScoreReference::LOC_GOOD, 0xCCCC00},      {5, 10, ScoreReference::LOC_BAD, 0xFF0000},
-    {0, 0, ScoreReference::LOC_MISS, 0x909090},
+    {200, 100, "vtStr358", 0x0000FF}, {100, 90, "vtStr228", 0x00CC00}, {50, 50, "vtStr226", 0xCCCC00},
+    {5, 10, "vtStr044", 0xFF0000},    {0, 0, "vtStr312", 0x909090},
 };
 
 const Grade* grade(int g) { return g >= 0 && g < ScoreReference::GRADE_COUNT ? &GRADES[g] : nullptr; }

@@ -16,12 +16,6 @@ public:
     static constexpr int goodDelay = 120;
     static constexpr int badDelay = 300;
 
-    static constexpr const char* LOC_PERFECT = "vtStr358";
-    static constexpr const char* LOC_GREAT = "vtStr228";
-    static constexpr const char* LOC_GOOD = "vtStr226";
-    static constexpr const char* LOC_BAD = "vtStr044";
-    static constexpr const char* LOC_MISS = "vtStr312";
-
     // Time difference (target - song time, ms) -> grade.
     static int getScore(int timeDifference);
     // 200, 100, 50, 5, 0; 0 for anything else.

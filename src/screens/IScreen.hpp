@@ -5,9 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace rt {
-class Container;
-}
+#include "runtime/display/DisplayFwd.hpp"
 
 namespace zandrel {
 

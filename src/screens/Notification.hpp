@@ -7,11 +7,7 @@
 #include <string>
 
 #include "quorvengine/DisplayableText.hpp"
-
-namespace rt {
-class Shape;
-class TextField;
-}  // namespace rt
+#include "runtime/display/DisplayFwd.hpp"
 
 namespace zandrel {
 

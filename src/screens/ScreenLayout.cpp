@@ -64,6 +64,22 @@ CentredPanel ScreenLayout::centredPanel(const char* name, const char* backArt) {
     return panel;
 }
 
+void ScreenLayout::put(rt::DisplayObject& object, const PanelPiece& piece, double panelWidth, double panelHeight) {
+    const double sf = GlobalUtil::instance().scaleFactor;
+    const bool shares = piece.offset == PanelOffset::Shares;
+    object.name = piece.name;
+    object.x = piece.x * (shares ? panelWidth : sf);
+    object.y = piece.y * (shares ? panelHeight : sf);
+}
+
+void ScreenLayout::putInCorner(rt::DisplayObject& object, Anchor corner, double margin) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const rt::Point f = fractions(corner);
+    const rt::Rect b = object.getBounds(object.parent());
+    object.x += f.x > 0.5 ? g.fullScreenWidth - margin * g.scaleFactor - (b.x + b.width) : margin * g.scaleFactor - b.x;
+    object.y += f.y > 0.5 ? g.fullScreenHeight - margin * g.scaleFactor - (b.y + b.height) : margin * g.scaleFactor - b.y;
+}
+
 void ScreenLayout::setInput(rt::Container* root, Tutorial* tutorial, bool on) {
     if (root) {
         root->pointerEnabled = on;

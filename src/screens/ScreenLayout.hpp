@@ -1,14 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <ranges>
 #include <span>
 #include <string>
 
+#include "runtime/display/DisplayFwd.hpp"
 #include "runtime/geom/Point.hpp"
-
-namespace rt {
-class Container;
-}
 
 namespace zandrel {
 
@@ -30,6 +28,30 @@ struct LayoutPiece {
     double x = 0;
     double y = 0;
     ArtScale scale = ArtScale::Ui;
+};
+
+// What a panel piece's offset is measured in: design units, or shares of the
+// panel's width and height.
+enum class PanelOffset { Design, Shares };
+
+// One piece inside a pop-up's panel: its name, its art (the panel's back art
+// for the panel itself), its place as an offset from the panel's origin (the
+// centre of a centred panel), and the text id it shows, if any (a button's
+// label, a panel's title).
+struct PanelPiece {
+    const char* name;
+    const char* art;
+    double x = 0;
+    double y = 0;
+    const char* text = nullptr;
+    PanelOffset offset = PanelOffset::Design;
+};
+
+// A button of a pop-up that works out the button's place itself: its name
+// and its label's text id.
+struct LabelledButton {
+    const char* name;
+    const char* text;
 };
 
 // A pop-up's panel and the size of its back art in pixels.
@@ -56,9 +78,36 @@ public:
     // A container named `name` on the screen's centre, with `backArt`
     // rasterised at the interface scale as its first child.
     static CentredPanel centredPanel(const char* name, const char* backArt);
+    static CentredPanel centredPanel(const PanelPiece& panel) { return centredPanel(panel.name, panel.art); }
+    // Names `object` after a piece of a panel and puts it on the piece's
+    // place; the panel's size in pixels serves offsets given in shares.
+    static void put(rt::DisplayObject& object, const PanelPiece& piece, double panelWidth = 0, double panelHeight = 0);
+    // Moves `object` so that its bounds in its parent (which covers the full
+    // screen) rest `margin` design units inside a corner of the screen.
+    static void putInCorner(rt::DisplayObject& object, Anchor corner, double margin);
     // Lets the player touch a screen's root and its tutorial button, or
     // neither; either may be null.
     static void setInput(rt::Container* root, Tutorial* tutorial, bool on);
+    // Lets go of a screen's pieces, in the order given: a widget (or each
+    // widget of a list) is given back through its own remove first; null
+    // ones are passed over.
+    template <typename... Held>
+    static void release(Held&... held) {
+        (releaseOne(held), ...);
+    }
+
+private:
+    template <typename Held>
+    static void releaseOne(Held& held) {
+        if constexpr (std::ranges::range<Held>) {
+            for (auto& each : held) releaseOne(each);
+            if constexpr (requires { held.clear(); }) held.clear();
+        } else {
+            if constexpr (requires { held->remove(); })
+                if (held) held->remove();
+            held.reset();
+        }
+    }
 };
 
 }  // namespace zandrel

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
@@ -18,19 +19,23 @@ namespace zandrel {
 
 namespace {
 
-constexpr const char* ART_BUTTON = "TutorialButton";
-constexpr const char* ART_EXIT = "TutorialExit";
-constexpr const char* ART_LEFT = "TutorialLeft";
-constexpr const char* ART_RIGHT = "TutorialRight";
+// The page's text fields: the large ones first, then the small one, in black.
+struct Fields {
+    double size, smallSize;
+    int large, small;
+    uint32_t colour;
+};
+constexpr Fields FIELDS{.size = 23, .smallSize = 15, .large = 5, .small = 5, .colour = 0x000000};
 
-constexpr double TEXT_SIZE = 23;
-constexpr double SMALL_TEXT_SIZE = 15;
-constexpr int LARGE_FIELDS = 5;
-constexpr int SMALL_FIELD = 5;
-constexpr uint32_t TEXT_COLOUR = 0x000000;
-constexpr double COUNTER_SIZE = 24;
-constexpr uint32_t COUNTER_COLOUR = 0xFFFFFF;
-constexpr double COUNTER_BOTTOM_GAP = 10;
+// The page counter, white, this far above the page's bottom edge.
+struct Counter {
+    double size;
+    uint32_t colour;
+    double bottomGap;
+};
+constexpr Counter COUNTER{.size = 24, .colour = 0xFFFFFF, .bottomGap = 10};
+
+// The arrows' middle, as a share of the page's height below its centre.
 constexpr double ARROW_HEIGHT_SHARE = 0.45;
 // A text meant to break into two lines sits this much lower when it fits on one.
 constexpr double ONE_LINE_DROP = 20;
@@ -133,7 +138,7 @@ double pictureHeight(const BitmapSequenceItemPtr& item) {
 Tutorial::Tutorial(std::string pageClip, ButtonHandler onButton)
     : _clipName(std::move(pageClip)), _onButton(std::move(onButton)) {
     _button = makeButton(
-        picture(ART_BUTTON), NAME_BUTTON,
+        picture(BUTTON.art), BUTTON.name,
         [this](ClickableObject& button) {
             captureHost();
             if (auto handler = _onButton) handler(button);
@@ -141,8 +146,8 @@ Tutorial::Tutorial(std::string pageClip, ButtonHandler onButton)
         0);
     _button->activate();
     for (int i = 0; i < static_cast<int>(_fields.size()); ++i) {
-        double size = i < LARGE_FIELDS ? TEXT_SIZE : SMALL_TEXT_SIZE;
-        _fields[i] = TextDisplay::getTLFTextField(size, TEXT_COLOUR, rt::AutoSize::Left, true, 0, 0,
+        double size = i < FIELDS.large ? FIELDS.size : FIELDS.smallSize;
+        _fields[i] = TextDisplay::getTLFTextField(size, FIELDS.colour, rt::AutoSize::Left, true, 0, 0,
                                                   rt::TextAlign::Left);
     }
 }
@@ -153,6 +158,16 @@ void Tutorial::captureHost() {
     if (!_host.expired() || _state == State::Removed) return;
     if (rt::Container* parent = _button->parent())
         _host = std::static_pointer_cast<rt::Container>(parent->shared_from_this());
+}
+
+void Tutorial::attach(rt::Container& parent, Anchor corner, double margin, const TutorialPages& pages,
+                      const std::function<void()>& inputOff, CloseCallback inputOn) {
+    parent.addChild(_button);
+    ScreenLayout::putInCorner(*_button, corner, margin);
+    // Recorded and saved at once: the pages open by themselves once a profile.
+    if (!PlayerData::instance().isTutorialFirstTime(pages.key)) return;
+    inputOff();
+    showTutorial(std::move(inputOn));
 }
 
 void Tutorial::showTutorial(CloseCallback closeCallback) {
@@ -200,10 +215,10 @@ void Tutorial::buildPanel() {
     _pageHeight = pictureHeight(_cache[0]);
 
     auto handler = [this](ClickableObject& b) { onPanelButton(b); };
-    BitmapSequenceItemPtr exit = picture(ART_EXIT), left = picture(ART_LEFT), right = picture(ART_RIGHT);
-    _exit = makeButton(exit, NAME_EXIT, handler, EXIT);
-    _left = makeButton(left, NAME_LEFT, handler, LEFT);
-    _right = makeButton(right, NAME_RIGHT, handler, RIGHT);
+    BitmapSequenceItemPtr exit = picture(EXIT_BUTTON.art), left = picture(LEFT_ARROW.art), right = picture(RIGHT_ARROW.art);
+    _exit = makeButton(exit, EXIT_BUTTON.name, handler, EXIT);
+    _left = makeButton(left, LEFT_ARROW.name, handler, LEFT);
+    _right = makeButton(right, RIGHT_ARROW.name, handler, RIGHT);
     // The close button sits over the page's top-right corner, the arrows on
     // its side edges low down; all laid out from the first page's size.
     _exit->x = _pageWidth / 2 - pictureWidth(exit) / 4;
@@ -216,7 +231,7 @@ void Tutorial::buildPanel() {
     _panel->addChild(_exit);
     _exit->activate();
 
-    _counter = TextDisplay::getTLFTextField(COUNTER_SIZE * scale(), COUNTER_COLOUR, rt::AutoSize::Center, false, 0,
+    _counter = TextDisplay::getTLFTextField(COUNTER.size * scale(), COUNTER.colour, rt::AutoSize::Center, false, 0,
                                             0, rt::TextAlign::Center);
     _counter->name = NAME_COUNTER;
     _panel->addChild(_counter);
@@ -245,7 +260,7 @@ void Tutorial::setPage(int page, bool fromLeft) {
 
     _counter->setText("- " + std::to_string(page + 1) + " / " + std::to_string(_pageCount) + " -");
     _counter->x = -_counter->width() / 2;
-    _counter->y = _pageHeight / 2 - COUNTER_BOTTOM_GAP * scale() - _counter->height();
+    _counter->y = _pageHeight / 2 - COUNTER.bottomGap * scale() - _counter->height();
     // On top of the page picture that was just shown.
     _panel->addChild(_counter);
 }
@@ -263,8 +278,8 @@ void Tutorial::setText(rt::Clip& clip, int pageNumber) {
     int large = 0;
     for (const PageText& row : PAGE_TEXTS) {
         if (_clipName != row.clip || (row.page != EVERY_PAGE && row.page != pageNumber)) continue;
-        int index = row.small ? SMALL_FIELD : large++;
-        if (!row.small && index >= LARGE_FIELDS) continue;
+        int index = row.small ? FIELDS.small : large++;
+        if (!row.small && index >= FIELDS.large) continue;
         const auto& field = _fields[index];
         // Laid in the language current now, whatever it was when the fields were made.
         rt::TextFormat format = field->format();
@@ -276,7 +291,7 @@ void Tutorial::setText(rt::Clip& clip, int pageNumber) {
         field->setFieldWidth(row.width);
         field->setText(text);
         field->x = row.x;
-        field->y = row.small ? row.y0 : row.y0 - TEXT_SIZE / 2;
+        field->y = row.small ? row.y0 : row.y0 - FIELDS.size / 2;
         if (row.lowerWhenOneLine && field->numLines() < 2) field->y += ONE_LINE_DROP;
         clip.addChild(field);
     }

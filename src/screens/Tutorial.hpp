@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
+#include "runtime/display/DisplayFwd.hpp"
+#include "screens/ScreenLayout.hpp"
+#include "screens/TutorialPages.hpp"
 #include "screens/misc/ClickableObject.hpp"
-
-namespace rt {
-class Clip;
-class Container;
-class TextField;
-}  // namespace rt
 
 namespace zandrel {
 
@@ -30,7 +27,8 @@ class PictureBitmap;
 // tutorialButton() 5 x scaleFactor from the corner's edges, add it to the
 // display parent and, when PlayerData::isTutorialFirstTime(key) answers true,
 // switch the host's input off and call showTutorial with its input-on
-// operation; the host's handler of the button does the same. The host's
+// operation (attach does all of this); the host's handler of the button
+// does the same. The host's
 // input-off deactivates the button and its input-on activates it again; its
 // remove calls remove.
 class Tutorial {
@@ -38,14 +36,15 @@ public:
     using ButtonHandler = std::function<void(ClickableObject&)>;
     using CloseCallback = std::function<void()>;
 
-    // Names of the pieces, for lookups and the tests.
-    static constexpr const char* NAME_BUTTON = "tutorialButton";
+    // The pieces: the tutorial button, and the panel with the page, the
+    // counter and the buttons, placed from the first page's size.
+    static constexpr PanelPiece BUTTON{"tutorialButton", "TutorialButton"};
     static constexpr const char* NAME_PANEL = "tutorialPanel";
     static constexpr const char* NAME_PAGE = "tutorialPage";
-    static constexpr const char* NAME_EXIT = "tutorialExit";
-    static constexpr const char* NAME_LEFT = "tutorialLeft";
-    static constexpr const char* NAME_RIGHT = "tutorialRight";
     static constexpr const char* NAME_COUNTER = "tutorialCounter";
+    static constexpr PanelPiece EXIT_BUTTON{"tutorialExit", "TutorialExit"};
+    static constexpr PanelPiece LEFT_ARROW{"tutorialLeft", "TutorialLeft"};
+    static constexpr PanelPiece RIGHT_ARROW{"tutorialRight", "TutorialRight"};
 
     static constexpr double OPEN_SECONDS = 0.4;
     static constexpr double TURN_SECONDS = 0.25;
@@ -64,6 +63,13 @@ public:
     // Opens the panel at page 1. closeCallback is required and called once,
     // after the panel has closed. Ignored unless the panel is closed.
     void showTutorial(CloseCallback closeCallback);
+
+    // The host's part when it is shown: the button into `parent`, `margin`
+    // design units inside `corner`, and, when the profile says the player has
+    // not seen these pages, the host's input off and the panel open until it
+    // closes and inputOn runs.
+    void attach(rt::Container& parent, Anchor corner, double margin, const TutorialPages& pages,
+                const std::function<void()>& inputOff, CloseCallback inputOn);
 
     // Frees the button and, once built, the panel, its pages and its buttons.
     void remove();

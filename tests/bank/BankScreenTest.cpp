@@ -46,7 +46,7 @@ protected:
         PlayerData& p = PlayerData::instance();
         p.initGuest();
         p.resetData();
-        p.isTutorialFirstTime(BankScreen::TUTORIAL_KEY);  // seen, unless a test resets it
+        p.isTutorialFirstTime(BankScreen::TUTORIAL.key);  // seen, unless a test resets it
         zandrel::TransitionScreen::instance().init(screen);
     }
 
@@ -102,11 +102,11 @@ protected:
         frames(1);
     }
     void ok() {
-        pressAt(*popUp().panel()->childByName(MoneyTransferPopUp::NAME_OK));
+        pressAt(*popUp().panel()->childByName(MoneyTransferPopUp::OK_BUTTON.name));
         run(0.7);
     }
     void closeButton() {
-        pressAt(*popUp().panel()->childByName(MoneyTransferPopUp::NAME_CLOSE));
+        pressAt(*popUp().panel()->childByName(MoneyTransferPopUp::CLOSE_BUTTON.name));
         run(0.7);
     }
     std::string cashLine() const { return bank->cashField()->text(); }
@@ -214,7 +214,7 @@ TEST_F(BankTest, TransfersMoveOnlyWhatIsHeld) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         profile().resetData();
-        profile().isTutorialFirstTime(BankScreen::TUTORIAL_KEY);
+        profile().isTutorialFirstTime(BankScreen::TUTORIAL.key);
         profileWith(1500, 700);
         open();
         openTransfer(c.deposit);
@@ -287,7 +287,7 @@ TEST_F(BankTest, InterestOverDaysIsAnnouncedOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.savings) + " for " + std::to_string(c.days));
         profile().resetData();
-        profile().isTutorialFirstTime(BankScreen::TUTORIAL_KEY);
+        profile().isTutorialFirstTime(BankScreen::TUTORIAL.key);
         profileWith(0, c.savings);
         for (int d = 0; d < c.days; ++d) profile().incrementDay();
         open();
@@ -347,7 +347,7 @@ TEST_F(BankTest, SavingsAssignmentsByTheDepositedAmount) {
         ASSERT_EQ(AssignmentManager::instance().getCurrentAssignmentByDifficulty(1)->id, 12);
         ASSERT_EQ(AssignmentManager::instance().getCurrentAssignmentByDifficulty(2)->id, 19);
         profile().resetData();
-        profile().isTutorialFirstTime(BankScreen::TUTORIAL_KEY);
+        profile().isTutorialFirstTime(BankScreen::TUTORIAL.key);
         profileWith(10000, 0);
         open();
         openTransfer(true);
@@ -388,7 +388,7 @@ TEST_F(BankTest, ExitLeavesForTheMapAndRemoveFreesEverything) {
     EXPECT_EQ(bank->root(), nullptr);
     EXPECT_EQ(bank->transferPopUp(), nullptr);
     EXPECT_EQ(bank->tutorial(), nullptr);
-    EXPECT_EQ(screen->childByName(zandrel::Tutorial::NAME_BUTTON), nullptr) << "the tutorial button went too";
+    EXPECT_EQ(screen->childByName(zandrel::Tutorial::BUTTON.name), nullptr) << "the tutorial button went too";
     bank.reset();
 }
 

@@ -54,16 +54,16 @@ void visitTheBank(const Visit& v) {
     auto bank = enterBank(h);
     ASSERT_TRUE(bank->tutorial()->isOpen()) << "first visit";
     h.screenshot("tutorial");
-    ASSERT_TRUE(h.tapNamed(Tutorial::NAME_EXIT));
+    ASSERT_TRUE(h.tapNamed(Tutorial::EXIT_BUTTON.name));
     h.frames(40);
     ASSERT_TRUE(bank->inputEnabled());
     h.screenshot("balances");
 
-    ASSERT_TRUE(h.tapNamed(BankScreen::NAME_DEPOSIT));
+    ASSERT_TRUE(h.tapNamed(BankScreen::DEPOSIT_BUTTON.name));
     h.frames(50);
     ASSERT_TRUE(bank->transferPopUp()->isOpen());
     h.screenshot("deposit-popup");
-    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::NAME_AMOUNT));
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::AMOUNT_FIELD.name));
     h.type("99999");  // more than held: the field says what is held
     EXPECT_EQ(bank->transferPopUp()->amountField()->text(), "2500");
     h.key(8, 8);  // backspace
@@ -74,7 +74,7 @@ void visitTheBank(const Visit& v) {
     h.type("000");
     EXPECT_EQ(bank->transferPopUp()->amountField()->text(), "2000");
     h.screenshot("deposit-typed");
-    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::NAME_OK));
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::OK_BUTTON.name));
     h.frames(50);
     EXPECT_EQ(profile.cash(), 500);
     EXPECT_EQ(profile.deposit(), 2000);
@@ -96,12 +96,12 @@ void visitTheBank(const Visit& v) {
     EXPECT_TRUE(bank->inputEnabled());
     EXPECT_EQ(bank->savingsField()->text(), BankScreen::money(2060));
 
-    ASSERT_TRUE(h.tapNamed(BankScreen::NAME_WITHDRAW));
+    ASSERT_TRUE(h.tapNamed(BankScreen::WITHDRAW_BUTTON.name));
     h.frames(50);
     h.screenshot("withdraw-popup");
-    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::NAME_AMOUNT));
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::AMOUNT_FIELD.name));
     h.type("60");
-    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::NAME_OK));
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::OK_BUTTON.name));
     h.frames(50);
     EXPECT_EQ(profile.cash(), 560);
     EXPECT_EQ(profile.deposit(), 2000);

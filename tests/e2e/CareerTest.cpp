@@ -252,7 +252,7 @@ protected:
     void closeTutorial(const std::shared_ptr<Screen>& screen) {
         h->frames(60);
         if (!screen->tutorial() || !screen->tutorial()->isOpen()) return;
-        ASSERT_TRUE(h->tapNamed(Tutorial::NAME_EXIT));
+        ASSERT_TRUE(h->tapNamed(Tutorial::EXIT_BUTTON.name));
         h->frames(60);
         EXPECT_FALSE(screen->tutorial()->isOpen());
     }
@@ -370,7 +370,7 @@ protected:
         expected.fame = fameAfter(BackgroundReference::getBaseFame(), expected.fame, run.percentage);
         h->frames(200);
         h->screenshot("venue-" + std::to_string(venue) + "-results");
-        EXPECT_TRUE(h->tapNamed(ResolutionDisplay::NAME_EXIT));
+        EXPECT_TRUE(h->tapNamed(ResolutionDisplay::EXIT_BUTTON.name));
         dayPasses(expected);
         backOnTheMap();
         return run;
@@ -545,10 +545,10 @@ protected:
         h->screenshot("candy-store-card");
         ASSERT_TRUE(h->tapNamed(BUY));
         h->frames(60);
-        ASSERT_TRUE(h->tapNamed(ItemCountPopUp::NAME_MORE));
+        ASSERT_TRUE(h->tapNamed(ItemCountPopUp::MORE_ARROW.name));
         h->frames(15);
         h->screenshot("candy-store-count");
-        ASSERT_TRUE(h->tapNamed(ItemCountPopUp::NAME_OK));
+        ASSERT_TRUE(h->tapNamed(ItemCountPopUp::OK_BUTTON.name));
         h->frames(60);
         answer(popUp().okButton());
         expected.cash -= item->cost;
@@ -567,12 +567,12 @@ protected:
         h->screenshot("bank");
         const int64_t amount = expected.cash / 2;
         ASSERT_GT(amount, 0);
-        ASSERT_TRUE(h->tapNamed(BankScreen::NAME_DEPOSIT));
+        ASSERT_TRUE(h->tapNamed(BankScreen::DEPOSIT_BUTTON.name));
         h->frames(50);
-        ASSERT_TRUE(h->tapNamed(MoneyTransferPopUp::NAME_AMOUNT));
+        ASSERT_TRUE(h->tapNamed(MoneyTransferPopUp::AMOUNT_FIELD.name));
         h->type(std::to_string(amount));
         h->screenshot("bank-deposit");
-        ASSERT_TRUE(h->tapNamed(MoneyTransferPopUp::NAME_OK));
+        ASSERT_TRUE(h->tapNamed(MoneyTransferPopUp::OK_BUTTON.name));
         h->frames(50);
         expected.cash -= amount;
         expected.deposit += amount;

@@ -218,7 +218,7 @@ TEST_P(Gig, EveryNoteTappedOnTimeIsPerfectAndThePanelPaysAsTheFormulaSays) {
         EXPECT_NEAR(p.fame(), 0.15, 1e-12);
         h->frames(200);
         if (input == Input::Touch) shot("results-all-perfect");
-        ASSERT_TRUE(h->tapNamed(ResolutionDisplay::NAME_EXIT));
+        ASSERT_TRUE(h->tapNamed(ResolutionDisplay::EXIT_BUTTON.name));
         ASSERT_TRUE(h->waitForSwitch());
         ASSERT_TRUE(destination);
         EXPECT_EQ(destination->kind, "map");
@@ -269,11 +269,11 @@ TEST_P(Gig, PauseResumeKeepsTheSongTimeAndExitAsksBeforeFameIsLost) {
     ASSERT_TRUE(h->tapNamed(GameScreen::NAME_PAUSE));
     EXPECT_EQ(screen->state(), GameScreen::State::Stopped);
     h->frames(40);
-    EXPECT_FALSE(screen->menu()->restartButton()->isActive()) << "no retry item equipped in a gig";
+    EXPECT_FALSE(screen->menu()->button(zandrel::GameMenuPopUp::RESTART)->isActive()) << "no retry item equipped in a gig";
     shot("pause-menu");
     // Ten seconds in the menu do not move the song on.
     h->frames(625);
-    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::NAME_RESUME));
+    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::nameOf(zandrel::GameMenuPopUp::RESUME)));
     h->frames(40);
     EXPECT_EQ(screen->state(), GameScreen::State::Running);
     EXPECT_LT(screen->songTime() - before, 1000);
@@ -282,7 +282,7 @@ TEST_P(Gig, PauseResumeKeepsTheSongTimeAndExitAsksBeforeFameIsLost) {
     screen->pause();
     EXPECT_EQ(screen->state(), GameScreen::State::Stopped);
     h->frames(40);
-    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::NAME_EXIT));
+    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::nameOf(zandrel::GameMenuPopUp::EXIT)));
     h->frames(60);
     auto& question = zandrel::PopUpHandler::instance();
     ASSERT_TRUE(question.isOpen());
@@ -292,7 +292,7 @@ TEST_P(Gig, PauseResumeKeepsTheSongTimeAndExitAsksBeforeFameIsLost) {
     h->tap(no);
     h->frames(60);
     EXPECT_EQ(screen->state(), GameScreen::State::Stopped);
-    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::NAME_EXIT));
+    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::nameOf(zandrel::GameMenuPopUp::EXIT)));
     h->frames(60);
     rt::Point yes = question.yesButton()->localToGlobal({0, 0});
     h->tap(yes);
@@ -327,7 +327,7 @@ TEST_P(Gig, PracticeOfAnOwnSongStartsThroughThePickerAndRetriesFreely) {
     auto* picker = screen->picker();
     ASSERT_TRUE(picker);
     for (int type = 0; type < 6; ++type) EXPECT_EQ(picker->isPickable(type), type == 1 || type == 4) << type;
-    EXPECT_FALSE(picker->playButton()->isActive());
+    EXPECT_FALSE(picker->button(zandrel::InstrumentSelection::PLAY)->isActive());
     // Going to the background while the picker is up changes nothing.
     screen->pause();
     EXPECT_EQ(screen->state(), GameScreen::State::Picking);
@@ -337,7 +337,7 @@ TEST_P(Gig, PracticeOfAnOwnSongStartsThroughThePickerAndRetriesFreely) {
     ASSERT_TRUE(h->tapNamed(std::string(zandrel::InstrumentSelection::NAME_PICTURE) + "1"));
     ASSERT_TRUE(h->tapNamed(std::string(zandrel::InstrumentSelection::NAME_PICTURE) + "4"));
     EXPECT_EQ(picker->selectedInstrument(), 4);
-    ASSERT_TRUE(h->tapNamed(zandrel::InstrumentSelection::NAME_PLAY));
+    ASSERT_TRUE(h->tapNamed(zandrel::InstrumentSelection::nameOf(zandrel::InstrumentSelection::PLAY)));
     h->frames(40);
     EXPECT_EQ(screen->state(), GameScreen::State::Running);
     EXPECT_FALSE(screen->picker());
@@ -348,15 +348,15 @@ TEST_P(Gig, PracticeOfAnOwnSongStartsThroughThePickerAndRetriesFreely) {
     h->frames(200);
     shot("results-practice");
     EXPECT_EQ(PlayerData::instance().cash(), cash);
-    ASSERT_TRUE(h->tapNamed(ResolutionDisplay::NAME_RETRY));
+    ASSERT_TRUE(h->tapNamed(ResolutionDisplay::RETRY_BUTTON.name));
     EXPECT_EQ(screen->state(), GameScreen::State::Running);
     EXPECT_LE(screen->songTime(), -3000);
     // In practice Restart of the menu is always there (once the panel and its dimmer have gone).
     h->frames(60);
     ASSERT_TRUE(h->tapNamed(GameScreen::NAME_PAUSE));
     h->frames(40);
-    EXPECT_TRUE(screen->menu()->restartButton()->isActive());
-    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::NAME_EXIT));
+    EXPECT_TRUE(screen->menu()->button(zandrel::GameMenuPopUp::RESTART)->isActive());
+    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::nameOf(zandrel::GameMenuPopUp::EXIT)));
     h->frames(40);  // the menu answers once it has shrunk away
     ASSERT_TRUE(h->waitForSwitch());
     ASSERT_TRUE(destination);
@@ -390,10 +390,10 @@ TEST_P(Gig, ARetryItemOfTwoGrantsTwoRestartsAndEachClearsTheRescueState) {
         items.savesAvailable = 1;
         ASSERT_TRUE(h->tapNamed(GameScreen::NAME_PAUSE));
         h->frames(40);
-        EXPECT_EQ(screen->menu()->restartButton()->isActive(), r.active);
+        EXPECT_EQ(screen->menu()->button(zandrel::GameMenuPopUp::RESTART)->isActive(), r.active);
         if (!r.active) break;
         toasts.clear();
-        ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::NAME_RESTART));
+        ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::nameOf(zandrel::GameMenuPopUp::RESTART)));
         h->frames(40);  // the menu answers once it has shrunk
         EXPECT_EQ(p.getItemCountById(CUPCAKE), r.unitsAfter);
         EXPECT_EQ(items.retriesAvailable, r.retriesAfter);
@@ -490,9 +490,9 @@ TEST_P(Gig, ANetworkSongEndsOnItsOwnPanelAndLeavesForTheBrowser) {
     h->frames(20);
     ASSERT_TRUE(h->tapNamed(GameScreen::NAME_PAUSE));
     h->frames(40);
-    EXPECT_TRUE(screen->menu()->restartButton()->isActive()) << "free outside gigs";
+    EXPECT_TRUE(screen->menu()->button(zandrel::GameMenuPopUp::RESTART)->isActive()) << "free outside gigs";
     const int day = p.currentDay();
-    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::NAME_EXIT));
+    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::nameOf(zandrel::GameMenuPopUp::EXIT)));
     h->frames(40);
     ASSERT_TRUE(h->waitForSwitch());
     ASSERT_TRUE(destination);
@@ -513,7 +513,7 @@ TEST_P(Gig, TheMixerGetsItsRequestBackAndAGigLeftAtThePickerStillCostsADay) {
     const auto request = zandrel::ScreenRequests::encode(r);
     auto screen = open(request);
     ASSERT_EQ(screen->state(), GameScreen::State::Picking);
-    ASSERT_TRUE(h->tapNamed(zandrel::InstrumentSelection::NAME_EXIT));
+    ASSERT_TRUE(h->tapNamed(zandrel::InstrumentSelection::nameOf(zandrel::InstrumentSelection::EXIT)));
     ASSERT_TRUE(h->waitForSwitch());
     ASSERT_TRUE(destination);
     EXPECT_EQ(destination->kind, "mixer");
@@ -524,7 +524,7 @@ TEST_P(Gig, TheMixerGetsItsRequestBackAndAGigLeftAtThePickerStillCostsADay) {
     const int day = p.currentDay();
     r.mode = PerformanceRequest::Mode::Gig;
     screen = open(zandrel::ScreenRequests::encode(r));
-    ASSERT_TRUE(h->tapNamed(zandrel::InstrumentSelection::NAME_EXIT));
+    ASSERT_TRUE(h->tapNamed(zandrel::InstrumentSelection::nameOf(zandrel::InstrumentSelection::EXIT)));
     ASSERT_TRUE(h->waitForSwitch());
     EXPECT_EQ(destination->kind, "map");
     EXPECT_EQ(p.currentDay(), day + 1);

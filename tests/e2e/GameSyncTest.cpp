@@ -91,7 +91,7 @@ TEST(GigSync, EveryNoteIsHeardWithinOneFrameOfReachingItsTargetAlsoAfterAPause) 
             const int64_t at = screen->songTime();
             screen->pause();
             for (int i = 0; i < 600; ++i) frame();  // ten seconds in the menu
-            ASSERT_TRUE(h.tapNamed(zandrel::GameMenuPopUp::NAME_RESUME));
+            ASSERT_TRUE(h.tapNamed(zandrel::GameMenuPopUp::nameOf(zandrel::GameMenuPopUp::RESUME)));
             while (screen->state() != GameScreen::State::Running) frame();
             frame();
             stretches.push_back({at, screen->clockReading() - screen->songTime()});

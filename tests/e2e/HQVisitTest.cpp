@@ -51,7 +51,7 @@ struct Visit {
 void closeTutorial(Harness& h) {
     ASSERT_TRUE(h.runUntil([] { return !Notification::isProcessing(); }));
     h.frames(20);
-    ASSERT_TRUE(h.tapNamed(Tutorial::NAME_EXIT)) << "the first visit opens the tutorial";
+    ASSERT_TRUE(h.tapNamed(Tutorial::EXIT_BUTTON.name)) << "the first visit opens the tutorial";
     settle(h);
 }
 
@@ -72,7 +72,7 @@ std::vector<uint32_t> gigAtTheDiner(Harness& h) {
     auto drummer = drummerPixels(*game);
     playOnTheKeys(h, *game, *SoundReference::instance().getSoundDataByID(song));
     h.frames(200);
-    EXPECT_TRUE(h.tapNamed(ResolutionDisplay::NAME_EXIT));
+    EXPECT_TRUE(h.tapNamed(ResolutionDisplay::EXIT_BUTTON.name));
     EXPECT_TRUE(h.waitForSwitch());
     return drummer;
 }
@@ -115,7 +115,7 @@ void visitHeadquarters(const Visit& v) {
     ASSERT_TRUE(hq) << "the map's headquarters opens the headquarters";
     ASSERT_TRUE(h.runUntil([] { return !Notification::isProcessing(); }));
     h.screenshot("tutorial");
-    ASSERT_TRUE(h.tapNamed(Tutorial::NAME_EXIT)) << "the first visit opens the tutorial";
+    ASSERT_TRUE(h.tapNamed(Tutorial::EXIT_BUTTON.name)) << "the first visit opens the tutorial";
     settle(h);
     h.screenshot("room");
 
@@ -142,10 +142,10 @@ void visitHeadquarters(const Visit& v) {
     settle(h);
     ASSERT_TRUE(h.tapNamed(SELL));
     settle(h);
-    ASSERT_TRUE(h.tapNamed(ItemCountPopUp::NAME_MORE));
+    ASSERT_TRUE(h.tapNamed(ItemCountPopUp::MORE_ARROW.name));
     h.frames(15);
     h.screenshot("fridge-picker");
-    ASSERT_TRUE(h.tapNamed(ItemCountPopUp::NAME_OK));
+    ASSERT_TRUE(h.tapNamed(ItemCountPopUp::OK_BUTTON.name));
     h.frames(90);
     EXPECT_EQ(p.getItemCountById(GUMBALL), 2);
     EXPECT_EQ(p.cash(), 3000 - 200 - 900 + 150);
@@ -192,13 +192,13 @@ void visitHeadquarters(const Visit& v) {
     TransitionScreen::instance().loadNextScreen(bank);
     ASSERT_TRUE(h.waitForSwitch());
     h.frames(60);
-    ASSERT_TRUE(h.tapNamed(Tutorial::NAME_EXIT));
+    ASSERT_TRUE(h.tapNamed(Tutorial::EXIT_BUTTON.name));
     h.frames(40);
-    ASSERT_TRUE(h.tapNamed(BankScreen::NAME_DEPOSIT));
+    ASSERT_TRUE(h.tapNamed(BankScreen::DEPOSIT_BUTTON.name));
     h.frames(50);
-    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::NAME_AMOUNT));
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::AMOUNT_FIELD.name));
     h.type("2000");
-    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::NAME_OK));
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::OK_BUTTON.name));
     h.frames(50);
     EXPECT_EQ(p.deposit(), 2000);
     h.screenshot("bank-deposited");

@@ -204,7 +204,7 @@ protected:
         ServerInterface::instance().setLoggedIn(true);
         ServerInterface::instance().setKey(reply.sessionCode);
         PlayerData::instance().init(reply.username);
-        PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
+        PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL.key);
     }
     static std::string answerAfterWaiting(Harness& h) {
         const std::string up = Localization::getTranslation(MapMenuPopUp::LOC_UPPROGRESS),
@@ -281,7 +281,7 @@ TEST_P(MapHubOnline, WithTheServerGoneTheMenuSaysSoAndNothingChanges) {
     h.frames(40);
     ASSERT_TRUE(h.tapNamed("download"));
     answer(h, PopUpHandler::instance().yesButton());
-    EXPECT_EQ(answerAfterWaiting(h), Localization::getTranslation(MapMenuPopUp::LOC_NOTCONNECT));
+    EXPECT_EQ(answerAfterWaiting(h), Localization::getTranslation(zandrel::SharedText::NOT_CONNECTED));
     h.screenshot("no-connection");
     answer(h, PopUpHandler::instance().okButton());
     EXPECT_EQ(PlayerData::instance().exportToString(false), before);
@@ -296,7 +296,7 @@ TEST_P(MapHubLanguages, TheMapReadsInEveryScript) {
     Harness h({960, 640, GetParam(), std::string("map-") + GetParam()});
     ASSERT_TRUE(h.waitForSwitch());
     PlayerData::instance().init("tao");
-    PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
+    PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL.key);
     PlayerData::instance().setFame(2.5);
     auto map = arriveAtMap(h);
     ASSERT_TRUE(map);

@@ -30,7 +30,7 @@ inline rt::Point middleOf(const rt::DisplayObject& o) {
 
 // The map without the day banner, for a profile that has read the map's tutorial.
 inline std::shared_ptr<MapScreen> startMap(Harness& h) {
-    PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL_KEY);
+    PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL.key);
     TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>(), false);
     EXPECT_TRUE(h.waitForSwitch());
     auto map = std::dynamic_pointer_cast<MapScreen>(h.currentScreen());

@@ -49,7 +49,7 @@ void closeTutorial(Harness& h, Tutorial& tutorial, const std::string& shot) {
     if (!tutorial.isOpen()) return;
     h.frames(40);
     h.screenshot(shot);
-    ASSERT_TRUE(h.tapNamed(Tutorial::NAME_EXIT));
+    ASSERT_TRUE(h.tapNamed(Tutorial::EXIT_BUTTON.name));
     h.frames(60);
 }
 
@@ -201,14 +201,14 @@ TEST_P(MixerVisit, AGuestComposesHearsSavesAndPractisesASong) {
     h.frames(30);
     h.screenshot("picker");
     ASSERT_TRUE(h.tapNamed(std::string(InstrumentSelection::NAME_PICTURE) + "2"));
-    ASSERT_TRUE(h.tapNamed(InstrumentSelection::NAME_PLAY));
+    ASSERT_TRUE(h.tapNamed(InstrumentSelection::nameOf(InstrumentSelection::PLAY)));
     h.frames(300);
     EXPECT_EQ(game->state(), GameScreen::State::Running);
     h.screenshot("practice");
     h.frames(60 * 8);  // the achievement toast of the first saved song lies over the pause button until it leaves
     ASSERT_TRUE(h.tapNamed(GameScreen::NAME_PAUSE));
     h.frames(40);
-    ASSERT_TRUE(h.tapNamed(GameMenuPopUp::NAME_EXIT));
+    ASSERT_TRUE(h.tapNamed(GameMenuPopUp::nameOf(GameMenuPopUp::EXIT)));
     h.frames(40);
     ASSERT_TRUE(h.waitForSwitch());
     mixer = std::dynamic_pointer_cast<MixerScreen>(h.currentScreen());
@@ -248,7 +248,7 @@ TEST_P(MixerTexts, EveryStateReadsInTheLanguage) {
     Harness h({960, 640, language, "mixer-" + language});
     ASSERT_TRUE(h.waitForSwitch());
     PlayerData& profile = freshGuest();
-    profile.isTutorialFirstTime(MixerScreen::TUTORIAL_KEY);
+    profile.isTutorialFirstTime(MixerScreen::TUTORIAL.key);
     SongData song("Night Drive", 0);
     for (auto [sound, start] : {std::pair{0, 0}, {13, 2000}, {77, 4000}, {24, 0}, {35, 1000}, {68, 6000}})
         ASSERT_GE(song.insertSample(start, sound), 0);

@@ -75,11 +75,11 @@ inline void buyConsumables(Harness& h, int id, int count, bool photograph) {
     ASSERT_TRUE(h.tapNamed(BUY));
     settle(h);
     for (int i = 0; i < count; ++i) {
-        ASSERT_TRUE(h.tapNamed(ItemCountPopUp::NAME_MORE));
+        ASSERT_TRUE(h.tapNamed(ItemCountPopUp::MORE_ARROW.name));
         h.frames(15);
     }
     if (photograph) h.screenshot("candy-picker");
-    ASSERT_TRUE(h.tapNamed(ItemCountPopUp::NAME_OK));
+    ASSERT_TRUE(h.tapNamed(ItemCountPopUp::OK_BUTTON.name));
     settle(h);
     if (photograph) h.screenshot("candy-bought");
     ASSERT_TRUE(PopUpHandler::instance().isOpen());

@@ -111,7 +111,7 @@ TEST_P(SongListVisit, AGuestPerformsTheDinersSongFromTheMap) {
     EXPECT_EQ(profile.cash(), cash + pay);
     h.frames(200);
     h.screenshot("diner-results");
-    ASSERT_TRUE(h.tapNamed(ResolutionDisplay::NAME_EXIT));
+    ASSERT_TRUE(h.tapNamed(ResolutionDisplay::EXIT_BUTTON.name));
     ASSERT_TRUE(h.waitForSwitch());
     ASSERT_TRUE(std::dynamic_pointer_cast<MapScreen>(h.currentScreen()));
     EXPECT_EQ(profile.currentDay(), day + 1);
@@ -136,7 +136,7 @@ TEST_P(SongListVisit, TheStudioListsOwnSongsAndEditOpensOneInTheMixer) {
     EXPECT_FALSE(list->venueMode());
     if (list->tutorial()->isOpen()) {
         h.screenshot("studio-tutorial");
-        ASSERT_TRUE(h.tapNamed(Tutorial::NAME_EXIT));
+        ASSERT_TRUE(h.tapNamed(Tutorial::EXIT_BUTTON.name));
         h.frames(60);
     }
     ASSERT_EQ(list->rows().size(), 9u);

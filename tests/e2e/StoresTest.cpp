@@ -58,7 +58,7 @@ void closeTutorial(Harness& h) {
     // The achievement of the level-up is announced over the tutorial's corner first.
     ASSERT_TRUE(h.runUntil([] { return !zandrel::Notification::isProcessing(); }));
     h.frames(20);
-    ASSERT_TRUE(h.tapNamed(Tutorial::NAME_EXIT)) << "the first visit opens the tutorial";
+    ASSERT_TRUE(h.tapNamed(Tutorial::EXIT_BUTTON.name)) << "the first visit opens the tutorial";
     h.frames(60);
 }
 

@@ -50,7 +50,7 @@ void openTraining(Harness& h, int64_t cash, bool skipTutorial) {
     PlayerData& p = PlayerData::instance();
     p.initGuest();
     p.setCash(cash);
-    if (skipTutorial) p.isTutorialFirstTime(TrainingScreen::TUTORIAL_KEY);
+    if (skipTutorial) p.isTutorialFirstTime(TrainingScreen::TUTORIAL.key);
     TransitionScreen::instance().loadNextScreen(std::make_shared<TrainingScreen>());
     ASSERT_TRUE(h.waitForSwitch());
     ASSERT_TRUE(training(h));
@@ -103,7 +103,7 @@ TEST(Training, AGuestTrainsKeshFromOneToThreeAndEachCutsceneReturns) {
     h.frames(40);
     ASSERT_TRUE(training(h)->tutorial()->isOpen());
     h.screenshot("tutorial");
-    ASSERT_TRUE(h.tapNamed(zandrel::Tutorial::NAME_EXIT));
+    ASSERT_TRUE(h.tapNamed(zandrel::Tutorial::EXIT_BUTTON.name));
     h.frames(60);
     ASSERT_FALSE(training(h)->tutorial()->isOpen());
     h.screenshot("centre");
@@ -147,7 +147,7 @@ TEST(Training, AGuestTrainsKeshFromOneToThreeAndEachCutsceneReturns) {
     ASSERT_TRUE(store);
     h.frames(60);
     if (store->tutorial()->isOpen()) {
-        ASSERT_TRUE(h.tapNamed(zandrel::Tutorial::NAME_EXIT));
+        ASSERT_TRUE(h.tapNamed(zandrel::Tutorial::EXIT_BUTTON.name));
         h.frames(60);
     }
     ASSERT_TRUE(h.tapNamed("MusicStoreSoundSample"));

@@ -43,7 +43,7 @@ void photographEveryPage(Harness& h) {
             EXPECT_LE(bounds.y + bounds.height, ht) << "page " << page + 1;
             h.screenshot(std::string(clip) + "-" + std::to_string(page + 1));
             if (page + 1 == tutorial.pageCount()) break;
-            ASSERT_TRUE(h.tapNamed(Tutorial::NAME_RIGHT));
+            ASSERT_TRUE(h.tapNamed(Tutorial::RIGHT_ARROW.name));
             h.frames(40);
             ASSERT_EQ(tutorial.currentPage(), page + 1);
         }

@@ -72,8 +72,8 @@ TEST(ResolutionArithmetic, RankBoundsBelongToTheHigherRank) {
     const std::pair<int, int> rows[] = {{100, 0}, {92, 0}, {91, 1}, {83, 1}, {82, 2}, {70, 2},
                                         {69, 3},  {50, 3}, {49, 4}, {0, 4}};
     for (auto [p, rank] : rows) EXPECT_EQ(ResolutionDisplay::rankOf(p), rank) << p;
-    EXPECT_STREQ(ResolutionDisplay::remarkOf(0), ResolutionDisplay::LOC_NOWTHATWAS);
-    EXPECT_STREQ(ResolutionDisplay::remarkOf(4), ResolutionDisplay::LOC_ALOTMORE);
+    EXPECT_STREQ(ResolutionDisplay::remarkOf(0), "vtStr338");
+    EXPECT_STREQ(ResolutionDisplay::remarkOf(4), "vtStr564");
 }
 
 TEST(ResolutionArithmetic, ScoreItemRaisesAndTruncatesTheFinalScore) {

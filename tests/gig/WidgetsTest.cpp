@@ -62,18 +62,18 @@ TEST_F(GigWidgets, OneShowingOfTheMenuGivesExactlyOneAnswerAfterItsShrink) {
     GameMenuPopUp menu;
     std::vector<int> answers;
     menu.show(*parent, [&](int tag) { answers.push_back(tag); }, false);
-    EXPECT_FALSE(menu.restartButton()->isActive());
+    EXPECT_FALSE(menu.button(GameMenuPopUp::RESTART)->isActive());
     stepFrames(40);
-    click(*menu.exitButton());
-    click(*menu.resumeButton());  // the buttons are deaf once one was pressed
+    click(*menu.button(GameMenuPopUp::EXIT));
+    click(*menu.button(GameMenuPopUp::RESUME));  // the buttons are deaf once one was pressed
     EXPECT_TRUE(answers.empty()) << "the answer waits for the shrink";
     stepFrames(40);
     EXPECT_EQ(answers, std::vector<int>{GameMenuPopUp::EXIT});
     EXPECT_EQ(zandrel::Overlay::openLevels(), 0);
     menu.show(*parent, [&](int tag) { answers.push_back(tag); }, true);
-    EXPECT_TRUE(menu.restartButton()->isActive());
+    EXPECT_TRUE(menu.button(GameMenuPopUp::RESTART)->isActive());
     stepFrames(40);
-    click(*menu.restartButton());
+    click(*menu.button(GameMenuPopUp::RESTART));
     stepFrames(40);
     EXPECT_EQ(answers, (std::vector<int>{GameMenuPopUp::EXIT, GameMenuPopUp::RESTART}));
 }
@@ -87,8 +87,8 @@ TEST_F(GigWidgets, ASongWithoutLoopsLeavesOnlyExit) {
         EXPECT_DOUBLE_EQ(picker.picture(type)->alpha, InstrumentSelection::DIMMED);
         click(*picker.picture(type));
     }
-    EXPECT_FALSE(picker.playButton()->isActive());
-    click(*picker.exitButton());
+    EXPECT_FALSE(picker.button(InstrumentSelection::PLAY)->isActive());
+    click(*picker.button(InstrumentSelection::EXIT));
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(starts, 0);
 }

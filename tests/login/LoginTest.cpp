@@ -189,7 +189,7 @@ TEST_F(Login, EveryFailedLoginTellsItsTextAndChangesNothing) {
         const std::string text = popUpText();
         switch (c.shown) {
             case Shown::Error:
-                EXPECT_EQ(text, t(LoginPopUp::LOC_ERROR));
+                EXPECT_EQ(text, t(zandrel::SharedText::ERROR_OCCURRED));
                 EXPECT_TRUE(popUp().okButton()->stage());
                 break;
             case Shown::Offer:
@@ -309,7 +309,7 @@ TEST_F(Login, OfflineStartOnlyWithAMatchingVerifier) {
         server().stop();
         fillLogin(c.name, c.password);
         pressLogin();
-        const LValues values{{"username", c.name}, {"message", t(LoginPopUp::LOC_NOTCONNECT)}};
+        const LValues values{{"username", c.name}, {"message", t(zandrel::SharedText::NOT_CONNECTED)}};
         if (!c.offered) {
             EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_NOLOCAL, values));
             server().start();

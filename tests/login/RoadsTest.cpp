@@ -73,7 +73,7 @@ TEST_F(Roads, ANewPlayerRegistersLogsInAndReachesTheMap) {
         answer(popUp().okButton());
         server().stop();
         tapObject(*form.registerButton());
-        EXPECT_EQ(popUpText(), t(RegistrationPopUp::LOC_NOTCONNECT));
+        EXPECT_EQ(popUpText(), t(zandrel::SharedText::NOT_CONNECTED));
         h().screenshot("registration-no-connection");
         answer(popUp().okButton());
         server().start();
@@ -86,7 +86,7 @@ TEST_F(Roads, ANewPlayerRegistersLogsInAndReachesTheMap) {
         typeInto(*login().passwordField(), "not-" + password);
         h().screenshot("login-filled");
         pressLogin();
-        EXPECT_EQ(popUpText(), t(LoginPopUp::LOC_ERROR));
+        EXPECT_EQ(popUpText(), t(zandrel::SharedText::ERROR_OCCURRED));
         h().screenshot("login-refused");
         answer(popUp().okButton());
         login().passwordField()->setText(password);
@@ -255,7 +255,7 @@ TEST_F(Roads, TheLoginInThaiAndKhmer) {
             boot(w, hgt, language, std::string("road-") + language);
             openLogin();
             h().screenshot("login");
-            for (const auto& label : {LoginPopUp::LOC_USERNAME, LoginPopUp::LOC_PASSWORD}) {
+            for (const auto& label : {LoginPopUp::USER_FIELD.text, LoginPopUp::PASSWORD_FIELD.text}) {
                 auto text = login().panel()->descendantByName(label);
                 ASSERT_TRUE(text);
                 const rt::Rect r = text->getBounds(login().panel().get());

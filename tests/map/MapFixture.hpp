@@ -31,7 +31,7 @@ protected:
         useOwnProfileStores();
         zandrel::PlayerData& p = zandrel::PlayerData::instance();
         p.init("kim");
-        p.isTutorialFirstTime(zandrel::MapScreen::TUTORIAL_KEY);
+        p.isTutorialFirstTime(zandrel::MapScreen::TUTORIAL.key);
         zandrel::ServerInterface::instance().setLoggedIn(false);
         zandrel::ServerInterface::instance().setProfile(&p.serverProfile());
         zandrel::TransitionScreen::instance().init(screen);

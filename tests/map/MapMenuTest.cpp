@@ -131,8 +131,8 @@ struct ScriptedCase {
 TEST_F(MapMenuTest, FailedUploadsSayWhyAndTheMenuComesBack) {
     const std::vector<ScriptedCase> cases = {
         {"refused", {200, R"({"success":0,"msg":"Full."})"}, MapMenuPopUp::LOC_UPFAILED},
-        {"unreadable", {200, R"({"success":1)"}, MapMenuPopUp::LOC_ERRORENC},
-        {"server error", {500, ""}, MapMenuPopUp::LOC_NOTCONNECT},
+        {"unreadable", {200, R"({"success":1)"}, zandrel::SharedText::ERROR_OCCURRED},
+        {"server error", {500, ""}, zandrel::SharedText::NOT_CONNECTED},
     };
     logIn();
     buildMap();
@@ -212,7 +212,7 @@ TEST_F(MapMenuTest, ACopyThatFailsTheProfileChecksChangesNothingAndSaysSo) {
         confirm(map->menu()->downloadButton());
         waitForAnswer();
         answer(PopUpHandler::instance().yesButton());
-        EXPECT_EQ(popUpText(), text(MapMenuPopUp::LOC_ERRORENC));
+        EXPECT_EQ(popUpText(), text(zandrel::SharedText::ERROR_OCCURRED));
         EXPECT_EQ(PlayerData::instance().exportToString(false), before);
         answer(PopUpHandler::instance().okButton());
         EXPECT_TRUE(menuOn());
@@ -225,8 +225,8 @@ TEST_F(MapMenuTest, ARefusedOrBrokenDownloadOffersNothing) {
         {"nothing uploaded", {200, R"({"success":0,"msg":"<img src=x>"})"}, MapMenuPopUp::LOC_NOTRET},
         {"a date without the pattern",
          {200, R"({"success":1,"data":{"local_data_str":"","username":"kim","modify_date":"soon"}})"},
-         MapMenuPopUp::LOC_ERRORENC},
-        {"server error", {503, ""}, MapMenuPopUp::LOC_NOTCONNECT},
+         zandrel::SharedText::ERROR_OCCURRED},
+        {"server error", {503, ""}, zandrel::SharedText::NOT_CONNECTED},
     };
     logIn();
     buildMap();

@@ -377,7 +377,7 @@ TEST_F(MapScreenTest, TheCashLineSeparatesTheLabelFromTheAmount) {
                                  Localization::KR, Localization::MY, Localization::TH, Localization::VN}) {
         SCOPED_TRACE(language);
         Localization::setLanguage(language);
-        const std::string label = Localization::getTranslation(MapScreen::LOC_MONEY);
+        const std::string label = Localization::getTranslation(zandrel::SharedText::MONEY);
         const std::string line = MapScreen::cashLine(500);
         ASSERT_EQ(line.rfind(label, 0), 0u) << line;
         const std::string rest = line.substr(label.size());

@@ -155,7 +155,7 @@ TEST_F(MixerActionsTest, SaveChecksTheTitleThenWritesOrAsks) {
         SCOPED_TRACE(c.what);
         PlayerData& p = PlayerData::instance();
         p.resetData();
-        p.isTutorialFirstTime(MixerScreen::TUTORIAL_KEY);
+        p.isTutorialFirstTime(MixerScreen::TUTORIAL.key);
         openWithOneLoop();
         if (c.title != placeholder) typeTitle(c.title);
         EXPECT_EQ(mixer->song()->name, c.title == placeholder ? mixer->titleField()->text() : c.title);
@@ -311,7 +311,7 @@ TEST_F(MixerActionsTest, TheStudioListRefusesAStoredSongThatDoesNotBuild) {
     zandrel::ProfileCatalogue lenient = zandrel::ProfileCatalogue::defaults();
     lenient.isSound = [](int) { return true; };
     p.setCatalogue(lenient);
-    p.isTutorialFirstTime(zandrel::SongSelectionScreen::TUTORIAL_KEY);
+    p.isTutorialFirstTime(zandrel::SongSelectionScreen::TUTORIAL.key);
     struct Case {
         const char* what;
         Json song;

@@ -31,7 +31,7 @@ protected:
         zandrel::PlayerData& p = zandrel::PlayerData::instance();
         p.initGuest();
         p.resetData();
-        p.isTutorialFirstTime(MixerScreen::TUTORIAL_KEY);  // seen
+        p.isTutorialFirstTime(MixerScreen::TUTORIAL.key);  // seen
         zandrel::TransitionScreen::instance().init(screen);
     }
 

@@ -74,7 +74,7 @@ protected:
         PlayerData& p = PlayerData::instance();
         p.initGuest();
         p.resetData();
-        p.isTutorialFirstTime(SongSelectionScreen::TUTORIAL_KEY);  // seen
+        p.isTutorialFirstTime(SongSelectionScreen::TUTORIAL.key);  // seen
         zandrel::TransitionScreen::instance().init(screen);
         BackgroundReference::currentArea = BackgroundReference::DINER;
     }
@@ -241,12 +241,12 @@ TEST_F(SongListTest, PerformChargesOnlyWhenTheRequestStands) {
         std::string notice;  // "" for none
     };
     const std::vector<Case> cases = {
-        {"below", franchise, cost - 1, false, Localization::getTranslation(SongSelectionScreen::LOC_NOMONEY)},
+        {"below", franchise, cost - 1, false, Localization::getTranslation(zandrel::SharedText::NO_MONEY)},
         {"equal", franchise, cost, true, ""},
         {"above", franchise, cost + 50, true, ""},
         {"own above", 0, cost + 1, true, ""},
         {"damaged", 1, cost + 50, false, damage},
-        {"damaged without cash", 1, 0, false, Localization::getTranslation(SongSelectionScreen::LOC_NOMONEY)},
+        {"damaged without cash", 1, 0, false, Localization::getTranslation(zandrel::SharedText::NO_MONEY)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

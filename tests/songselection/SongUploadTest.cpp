@@ -49,7 +49,7 @@ protected:
         run(PopUpHandler::SHRINK_SECONDS + 0.05);
     }
     void openStudio(int song) {
-        PlayerData::instance().isTutorialFirstTime(SongSelectionScreen::TUTORIAL_KEY);
+        PlayerData::instance().isTutorialFirstTime(SongSelectionScreen::TUTORIAL.key);
         list = std::make_shared<SongSelectionScreen>();
         list->init([] {}, nullptr);
         list->show(*screen);
@@ -74,7 +74,7 @@ TEST_F(SongUploadTest, OnlyAnAcceptedSongIsMarkedPublished) {
         {"refused", ReportServer::Canned{200, R"({"success":0,"msg":"Full."})"}, false,
          text(SongSelectionScreen::LOC_PUBFAILURE)},
         {"unreadable", ReportServer::Canned{200, R"({"success":1)"}, false, ""},
-        {"server error", ReportServer::Canned{500, ""}, false, text(SongSelectionScreen::LOC_NOTCONNECT)},
+        {"server error", ReportServer::Canned{500, ""}, false, text(zandrel::SharedText::NOT_CONNECTED)},
         {"accepted", std::nullopt, true, text(SongSelectionScreen::LOC_PUBSUCCESS)},
     };
     const auto& sounds = zandrel::SoundReference::instance().getSoundList();

@@ -32,7 +32,7 @@ protected:
         store->show(*screen);
         run(1.5);
         if (store->tutorial()->isOpen()) {
-            click(*store->tutorial()->panel()->childByName(zandrel::Tutorial::NAME_EXIT));
+            click(*store->tutorial()->panel()->childByName(zandrel::Tutorial::EXIT_BUTTON.name));
             run(1);
         }
     }

@@ -216,7 +216,7 @@ TEST_F(MusicStoreTest, ABoughtLoopLeavesTheSheetAndABoughtModelBecomesAPurchased
 
 TEST_F(MusicStoreTest, TooLittleCashGetsTheNotificationAndChangesNothing) {
     askForTheSecondDrumKit(199);
-    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(MusicStoreScreen::LOC_NOMONEY));
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(zandrel::SharedText::NO_MONEY));
     answerNotification();
     EXPECT_EQ(stored(), before);
     EXPECT_TRUE(store->menu()->inputEnabled()) << "the card comes back";

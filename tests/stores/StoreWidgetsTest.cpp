@@ -381,14 +381,14 @@ TEST_F(CarouselTest, TheMoneyLineShowsTheCashOfTheMomentItOpened) {
     entries({1});
     profile().setCash(1234);
     open(1);
-    EXPECT_EQ(menu->moneyText()->text(), Localization::getTranslation(ItemMenu::LOC_MONEY) + " $1234");
+    EXPECT_EQ(menu->moneyText()->text(), Localization::getTranslation(zandrel::SharedText::MONEY) + " $1234");
     profile().setCash(34);
-    EXPECT_EQ(menu->moneyText()->text(), Localization::getTranslation(ItemMenu::LOC_MONEY) + " $1234");
+    EXPECT_EQ(menu->moneyText()->text(), Localization::getTranslation(zandrel::SharedText::MONEY) + " $1234");
     menu->hide();
     run(ItemMenu::FADE_SECONDS + 0.1);
     EXPECT_EQ(closes, 1);
     open(1);
-    EXPECT_EQ(menu->moneyText()->text(), Localization::getTranslation(ItemMenu::LOC_MONEY) + " $34");
+    EXPECT_EQ(menu->moneyText()->text(), Localization::getTranslation(zandrel::SharedText::MONEY) + " $34");
 }
 
 }  // namespace

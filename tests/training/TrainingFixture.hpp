@@ -25,7 +25,7 @@ protected:
         useOwnProfileStores();
         zandrel::PlayerData& p = zandrel::PlayerData::instance();
         p.initGuest();
-        p.isTutorialFirstTime(zandrel::TrainingScreen::TUTORIAL_KEY);
+        p.isTutorialFirstTime(zandrel::TrainingScreen::TUTORIAL.key);
         zandrel::TransitionScreen::instance().init(screen);
     }
 

@@ -154,7 +154,7 @@ TEST_F(TrainingScreenTest, OneShortOfThePriceTellsThePriceAndMovesNothing) {
     run(2.2);
     tapObject(*member(ORRIK));
     ASSERT_TRUE(popUpOpen());
-    EXPECT_EQ(popUpText(), Localization::getTranslation(TrainingScreen::LOC_NOMONEY) + "\n" +
+    EXPECT_EQ(popUpText(), Localization::getTranslation(zandrel::SharedText::NO_MONEY) + "\n" +
                                Localization::getTranslation(TrainingScreen::LOC_COST_TRAINING_SCREEN) + " $ 200");
     EXPECT_FALSE(training->inputEnabled());
     answer(zandrel::PopUpHandler::instance().okButton());
@@ -171,7 +171,7 @@ TEST_F(TrainingScreenTest, AtTheHighestLevelNothingIsCharged) {
     buildTraining();
     tapObject(*member(TEV));
     ASSERT_TRUE(popUpOpen());
-    EXPECT_EQ(popUpText(), Localization::getTranslation(TrainingScreen::LOC_TEV) + " " +
+    EXPECT_EQ(popUpText(), Localization::getTranslation(TrainingScreen::MEMBERS[TEV].nameId) + " " +
                                Localization::getTranslation(TrainingScreen::LOC_MAXLVL));
     answer(zandrel::PopUpHandler::instance().okButton());
     EXPECT_EQ(p.cash(), 1'000'000);

@@ -85,7 +85,7 @@ TEST_F(TutorialTest, MadeWithItsButtonOnlyAndTheButtonCallsTheHost) {
     Tutorial& t = hosted("TutorialScreenMap");
     EXPECT_EQ(t.panel(), nullptr);
     EXPECT_EQ(t.renderedPages(), 0);
-    EXPECT_EQ(t.tutorialButton()->name, Tutorial::NAME_BUTTON);
+    EXPECT_EQ(t.tutorialButton()->name, Tutorial::BUTTON.name);
     EXPECT_TRUE(t.tutorialButton()->isActive());
     click(*t.tutorialButton());
     EXPECT_EQ(buttonClicks, 1);
@@ -113,15 +113,15 @@ TEST_F(TutorialTest, OpensFromTheButtonToTheScreenCentreAtPageOne) {
     EXPECT_EQ(t.pageCount(), 10);
     EXPECT_EQ(t.currentPage(), 0);
     EXPECT_EQ(counter(t), "- 1 / 10 -");
-    EXPECT_TRUE(piece(t, Tutorial::NAME_EXIT)->isActive());
+    EXPECT_TRUE(piece(t, Tutorial::EXIT_BUTTON.name)->isActive());
     EXPECT_EQ(closes, 0);
 
     // The close button over the page's top-right corner, the arrows on its side edges.
     auto page = shownPage(t);
-    auto exit = piece(t, Tutorial::NAME_EXIT);
+    auto exit = piece(t, Tutorial::EXIT_BUTTON.name);
     EXPECT_NEAR(exit->x, page->width() / 2.0 - exit->width() / 4, 1);
     EXPECT_NEAR(exit->y, -page->height() / 2.0 + exit->height() / 4, 1);
-    auto right = piece(t, Tutorial::NAME_RIGHT);
+    auto right = piece(t, Tutorial::RIGHT_ARROW.name);
     EXPECT_NEAR(right->x, page->width() / 2.0, 1);
     EXPECT_NEAR(right->y, 0.45 * page->height() - right->height() / 2, 1);
     auto field = std::static_pointer_cast<rt::TextField>(t.panel()->childByName(Tutorial::NAME_COUNTER));
@@ -152,14 +152,14 @@ TEST_F(TutorialTest, TurnsThroughEveryPageOfEveryClipAndBack) {
             EXPECT_EQ(t.currentPage(), p);
             EXPECT_EQ(t.renderedPages(), p + 1);
             EXPECT_EQ(counter(t), "- " + std::to_string(p + 1) + " / " + std::to_string(c.pages) + " -");
-            EXPECT_EQ(onPanel(t, Tutorial::NAME_LEFT), p > 0);
-            EXPECT_EQ(onPanel(t, Tutorial::NAME_RIGHT), p < c.pages - 1);
+            EXPECT_EQ(onPanel(t, Tutorial::LEFT_ARROW.name), p > 0);
+            EXPECT_EQ(onPanel(t, Tutorial::RIGHT_ARROW.name), p < c.pages - 1);
             if (p > 0) {
-                EXPECT_TRUE(piece(t, Tutorial::NAME_LEFT)->isActive());
+                EXPECT_TRUE(piece(t, Tutorial::LEFT_ARROW.name)->isActive());
             }
-            if (p < c.pages - 1) turn(t, Tutorial::NAME_RIGHT);
+            if (p < c.pages - 1) turn(t, Tutorial::RIGHT_ARROW.name);
         }
-        for (int p = c.pages - 1; p > 0; --p) turn(t, Tutorial::NAME_LEFT);
+        for (int p = c.pages - 1; p > 0; --p) turn(t, Tutorial::LEFT_ARROW.name);
         EXPECT_EQ(t.currentPage(), 0);
         EXPECT_EQ(counter(t), "- 1 / " + std::to_string(c.pages) + " -");
         EXPECT_EQ(t.renderedPages(), c.pages) << "turning back renders nothing";
@@ -171,28 +171,28 @@ TEST_F(TutorialTest, BothArrowsRestDuringATurnAndThePageSlidesInFromItsSide) {
     Tutorial& t = hosted("TutorialScreenBank");
     open(t);
     auto page = t.panel()->childByName(Tutorial::NAME_PAGE);
-    click(*piece(t, Tutorial::NAME_RIGHT));
-    EXPECT_FALSE(piece(t, Tutorial::NAME_RIGHT)->isActive());
+    click(*piece(t, Tutorial::RIGHT_ARROW.name));
+    EXPECT_FALSE(piece(t, Tutorial::RIGHT_ARROW.name)->isActive());
     run(Tutorial::TURN_SECONDS / 2);
     EXPECT_LT(page->x, 0) << "the old page leaves to the left";
     EXPECT_LT(page->alpha, 1);
-    click(*piece(t, Tutorial::NAME_RIGHT));
+    click(*piece(t, Tutorial::RIGHT_ARROW.name));
     run(Tutorial::TURN_SECONDS / 2 + 0.02);
     EXPECT_EQ(t.currentPage(), 1) << "a click during the turn is not a second turn";
     EXPECT_GT(page->x, 0) << "the new page enters from the right";
     run(Tutorial::TURN_SECONDS);
     EXPECT_EQ(page->x, 0);
     EXPECT_EQ(page->alpha, 1);
-    EXPECT_TRUE(piece(t, Tutorial::NAME_LEFT)->isActive());
+    EXPECT_TRUE(piece(t, Tutorial::LEFT_ARROW.name)->isActive());
 }
 
 TEST_F(TutorialTest, ClosingShrinksToTheButtonThenCallsBackOnceAndReopensAtPageOne) {
     Tutorial& t = hosted("TutorialScreenMap");
     double bx = t.tutorialButton()->x;
     open(t);
-    turn(t, Tutorial::NAME_RIGHT);
-    turn(t, Tutorial::NAME_RIGHT);
-    auto exit = piece(t, Tutorial::NAME_EXIT);
+    turn(t, Tutorial::RIGHT_ARROW.name);
+    turn(t, Tutorial::RIGHT_ARROW.name);
+    auto exit = piece(t, Tutorial::EXIT_BUTTON.name);
     click(*exit);
     click(*exit);
     run(Tutorial::OPEN_SECONDS - 0.05);
@@ -215,7 +215,7 @@ TEST_F(TutorialTest, ClosingShrinksToTheButtonThenCallsBackOnceAndReopensAtPageO
     EXPECT_EQ(t.currentPage(), 0);
     EXPECT_EQ(counter(t), "- 1 / 10 -");
     EXPECT_EQ(t.renderedPages(), 3) << "pages already seen are not rendered again";
-    click(*piece(t, Tutorial::NAME_EXIT));
+    click(*piece(t, Tutorial::EXIT_BUTTON.name));
     run(Tutorial::OPEN_SECONDS + 0.05);
     EXPECT_EQ(closes, 2);
 }
@@ -225,9 +225,9 @@ TEST_F(TutorialTest, AShowWhileOpenIsIgnoredAndACloseDuringATurnLetsTheTurnFinis
     open(t);
     int second = 0;
     t.showTutorial([&] { ++second; });
-    click(*piece(t, Tutorial::NAME_RIGHT));
+    click(*piece(t, Tutorial::RIGHT_ARROW.name));
     run(0.05);
-    click(*piece(t, Tutorial::NAME_EXIT));
+    click(*piece(t, Tutorial::EXIT_BUTTON.name));
     run(1);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(second, 0);
@@ -235,9 +235,9 @@ TEST_F(TutorialTest, AShowWhileOpenIsIgnoredAndACloseDuringATurnLetsTheTurnFinis
     EXPECT_THROW(t.showTutorial(nullptr), std::invalid_argument);
 
     open(t);
-    click(*piece(t, Tutorial::NAME_EXIT));
+    click(*piece(t, Tutorial::EXIT_BUTTON.name));
     run(0.05);
-    click(*piece(t, Tutorial::NAME_RIGHT));
+    click(*piece(t, Tutorial::RIGHT_ARROW.name));
     run(1);
     EXPECT_EQ(t.currentPage(), 0) << "a closing panel turns no page";
     EXPECT_EQ(closes, 2);
@@ -246,7 +246,7 @@ TEST_F(TutorialTest, AShowWhileOpenIsIgnoredAndACloseDuringATurnLetsTheTurnFinis
 TEST_F(TutorialTest, RemovedWhileOpenItLeavesNothingBehindAndNeverCallsBack) {
     Tutorial& t = hosted("TutorialScreenMap");
     open(t);
-    click(*piece(t, Tutorial::NAME_RIGHT));
+    click(*piece(t, Tutorial::RIGHT_ARROW.name));
     run(0.1);
     auto panel = t.panel();
     t.remove();
@@ -269,10 +269,10 @@ TEST_F(TutorialTest, APageThatDrawsNothingKeepsItsPlace) {
     Tutorial& t = hosted("TutorialScreenEmpty");
     open(t);
     double width = shownPage(t)->width();
-    turn(t, Tutorial::NAME_RIGHT);
+    turn(t, Tutorial::RIGHT_ARROW.name);
     EXPECT_EQ(counter(t), "- 2 / 3 -");
     EXPECT_EQ(shownPage(t)->width(), 1);
-    turn(t, Tutorial::NAME_RIGHT);
+    turn(t, Tutorial::RIGHT_ARROW.name);
     EXPECT_EQ(counter(t), "- 3 / 3 -");
     EXPECT_EQ(shownPage(t)->width(), width);
 }
@@ -312,7 +312,7 @@ protected:
         Localization::setLanguage(language);
         Tutorial& t = hosted("TutorialScreenMap");
         open(t);
-        for (int p = 1; p < pageNumber; ++p) turn(t, Tutorial::NAME_RIGHT);
+        for (int p = 1; p < pageNumber; ++p) turn(t, Tutorial::RIGHT_ARROW.name);
         auto page = shownPage(t);
         t.remove();
         return page;
@@ -446,7 +446,7 @@ TEST_F(TutorialHostTest, OpensOnTheFirstVisitOfEachProfileOnly) {
         if (s.opens) {
             EXPECT_TRUE(savedVisit(currentStore())) << "the visit is saved when the panel opens";
             run(Tutorial::OPEN_SECONDS + 0.05);
-            click(*piece(host->tutorial, Tutorial::NAME_EXIT));
+            click(*piece(host->tutorial, Tutorial::EXIT_BUTTON.name));
             run(Tutorial::OPEN_SECONDS + 0.05);
             EXPECT_TRUE(host->input);
             EXPECT_TRUE(host->tutorial.tutorialButton()->isActive());
@@ -458,7 +458,7 @@ TEST_F(TutorialHostTest, OpensOnTheFirstVisitOfEachProfileOnly) {
 TEST_F(TutorialHostTest, TheButtonOpensItAgainWithTheHostsInputOff) {
     visit();
     run(Tutorial::OPEN_SECONDS + 0.05);
-    click(*piece(host->tutorial, Tutorial::NAME_EXIT));
+    click(*piece(host->tutorial, Tutorial::EXIT_BUTTON.name));
     run(Tutorial::OPEN_SECONDS + 0.05);
     for (int i = 0; i < 2; ++i) {
         click(*host->tutorial.tutorialButton());
@@ -466,7 +466,7 @@ TEST_F(TutorialHostTest, TheButtonOpensItAgainWithTheHostsInputOff) {
         run(Tutorial::OPEN_SECONDS + 0.05);
         EXPECT_TRUE(host->tutorial.isOpen());
         EXPECT_EQ(host->tutorial.currentPage(), 0);
-        click(*piece(host->tutorial, Tutorial::NAME_EXIT));
+        click(*piece(host->tutorial, Tutorial::EXIT_BUTTON.name));
         run(Tutorial::OPEN_SECONDS + 0.05);
         EXPECT_TRUE(host->input);
     }

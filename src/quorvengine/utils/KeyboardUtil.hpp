@@ -4,11 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "runtime/display/DisplayFwd.hpp"
 #include "runtime/display/EventDispatcher.hpp"
-
-namespace rt {
-class Container;
-}
 
 namespace zandrel {
 

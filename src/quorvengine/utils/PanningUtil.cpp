@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/MathUtil.hpp"
 
 namespace zandrel {
@@ -15,19 +14,12 @@ double unsignedZero(double v) { return v + 0.0; }
 
 PanningUtil::PanningUtil(Callback callback, double modifier, double acceleration, double maxSpeed,
                          double deceleration)
-    : _callback(std::move(callback)),
-      _maxSpeed(maxSpeed),
-      _acceleration(acceleration),
-      _deceleration(deceleration),
-      _modifier(modifier) {}
+    : InertialFollower(modifier, acceleration, maxSpeed, deceleration), _callback(std::move(callback)) {}
 
 void PanningUtil::press(double x, double y) {
-    _isPressed = true;
     _currentX = _targetX = x;
     _currentY = _targetY = y;
-    _currentSpeed = 0;
-    _targetSpeed = 0;
-    _updates = GlobalUtil::everyFrame([this] { update(); });
+    start([this] { update(); });
 }
 
 void PanningUtil::move(double x, double y) {
@@ -35,13 +27,10 @@ void PanningUtil::move(double x, double y) {
     _targetY = y;
 }
 
-void PanningUtil::release() { _isPressed = false; }
-
 void PanningUtil::stopPan() { _updates.disconnect(); }
 
 void PanningUtil::cleanUp() {
-    _updates.disconnect();
-    _isPressed = false;
+    stop();
     _callback = nullptr;
 }
 

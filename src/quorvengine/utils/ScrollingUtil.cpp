@@ -2,32 +2,20 @@
 
 #include <algorithm>
 
-#include "quorvengine/utils/GlobalUtil.hpp"
 
 namespace zandrel {
 
 ScrollingUtil::ScrollingUtil(Callback callback, double modifier, double acceleration, double maxSpeed,
                              double deceleration)
-    : _callback(std::move(callback)),
-      _acceleration(acceleration),
-      _maxSpeed(maxSpeed),
-      _deceleration(deceleration),
-      _modifier(modifier) {}
+    : InertialFollower(modifier, acceleration, maxSpeed, deceleration), _callback(std::move(callback)) {}
 
 void ScrollingUtil::press(double position) {
-    _isPressed = true;
     _current = position;
     _target = position;
-    _currentSpeed = 0;
-    _targetSpeed = 0;
-    _updates = GlobalUtil::everyFrame([this] { update(); });
+    start([this] { update(); });
 }
 
 void ScrollingUtil::move(double position) { _target = position; }
-
-// The updates, if running, go on and coast; a follower stopped by its owner
-// stays stopped.
-void ScrollingUtil::release() { _isPressed = false; }
 
 void ScrollingUtil::stopPan(bool resetSpeed) {
     _updates.disconnect();
@@ -35,8 +23,7 @@ void ScrollingUtil::stopPan(bool resetSpeed) {
 }
 
 void ScrollingUtil::cleanUp() {
-    _updates.disconnect();
-    _isPressed = false;
+    stop();
     _callback = nullptr;
 }
 

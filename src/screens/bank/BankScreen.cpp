@@ -56,27 +56,23 @@ void BankScreen::init(std::function<void()> ready, const ScreenData&) {
     _main = std::make_shared<rt::Container>();
     ScreenLayout::place(*_main, std::span(&BACKGROUND, 1));
 
-    auto band = [&](const char* name, bool top) {
-        auto piece = ScreenLayout::picture(ART_BORDER, s, false);
-        piece->name = name;
+    std::array<rt::Rect, std::size(BANDS)> bands;
+    for (int i = CASH; i <= SAVINGS; ++i) {
+        auto piece = ScreenLayout::picture(ART_BAND, s, false);
+        piece->name = BANDS[i].name;
         _main->addChild(piece);
         const rt::Rect b = boundsInParent(*piece);
         piece->x += w / 2 - (b.x + b.width / 2);
-        piece->y += top ? -b.y : h - (b.y + b.height);
-        return boundsInParent(*piece);
-    };
-    const rt::Rect topBand = band(NAME_TOP_BAND, true);
-    const rt::Rect bottomBand = band(NAME_BOTTOM_BAND, false);
-
-    auto label = [&](const char* id, const char* name, const rt::Rect& inBand) {
-        auto text = std::make_shared<TextDisplay>(id, LABEL_SIZE, LABEL_COLOUR, s, 0.7, true, LABEL_MAX_WIDTH);
-        text->name = name;
+        piece->y += i == CASH ? -b.y : h - (b.y + b.height);
+        bands[i] = boundsInParent(*piece);
+    }
+    for (int i = CASH; i <= SAVINGS; ++i) {
+        auto text = std::make_shared<TextDisplay>(BANDS[i].text, LABEL.size, LABEL.colour, s, 0.7, true, LABEL.maxWidth);
+        text->name = BANDS[i].label;
         _main->addChild(text);
-        text->x += inBand.height / 2 - boundsInParent(*text).x;
-        setCentreY(*text, inBand.y + inBand.height / 2);
-    };
-    label(LOC_MONEY, NAME_CASH_LABEL, topBand);
-    label(LOC_ONBANK, NAME_SAVINGS_LABEL, bottomBand);
+        text->x += bands[i].height / 2 - boundsInParent(*text).x;
+        setCentreY(*text, bands[i].y + bands[i].height / 2);
+    }
 
     auto handler = [this](Button& b) { onButton(b.tag); };
     const auto exitFrames = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_EXIT), s, s);
@@ -91,32 +87,29 @@ void BankScreen::init(std::function<void()> ready, const ScreenData&) {
     }
     _exit->activate();
 
-    auto value = [&](const char* name) {
-        auto field = TextDisplay::getTLFTextField(VALUE_SIZE * s, 0x000000);
-        field->name = name;
+    for (int i = CASH; i <= SAVINGS; ++i) {
+        auto field = TextDisplay::getTLFTextField(AMOUNT.size * s, AMOUNT.colour);
+        field->name = BANDS[i].amount;
         _main->addChild(field);
         field->x = w / 2;
-        return field;
-    };
-    _cashField = value(NAME_CASH);
-    _savingsField = value(NAME_SAVINGS);
-    _cashMiddle = topBand.y + topBand.height / 2;
-    _savingsMiddle = bottomBand.y + bottomBand.height / 2;
+        _amounts[i] = field;
+        _middles[i] = bands[i].y + bands[i].height / 2;
+    }
 
-    _depositButton = std::make_shared<PopUpButton>(ART_DEPOSIT, LOC_DEPOSIT, sf, handler, DEPOSIT);
-    _depositButton->name = NAME_DEPOSIT;
-    _depositButton->x = BUTTONS_X * w;
-    _depositButton->y = h / 2 - DEPOSIT_ABOVE * sf;
-    _main->addChild(_depositButton);
-    _withdrawButton = std::make_shared<PopUpButton>(ART_WITHDRAW, LOC_WITHDRAW, sf, handler, WITHDRAW);
-    _withdrawButton->name = NAME_WITHDRAW;
-    _withdrawButton->x = BUTTONS_X * w;
-    _withdrawButton->y = h / 2;
-    _main->addChild(_withdrawButton);
+    auto button = [&](const PanelPiece& piece, int tag) {
+        auto b = std::make_shared<PopUpButton>(piece.art, piece.text, sf, handler, tag);
+        b->name = piece.name;
+        b->x = BUTTONS_X * w;
+        b->y = h / 2 + piece.y * sf;
+        _main->addChild(b);
+        return b;
+    };
+    _depositButton = button(DEPOSIT_BUTTON, DEPOSIT);
+    _withdrawButton = button(WITHDRAW_BUTTON, WITHDRAW);
     refresh(profile);
 
     _popUp = std::make_shared<MoneyTransferPopUp>();
-    _tutorial = std::make_shared<Tutorial>(TUTORIAL_PAGES, [this](ClickableObject&) {
+    _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
     });
@@ -129,29 +122,19 @@ void BankScreen::refresh(const PlayerData& profile) {
         field.setText(money(amount));
         field.y = middle - field.textHeight() / 2;
     };
-    setValue(*_cashField, profile.cash(), _cashMiddle);
-    setValue(*_savingsField, profile.deposit(), _savingsMiddle);
+    setValue(*_amounts[CASH], profile.cash(), _middles[CASH]);
+    setValue(*_amounts[SAVINGS], profile.deposit(), _middles[SAVINGS]);
     setActive(*_depositButton, profile.cash() > 0);
     setActive(*_withdrawButton, profile.deposit() > 0);
 }
 
 void BankScreen::show(rt::Container& parent) {
-    const GlobalUtil& g = GlobalUtil::instance();
     _parent = &parent;
     parent.addChild(_main);
 
-    const auto& button = _tutorial->tutorialButton();
-    parent.addChild(button);
-    {
-        const rt::Rect b = boundsInParent(*button);
-        button->x += g.fullScreenWidth - CORNER_MARGIN * g.scaleFactor - (b.x + b.width);
-        button->y += CORNER_MARGIN * g.scaleFactor - b.y;
-    }
+    _tutorial->attach(parent, Anchor::TopRight, CORNER_MARGIN, TUTORIAL, [this] { disableAll(); },
+                      [this] { enableAll(); });
     PlayerData& profile = PlayerData::instance();
-    if (profile.isTutorialFirstTime(TUTORIAL_KEY)) {
-        disableAll();
-        _tutorial->showTutorial([this] { enableAll(); });
-    }
     // Taking the interest clears it in the saved profile: a second visit the same day says nothing.
     const int64_t interest = profile.checkInterest();
     if (interest > 0) {
@@ -189,28 +172,10 @@ void BankScreen::enableAll() {
     refresh(PlayerData::instance());
 }
 
-void BankScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void BankScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void BankScreen::remove() {
-    if (_exit) _exit->remove();
-    if (_depositButton) _depositButton->remove();
-    if (_withdrawButton) _withdrawButton->remove();
-    if (_popUp) _popUp->remove();
-    if (_tutorial) _tutorial->remove();
+    ScreenLayout::release(_exit, _depositButton, _withdrawButton, _popUp, _tutorial);
     if (_main) rt::Tween::teardown(*_main);
-    _exit.reset();
-    _depositButton.reset();
-    _withdrawButton.reset();
-    _cashField.reset();
-    _savingsField.reset();
-    _popUp.reset();
-    _tutorial.reset();
-    _main.reset();
+    ScreenLayout::release(_amounts, _main);
     _parent = nullptr;
     _enabled = false;
 }

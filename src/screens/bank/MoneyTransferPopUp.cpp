@@ -19,12 +19,6 @@ namespace zandrel {
 
 namespace {
 
-// Offsets from the pop-up's centre, in design units.
-constexpr double CLOSE_X = 250, CLOSE_Y = -160;
-constexpr double OK_X = 210, OK_Y = 150;
-constexpr double AMOUNT_X = 40, AMOUNT_Y = 60;
-constexpr double PROMPT_GAP = 8;  // between the prompt's last line and the field
-
 BitmapSequenceItemPtr render(const char* art, double scale) {
     return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
 }
@@ -50,29 +44,23 @@ int64_t MoneyTransferPopUp::readAmount(const std::string& text) {
 
 MoneyTransferPopUp::MoneyTransferPopUp() {
     const double sf = GlobalUtil::instance().scaleFactor;
-    _main = ScreenLayout::centredPanel(NAME_PANEL, ART_BACK).main;
+    _main = ScreenLayout::centredPanel(PANEL).main;
 
     auto handler = [this](int tag) { onButton(tag); };
-    _close = std::make_shared<ClickableObject>(render(ART_CLOSE, sf), [handler](ClickableObject& o) { handler(o.tag); },
+    _close = std::make_shared<ClickableObject>(render(CLOSE_BUTTON.art, sf), [handler](ClickableObject& o) { handler(o.tag); },
                                                CLOSE);
-    _close->name = NAME_CLOSE;
-    _close->x = CLOSE_X * sf;
-    _close->y = CLOSE_Y * sf;
+    ScreenLayout::put(*_close, CLOSE_BUTTON);
     _main->addChild(_close);
     _close->activate();
 
-    _ok = std::make_shared<PopUpButton>(ART_OK, LOC_OK, sf, [handler](Button& b) { handler(b.tag); }, OK);
-    _ok->name = NAME_OK;
-    _ok->x = OK_X * sf;
-    _ok->y = OK_Y * sf;
+    _ok = std::make_shared<PopUpButton>(OK_BUTTON.art, OK_BUTTON.text, sf, [handler](Button& b) { handler(b.tag); }, OK);
+    ScreenLayout::put(*_ok, OK_BUTTON);
     _main->addChild(_ok);
     _ok->activate();
 
-    _amount = std::make_shared<InputText>(render(ART_INPUT, sf), false, MAX_CHARS, std::string("0-9"), "number",
+    _amount = std::make_shared<InputText>(render(AMOUNT_FIELD.art, sf), false, MAX_CHARS, std::string("0-9"), "number",
                                           [this](MobileInputText&) { onChange(); });
-    _amount->name = NAME_AMOUNT;
-    _amount->x = AMOUNT_X * sf;
-    _amount->y = AMOUNT_Y * sf;
+    ScreenLayout::put(*_amount, AMOUNT_FIELD);
     _amount->setText("0");
     _main->addChild(_amount);
     _amount->activate();
@@ -95,7 +83,7 @@ void MoneyTransferPopUp::show(rt::Container& parent, std::function<void()> onClo
     if (!_main) return;
     Overlay::show(parent, _main);
     _deposit = deposit;
-    _prompt->setText(Localization::getTranslation(deposit ? LOC_DEPOSITAMT : LOC_WITHDRAWAMT) + ":");
+    _prompt->setText(Localization::getTranslation((deposit ? DEPOSIT : WITHDRAW).prompt) + ":");
     // The prompt's last line rests just above the field, however many lines it takes.
     const rt::Rect field = _amount->getBounds(_main.get());
     _prompt->setFieldHeight(_prompt->textHeight());
@@ -133,12 +121,12 @@ void MoneyTransferPopUp::onOk() {
     PlayerData& profile = PlayerData::instance();
     if (_deposit) {
         profile.depositCash(amount);
-        rt::Analytics::event(USAGE_CATEGORY, USAGE_DEPOSIT);
+        rt::Analytics::event(USAGE_CATEGORY, DEPOSIT.usage);
         for (const SavingsGoal& goal : SAVINGS_GOALS)
             if (amount >= goal.amount) AssignmentManager::instance().processAssignment(goal.assignment);
     } else {
         profile.withdrawCash(amount);
-        rt::Analytics::event(USAGE_CATEGORY, USAGE_WITHDRAW);
+        rt::Analytics::event(USAGE_CATEGORY, WITHDRAW.usage);
     }
     close();
 }

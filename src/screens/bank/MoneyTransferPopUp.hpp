@@ -5,14 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "runtime/display/DisplayFwd.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/misc/InputText.hpp"
 #include "screens/misc/PopUpButton.hpp"
-
-namespace rt {
-class Container;
-class TextField;
-}  // namespace rt
 
 namespace zandrel {
 
@@ -22,28 +19,27 @@ namespace zandrel {
 // balance as soon as it says more, and OK takes the balance again.
 class MoneyTransferPopUp {
 public:
-    static constexpr const char* LOC_OK = "vtStr339";
-    static constexpr const char* LOC_DEPOSITAMT = "vtStr167";
-    static constexpr const char* LOC_WITHDRAWAMT = "vtStr168";
-
-    static constexpr const char* ART_BACK = "BankDepositBack";
-    static constexpr const char* ART_CLOSE = "BankPopUpExit";
-    static constexpr const char* ART_OK = "BankDepositOkButton";
-    static constexpr const char* ART_INPUT = "BankDepositInputBack";
-
-    static constexpr const char* NAME_PANEL = "moneyTransfer";
-    static constexpr const char* NAME_CLOSE = "transferClose";
-    static constexpr const char* NAME_OK = "transferOk";
-    static constexpr const char* NAME_AMOUNT = "transferAmount";
+    // The panel and its pieces; places in design units from the panel's centre.
+    static constexpr PanelPiece PANEL{"moneyTransfer", "BankDepositBack"};
+    static constexpr PanelPiece CLOSE_BUTTON{"transferClose", "BankPopUpExit", 250, -160};
+    static constexpr PanelPiece OK_BUTTON{"transferOk", "BankDepositOkButton", 210, 150, "vtStr339"};
+    static constexpr PanelPiece AMOUNT_FIELD{"transferAmount", "BankDepositInputBack", 40, 60};
+    // The prompt over the field, its last line PROMPT_GAP above it.
     static constexpr const char* NAME_PROMPT = "transferPrompt";
+    static constexpr double PROMPT_GAP = 8;
+    static constexpr double PROMPT_SIZE = 30;
 
+    // What tells the two directions apart: the prompt's text and the usage event.
+    struct Direction {
+        const char* prompt;
+        const char* usage;
+    };
+    static constexpr Direction DEPOSIT{"vtStr167", "depositCash"};
+    static constexpr Direction WITHDRAW{"vtStr168", "withdrawCash"};
     static constexpr const char* USAGE_CATEGORY = "bankScreen";
-    static constexpr const char* USAGE_DEPOSIT = "depositCash";
-    static constexpr const char* USAGE_WITHDRAW = "withdrawCash";
 
     static constexpr int MAX_CHARS = 15;
     static constexpr double GROW_SECONDS = 0.6;
-    static constexpr double PROMPT_SIZE = 30;
 
     // The savings assignments and the deposit each one asks for, in the order reported.
     struct SavingsGoal {

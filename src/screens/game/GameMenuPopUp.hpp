@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 
 #include "runtime/display/Container.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/misc/TextButton.hpp"
 
 namespace zandrel {
@@ -13,18 +15,16 @@ namespace zandrel {
 // panel has shrunk away.
 class GameMenuPopUp {
 public:
-    static constexpr const char* LOC_RESUME = "vtStr413";
-    static constexpr const char* LOC_RESTART = "vtStr412";
-    static constexpr const char* LOC_EXIT = "vtStr180";
-    static constexpr const char* ART_BACK = "GameMenuBack";
+    enum Tag { RESUME = 0, RESTART = 1, EXIT = 2 };
+
+    static constexpr PanelPiece PANEL{"gameMenu", "GameMenuBack"};
     static constexpr const char* ART_BUTTON = "GameMenuButtonBack";
-    static constexpr const char* NAME_PANEL = "gameMenu";
-    static constexpr const char* NAME_RESUME = "menuResume";
-    static constexpr const char* NAME_RESTART = "menuRestart";
-    static constexpr const char* NAME_EXIT = "menuExit";
+    // The buttons top to bottom, by tag.
+    static constexpr LabelledButton BUTTONS[] = {
+        {"menuResume", "vtStr413"}, {"menuRestart", "vtStr412"}, {"menuExit", "vtStr180"}};
+    static constexpr const char* nameOf(Tag tag) { return BUTTONS[tag].name; }
     static constexpr double GROW_SECONDS = 0.5;
 
-    enum Tag { RESUME = 0, RESTART = 1, EXIT = 2 };
     using Callback = std::function<void(int tag)>;
 
     GameMenuPopUp();
@@ -37,17 +37,13 @@ public:
     void remove();
 
     const std::shared_ptr<rt::Container>& main() const { return _main; }
-    const std::shared_ptr<TextButton>& resumeButton() const { return _resumeButton; }
-    const std::shared_ptr<TextButton>& restartButton() const { return _restartButton; }
-    const std::shared_ptr<TextButton>& exitButton() const { return _exitButton; }
+    const std::shared_ptr<TextButton>& button(Tag tag) const { return _buttons[tag]; }
 
 private:
     void onPress(Button& button);
 
     std::shared_ptr<rt::Container> _main;
-    std::shared_ptr<TextButton> _resumeButton;
-    std::shared_ptr<TextButton> _restartButton;
-    std::shared_ptr<TextButton> _exitButton;
+    std::array<std::shared_ptr<TextButton>, std::size(BUTTONS)> _buttons;
     Callback _callback;
 };
 

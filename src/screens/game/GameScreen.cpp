@@ -45,15 +45,16 @@ namespace zandrel {
 
 namespace {
 
-// Design units.
 constexpr double SCORE_PANEL_ALPHA = 0.5;
-constexpr double PAUSE_RIGHT = 82;
-constexpr double PAUSE_TOP = 36;
+// The song's name, centred at the top; design units.
 constexpr double NAME_TOP = 30;
-constexpr double HUD_TEXT = 20;
-constexpr double NUMBER_TEXT = 22;
-constexpr double CALL_OUT_TEXT = 50;
-constexpr double COUNT_IN_TEXT = 100;
+
+// Text sizes in design units: the panels' labels and numbers, the combo
+// call-outs and the count-in.
+struct TextSizes {
+    double label, number, callOut, countIn;
+};
+constexpr TextSizes TEXT{.label = 20, .number = 22, .callOut = 50, .countIn = 100};
 
 std::vector<NoteChartEntry> chartOf(const ScreenData& beatList) {
     std::vector<NoteChartEntry> chart;
@@ -122,17 +123,16 @@ void GameScreen::buildTexts() {
     const double sf = GlobalUtil::instance().scaleFactor;
     const bool malay = Localization::LANGUAGE() == Localization::MY;
     for (size_t i = 0; i < CALL_OUT_COUNT; ++i) {
-        static constexpr const char* PRAISE[CALL_OUT_COUNT] = {LOC_NICE,    LOC_GETTING,   LOC_GREAT,     LOC_AWESOME,
-                                                                LOC_YOUROCK, LOC_SUPERSTAR, LOC_HOUSEDOWN, LOC_LEGEND};
-        const std::string count = std::to_string(CALL_OUT_COMBOS[i]) + " ";
-        DisplayableText text = CALL_OUT_COMBOS[i] == 20
-                                   ? DisplayableText{count, LOC_COMBO, malay ? " SUNGGUH " : " ", PRAISE[i], "!"}
-                                   : DisplayableText{count, LOC_COMBO, " ", PRAISE[i]};
-        _callOuts[i] = holderOf(TextDisplay::generateBitmapSequenceItem(text, CALL_OUT_TEXT, 0xFFFFFF, sf));
+        const CallOut& callOut = CALL_OUTS[i];
+        const std::string count = std::to_string(callOut.combo) + " ";
+        DisplayableText text = callOut.combo == 20
+                                   ? DisplayableText{count, LOC_COMBO, malay ? " SUNGGUH " : " ", callOut.praise, "!"}
+                                   : DisplayableText{count, LOC_COMBO, " ", callOut.praise};
+        _callOuts[i] = holderOf(TextDisplay::generateBitmapSequenceItem(text, TEXT.callOut, 0xFFFFFF, sf));
     }
     const DisplayableText counts[4] = {"3", "2", "1", LOC_ROCKON};
     for (size_t i = 0; i < _countIns.size(); ++i)
-        _countIns[i] = holderOf(TextDisplay::generateBitmapSequenceItem(counts[i], COUNT_IN_TEXT, 0xFFFFFF, sf));
+        _countIns[i] = holderOf(TextDisplay::generateBitmapSequenceItem(counts[i], TEXT.countIn, 0xFFFFFF, sf));
 }
 
 void GameScreen::buildBack() {
@@ -225,17 +225,18 @@ void GameScreen::buildInterface() {
     title->x += g.fullScreenWidth / 2.0;
     _main->addChild(title);
 
-    _pauseButton = std::make_shared<PopUpButton>(ART_PAUSE, LOC_PAUSE, sf, [this](Button&) { onMenu(); });
+    _pauseButton = std::make_shared<PopUpButton>(PAUSE.art, LOC_PAUSE, sf, [this](Button&) { onMenu(); });
     _pauseButton->name = NAME_PAUSE;
-    _pauseButton->x = g.fullScreenWidth - PAUSE_RIGHT * sf;
-    _pauseButton->y = PAUSE_TOP * sf;
+    const rt::Point pause = ScreenLayout::position(PAUSE);
+    _pauseButton->x = pause.x;
+    _pauseButton->y = pause.y;
     _main->addChild(_pauseButton);
 
     ScreenLayout::place(*_main, PANELS);
     auto progress = std::static_pointer_cast<rt::Container>(_main->childByName(NAME_PROGRESS_PANEL));
     auto score = std::static_pointer_cast<rt::Container>(_main->childByName(NAME_SCORE_PANEL));
     auto label = [&](rt::Container& on, const char* id, double x, double y) {
-        auto text = std::make_shared<TextDisplay>(id, HUD_TEXT, 0xF7F3E9, sf, 0.7, false, 190);
+        auto text = std::make_shared<TextDisplay>(id, TEXT.label, 0xF7F3E9, sf, 0.7, false, 190);
         text->x = x * sf;
         text->y = y * sf;
         on.addChild(text);
@@ -247,19 +248,16 @@ void GameScreen::buildInterface() {
     progress->addChild(_progress);
 
     score->childAt(0)->alpha = SCORE_PANEL_ALPHA;
-    label(*score, LOC_COMBO, 60, 30);
-    label(*score, LOC_SCORE, 60, 84);
-    auto number = [&](const char* name, double y) {
-        auto field = TextDisplay::getTLFTextField(NUMBER_TEXT * sf, 0xFFD93D, rt::AutoSize::Left);
-        field->name = name;
+    for (const ScoreRow& row : SCORE_ROWS) label(*score, row.label, 60, row.y);
+    for (size_t i = 0; i < _numbers.size(); ++i) {
+        auto field = TextDisplay::getTLFTextField(TEXT.number * sf, 0xFFD93D, rt::AutoSize::Left);
+        field->name = SCORE_ROWS[i].number;
         field->setText("0");
         field->x = 118 * sf;
-        field->y = (y - NUMBER_TEXT * 0.7) * sf;
+        field->y = (SCORE_ROWS[i].y - TEXT.number * 0.7) * sf;
         score->addChild(field);
-        return field;
-    };
-    _comboNumber = number(NAME_COMBO, 30);
-    _scoreNumber = number(NAME_SCORE, 84);
+        _numbers[i] = field;
+    }
 
     if (_tallimo) {
         auto songName = std::make_shared<TextDisplay>(_request.name, 28, 0xFFFFFF, sf, 0.7, true, 420);
@@ -459,18 +457,18 @@ void GameScreen::scoreCallback(int timeDifference, int x, int y) {
     setNumbers();
     const int combo = _tracker.getCurrentComboCount();
     for (size_t i = 0; i < CALL_OUT_COUNT; ++i)
-        if (CALL_OUT_COMBOS[i] == combo) showCallOut(static_cast<int>(i));
+        if (CALL_OUTS[i].combo == combo) showCallOut(static_cast<int>(i));
 }
 
 void GameScreen::setNumbers() {
-    _comboNumber->setText(std::to_string(_tracker.getCurrentComboCount()));
-    _scoreNumber->setText(std::to_string(_tracker.currentScore()));
+    _numbers[COMBO_ROW]->setText(std::to_string(_tracker.getCurrentComboCount()));
+    _numbers[SCORE_ROW]->setText(std::to_string(_tracker.currentScore()));
 }
 
 void GameScreen::showCallOut(int index) {
     const GlobalUtil& g = GlobalUtil::instance();
     auto& text = _callOuts[static_cast<size_t>(index)];
-    _lastCallOut = CALL_OUT_COMBOS[static_cast<size_t>(index)];
+    _lastCallOut = CALL_OUTS[static_cast<size_t>(index)].combo;
     text->x = g.fullScreenWidth / 2.0;
     text->y = g.fullScreenHeight / 4.0;
     text->scaleX = text->scaleY = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <iterator>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
+#include "runtime/display/DisplayFwd.hpp"
 #include "runtime/event/Connection.hpp"
 #include "score/ScoreTracker.hpp"
 #include "screens/IScreen.hpp"
@@ -15,11 +17,6 @@
 #include "screens/ScreenRequests.hpp"
 #include "screens/game/BackgroundReference.hpp"
 #include "screens/misc/PopUpButton.hpp"
-
-namespace rt {
-class Shape;
-class TextField;
-}  // namespace rt
 
 namespace zandrel {
 
@@ -43,18 +40,9 @@ class SongPlayer;
 class GameScreen : public IScreen {
 public:
     static constexpr const char* LOC_COMBO = "vtStr097";
-    static constexpr const char* LOC_NICE = "vtStr332";
-    static constexpr const char* LOC_GETTING = "vtStr574";
-    static constexpr const char* LOC_GREAT = "vtStr228";
-    static constexpr const char* LOC_AWESOME = "vtStr039";
-    static constexpr const char* LOC_YOUROCK = "vtStr565";
-    static constexpr const char* LOC_SUPERSTAR = "vtStr573";
-    static constexpr const char* LOC_HOUSEDOWN = "vtStr065";
-    static constexpr const char* LOC_LEGEND = "vtStr540";
     static constexpr const char* LOC_ROCKON = "vtStr420";
     static constexpr const char* LOC_PAUSE = "vtStr355";
     static constexpr const char* LOC_PROGRESS = "vtStr388";
-    static constexpr const char* LOC_SCORE = "vtStr445";
     static constexpr const char* LOC_RETRIES = "vtStr414";
     static constexpr const char* LOC_FAMEDROP = "vtStr568";
 
@@ -70,22 +58,37 @@ public:
     // Names of the pieces, for lookups and the tests; the lanes' zones are "tap1" to "tap4".
     static constexpr const char* NAME_PAUSE = "pauseButton";
     static constexpr const char* NAME_TAP = "tap";
-    static constexpr const char* NAME_COMBO = "comboNumber";
-    static constexpr const char* NAME_SCORE = "scoreNumber";
     static constexpr const char* NAME_PROGRESS_PANEL = "progressPanel";
     static constexpr const char* NAME_SCORE_PANEL = "scorePanel";
 
-    // The panels at the top left, back to front; offsets in design units.
+    // The pause button at the top right, and the panels at the top left, back
+    // to front; offsets in design units.
+    static constexpr LayoutPiece PAUSE = {NAME_PAUSE, ART_PAUSE, Anchor::TopRight, -82, 36};
     static constexpr LayoutPiece PANELS[] = {
         {NAME_PROGRESS_PANEL, ART_PROGRESS, Anchor::TopLeft, 10, 8},  // the label above the bar
         {NAME_SCORE_PANEL, ART_SCORE, Anchor::TopLeft, 10, 86},       // under the progress panel
     };
+    // The score panel's rows, the combo's and the score's: label, the number's
+    // name and the row's height (design units); labels at x 60, numbers at 118.
+    struct ScoreRow {
+        const char* label;
+        const char* number;
+        double y;
+    };
+    enum ScoreRowIndex { COMBO_ROW, SCORE_ROW };
+    static constexpr ScoreRow SCORE_ROWS[] = {{LOC_COMBO, "comboNumber", 30}, {"vtStr445", "scoreNumber", 84}};
 
     static constexpr int LANE_COUNT = 4;
     static constexpr int FEED_LEAD_MS = 1200;
     static constexpr int COUNT_IN_MS = 3500;
-    static constexpr int CALL_OUT_COUNT = 8;
-    static constexpr std::array<int, CALL_OUT_COUNT> CALL_OUT_COMBOS = {5, 10, 20, 50, 100, 150, 200, 300};
+    // The call-outs: the combo that shows each, and its word of praise.
+    struct CallOut {
+        int combo;
+        const char* praise;
+    };
+    static constexpr CallOut CALL_OUTS[] = {{5, "vtStr332"},   {10, "vtStr574"},  {20, "vtStr228"},  {50, "vtStr039"},
+                                            {100, "vtStr565"}, {150, "vtStr573"}, {200, "vtStr065"}, {300, "vtStr540"}};
+    static constexpr size_t CALL_OUT_COUNT = std::size(CALL_OUTS);
     static constexpr std::array<uint32_t, LANE_COUNT> LANE_KEYS = {90, 88, 67, 86};  // Z X C V
 
     enum class State { New, Built, Picking, Running, Stopped, Leaving, Removed };
@@ -187,8 +190,8 @@ private:
     std::array<std::shared_ptr<rt::Container>, 4> _countIns;
     std::shared_ptr<ProgressBar> _progress;
     PopUpButtonPtr _pauseButton;
-    std::shared_ptr<rt::TextField> _comboNumber;
-    std::shared_ptr<rt::TextField> _scoreNumber;
+    // The combo's and the score's numbers, by score row.
+    std::array<std::shared_ptr<rt::TextField>, std::size(SCORE_ROWS)> _numbers;
     rt::Connection _frame;
     int _lastCallOut = -1;
 };

@@ -21,7 +21,7 @@ constexpr double REST_ALPHA = 0.8;
 InstrumentSelection::InstrumentSelection(StartCallback start, ExitCallback exit)
     : _startCallback(std::move(start)), _exitCallback(std::move(exit)) {
     const double sf = GlobalUtil::instance().scaleFactor;
-    const CentredPanel panel = ScreenLayout::centredPanel(NAME_PANEL, ART_BACK);
+    const CentredPanel panel = ScreenLayout::centredPanel(PANEL);
     _main = panel.main;
     const double w = panel.width;
     const double h = panel.height;
@@ -47,19 +47,17 @@ InstrumentSelection::InstrumentSelection(StartCallback start, ExitCallback exit)
             holder->addEventListener(rt::EventType::Click, [this, i](rt::Event&) { pick(i); });
     }
 
-    _play = std::make_shared<PopUpButton>(ART_BUTTON, LOC_PLAY, sf, [this](Button&) { onPlay(); });
-    _play->name = NAME_PLAY;
-    _play->x = -0.2 * w;
-    _play->y = 0.35 * h;
-    _main->addChild(_play);
-    _exit = std::make_shared<PopUpButton>(ART_BUTTON, LOC_EXIT, sf, [this](Button&) {
-        if (_exitCallback) _exitCallback();
-    });
-    _exit->name = NAME_EXIT;
-    _exit->x = 0.2 * w;
-    _exit->y = 0.35 * h;
-    _exit->activate();
-    _main->addChild(_exit);
+    // A fifth of the panel's width either side of its centre, near its bottom.
+    for (int tag = PLAY; tag <= EXIT; ++tag) {
+        auto& button = _buttons[tag];
+        button = std::make_shared<PopUpButton>(ART_BUTTON, BUTTONS[tag].text, sf, [this](Button& b) { onButton(b.tag); },
+                                               tag);
+        button->name = BUTTONS[tag].name;
+        button->x = (tag == PLAY ? -0.2 : 0.2) * w;
+        button->y = 0.35 * h;
+        _main->addChild(button);
+    }
+    _buttons[EXIT]->activate();
 }
 
 InstrumentSelection::~InstrumentSelection() { remove(); }
@@ -83,12 +81,19 @@ void InstrumentSelection::pick(int type) {
     auto& chosen = _selectionList[static_cast<size_t>(type)];
     chosen->scaleX = chosen->scaleY = 1;
     chosen->alpha = 1;
-    _play->activate();
+    _buttons[PLAY]->activate();
+}
+
+void InstrumentSelection::onButton(int tag) {
+    if (tag == PLAY)
+        onPlay();
+    else if (_exitCallback)
+        _exitCallback();
 }
 
 void InstrumentSelection::onPlay() {
     _main->pointerChildren = false;
-    _play->deactivate();
+    _buttons[PLAY]->deactivate();
     rt::Tween::to(_main, SHRINK_SECONDS, {{rt::Prop::ScaleX, 0}, {rt::Prop::ScaleY, 0}},
                   {.ease = rt::Ease::BackIn, .onComplete = [this] {
                        const int type = _selectedInstID;
@@ -103,10 +108,7 @@ void InstrumentSelection::onPlay() {
 void InstrumentSelection::remove() {
     if (!_main) return;
     for (auto& click : _clicks) click.disconnect();
-    _play->remove();
-    _exit->remove();
-    _play.reset();
-    _exit.reset();
+    ScreenLayout::release(_buttons);
     _selectionList = {};
     _startCallback = nullptr;
     _exitCallback = nullptr;

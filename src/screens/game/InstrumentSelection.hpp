@@ -8,6 +8,7 @@
 
 #include "runtime/display/Container.hpp"
 #include "runtime/event/Connection.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/misc/PopUpButton.hpp"
 
 namespace zandrel {
@@ -17,19 +18,19 @@ namespace zandrel {
 // a note in the song are dimmed and cannot be picked.
 class InstrumentSelection {
 public:
+    static constexpr PanelPiece PANEL{"instrumentSelection", "MapPopUpBG"};
     static constexpr const char* LOC_CHOOSE = "vtStr092";
-    static constexpr const char* LOC_PLAY = "vtStr373";
-    static constexpr const char* LOC_EXIT = "vtStr180";
-    static constexpr const char* ART_BACK = "MapPopUpBG";
     static constexpr const char* ART_PICTURES = "GameInstSelect";
-    static constexpr const char* ART_BUTTON = "MapPopUpButton";
-    static constexpr const char* NAME_PANEL = "instrumentSelection";
-    static constexpr const char* NAME_PLAY = "pickerPlay";
-    static constexpr const char* NAME_EXIT = "pickerExit";
     // The pictures are named "instrument0" to "instrument5".
     static constexpr const char* NAME_PICTURE = "instrument";
     static constexpr int TYPE_COUNT = 6;
     static constexpr double DIMMED = 0.4;
+
+    // The buttons under the pictures, left to right, by tag.
+    enum Tag { PLAY, EXIT };
+    static constexpr const char* ART_BUTTON = "MapPopUpButton";
+    static constexpr LabelledButton BUTTONS[] = {{"pickerPlay", "vtStr373"}, {"pickerExit", "vtStr180"}};
+    static constexpr const char* nameOf(Tag tag) { return BUTTONS[tag].name; }
     static constexpr double SHRINK_SECONDS = 0.5;
 
     using StartCallback = std::function<void(int instrumentType)>;
@@ -48,16 +49,15 @@ public:
     bool isPickable(int type) const { return _clicks[static_cast<size_t>(type)].connected(); }
     const std::shared_ptr<rt::Container>& main() const { return _main; }
     const std::shared_ptr<rt::Container>& picture(int type) const { return _selectionList[static_cast<size_t>(type)]; }
-    const PopUpButtonPtr& playButton() const { return _play; }
-    const PopUpButtonPtr& exitButton() const { return _exit; }
+    const PopUpButtonPtr& button(Tag tag) const { return _buttons[tag]; }
 
 private:
     void pick(int type);
+    void onButton(int tag);
     void onPlay();
 
     std::shared_ptr<rt::Container> _main;
-    PopUpButtonPtr _play;
-    PopUpButtonPtr _exit;
+    std::array<PopUpButtonPtr, std::size(BUTTONS)> _buttons;
     StartCallback _startCallback;
     ExitCallback _exitCallback;
     int _selectedInstID = 0;

@@ -11,6 +11,7 @@
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
+#include "runtime/geom/Point.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "score/ScoreReference.hpp"
@@ -24,42 +25,31 @@ namespace zandrel {
 
 namespace {
 
-constexpr double GROW_SECONDS = 0.7;
-constexpr double COUNT_SECONDS = 2;
-constexpr double BADGE_DELAY = 1.5;
-constexpr double BADGE_SECONDS = 0.5;
-constexpr double PAY_DELAY = 1;
-constexpr double PAY_SECONDS = 1;
-constexpr double STAR_DELAY = 1;
-constexpr double STAR_SECONDS = 1;
+// The entrance, step by step: the panel grows, the counts run up, then the
+// badge and the remark, the pay line and the fame stars, each after a delay.
+struct Timing {
+    double grow, count, badgeDelay, badge, payDelay, pay, starDelay, star;
+};
+constexpr Timing TIMING{.grow = 0.7, .count = 2, .badgeDelay = 1.5, .badge = 0.5,
+                        .payDelay = 1, .pay = 1, .starDelay = 1, .star = 1};
 
-// Design units, from the panel's centre.
-constexpr double ROW_TOP = -178;
-constexpr double ROW_STEP = 38;
-constexpr double LABEL_X = -220;
-constexpr double COUNT_X = -62;
-constexpr double LABEL_SIZE = 26;
-constexpr double LABEL_MAX_WIDTH = 250;
-constexpr double TOTAL_LABEL_Y = 62;
-constexpr double TOTAL_LABEL_MAX_WIDTH = 350;
-constexpr double SCORE_Y = 104;
-constexpr double PAY_Y = 148;
-constexpr double PAY_MAX_WIDTH = 350;
-constexpr double FAME_Y = 196;
-constexpr double FAME_LABEL_X = -250;
-constexpr double STARS_X = -96;
-constexpr double BADGE_X = 175;
-constexpr double BADGE_Y = -70;
-constexpr double REMARK_Y = 80;
-constexpr double BUTTON_Y = 200;
-constexpr double EXIT_X = 255;
-constexpr double RETRY_X = 95;
+// Where the texts rest, design units from the panel's centre: the count
+// rows, the total score, the pay and fame lines, and the remark.
+struct TextPlaces {
+    double rowTop, rowStep, labelX, countX, labelSize, labelMaxWidth;
+    double totalLabelY, totalLabelMaxWidth, scoreY, payY, payMaxWidth;
+    rt::Point fameLabel;
+    double remarkY;
+};
+constexpr TextPlaces TEXTS{.rowTop = -178, .rowStep = 38, .labelX = -220, .countX = -62, .labelSize = 26,
+                           .labelMaxWidth = 250, .totalLabelY = 62, .totalLabelMaxWidth = 350, .scoreY = 104,
+                           .payY = 148, .payMaxWidth = 350, .fameLabel = {-250, 196}, .remarkY = 80};
 
 // Each count row in a colour of its own: the grades' colours, then the combo's.
 constexpr uint32_t ROW_COLOURS[6] = {0xFFD93D, 0x6BCB77, 0x4D96FF, 0xFF9F5A, 0xFF6B6B, 0xC9A7FF};
-constexpr const char* ROW_LABELS[6] = {ResolutionDisplay::LOC_PERFECT, ResolutionDisplay::LOC_GREAT,
-                                       ResolutionDisplay::LOC_GOOD,    ResolutionDisplay::LOC_BAD,
-                                       ResolutionDisplay::LOC_MISS,    ResolutionDisplay::LOC_MAXCOMBO};
+const char* rowLabel(int row) {
+    return row < ScoreReference::GRADE_COUNT ? ScoreReference::getWord(row) : ResolutionDisplay::LOC_MAXCOMBO;
+}
 
 }  // namespace
 
@@ -72,8 +62,6 @@ int ResolutionDisplay::rankOf(int percentage) {
 }
 
 const char* ResolutionDisplay::remarkOf(int rank) {
-    static constexpr const char* REMARKS[RANK_COUNT] = {LOC_NOWTHATWAS, LOC_EXCELLENT, LOC_NEAT, LOC_DOBETTER,
-                                                        LOC_ALOTMORE};
     return REMARKS[std::clamp(rank, 0, RANK_COUNT - 1)];
 }
 
@@ -122,79 +110,73 @@ ResolutionDisplay::~ResolutionDisplay() { remove(); }
 
 void ResolutionDisplay::build() {
     const double sf = GlobalUtil::instance().scaleFactor;
-    const CentredPanel panel = ScreenLayout::centredPanel(NAME_PANEL, ART_BACK);
+    const CentredPanel panel = ScreenLayout::centredPanel(PANEL);
     _main = panel.main;
     _panelWidth = panel.width;
     _panelHeight = panel.height;
 
     for (int i = 0; i < 6; ++i) {
-        const double y = (ROW_TOP + ROW_STEP * i) * sf;
-        auto label = std::make_shared<TextDisplay>(ROW_LABELS[i], LABEL_SIZE, ROW_COLOURS[i], sf, 0.7, false,
-                                                   LABEL_MAX_WIDTH);
-        label->x = LABEL_X * sf;
+        const double y = (TEXTS.rowTop + TEXTS.rowStep * i) * sf;
+        auto label = std::make_shared<TextDisplay>(rowLabel(i), TEXTS.labelSize, ROW_COLOURS[i], sf, 0.7, false,
+                                                   TEXTS.labelMaxWidth);
+        label->x = TEXTS.labelX * sf;
         label->y = y;
         _main->addChild(label);
-        auto field = TextDisplay::getTLFTextField(LABEL_SIZE * sf, ROW_COLOURS[i], rt::AutoSize::Left);
-        field->x = COUNT_X * sf;
-        field->y = y - LABEL_SIZE * sf * 0.7;
+        auto field = TextDisplay::getTLFTextField(TEXTS.labelSize * sf, ROW_COLOURS[i], rt::AutoSize::Left);
+        field->x = TEXTS.countX * sf;
+        field->y = y - TEXTS.labelSize * sf * 0.7;
         _countFields[static_cast<size_t>(i)] = field;
         _main->addChild(field);
     }
-    auto total = std::make_shared<TextDisplay>(LOC_TOTALSCORE, 30, 0xF7F3E9, sf, 0.7, false, TOTAL_LABEL_MAX_WIDTH);
+    auto total = std::make_shared<TextDisplay>(LOC_TOTALSCORE, 30, 0xF7F3E9, sf, 0.7, false, TEXTS.totalLabelMaxWidth);
     _payCentreX = -150 * sf;
     total->x = _payCentreX;
-    total->y = TOTAL_LABEL_Y * sf;
+    total->y = TEXTS.totalLabelY * sf;
     _main->addChild(total);
     _scoreField = TextDisplay::getTLFTextField(40 * sf, 0xFFD93D, rt::AutoSize::Center);
     _scoreField->x = _payCentreX;
-    _scoreField->y = SCORE_Y * sf - 26 * sf;
+    _scoreField->y = TEXTS.scoreY * sf - 26 * sf;
     _main->addChild(_scoreField);
     _payLine = TextDisplay::getTLFTextField(26 * sf, 0xF7F3E9, rt::AutoSize::Center);
     _payLine->name = NAME_PAY;
     _main->addChild(_payLine);
 
-    auto fame = std::make_shared<TextDisplay>(LOC_FAME, LABEL_SIZE, 0xF7F3E9, sf, 0.7, false, 150);
-    fame->x = FAME_LABEL_X * sf;
-    fame->y = FAME_Y * sf;
+    auto fame = std::make_shared<TextDisplay>(SharedText::FAME, TEXTS.labelSize, 0xF7F3E9, sf, 0.7, false, 150);
+    fame->x = TEXTS.fameLabel.x * sf;
+    fame->y = TEXTS.fameLabel.y * sf;
     _main->addChild(fame);
-    auto starClip = rt::ArtLibrary::load(ART_STAR);
+    auto starClip = rt::ArtLibrary::load(STARS.art);
     auto stars = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*starClip, sf * 0.8, sf * 0.8);
     _stars = std::make_shared<RankingDisplay>(stars.at(0), stars.at(1), 4 * sf, sf, 5, 0);
-    _stars->x = STARS_X * sf;
-    _stars->y = FAME_Y * sf;
+    ScreenLayout::put(*_stars, STARS);
     _main->addChild(_stars);
 
-    auto ranking = rt::ArtLibrary::load(ART_RANKING);
+    auto ranking = rt::ArtLibrary::load(BADGE.art);
     auto badges = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*ranking, sf, sf);
     for (size_t i = 0; i < _badges.size(); ++i) _badges[i] = badges.at(i);
     _badgeHolder = std::make_shared<rt::Container>();
-    _badgeHolder->x = BADGE_X * sf;
-    _badgeHolder->y = BADGE_Y * sf;
+    ScreenLayout::put(*_badgeHolder, BADGE);
     _badge = std::make_shared<PictureBitmap>();
     _badgeHolder->addChild(_badge);
     _main->addChild(_badgeHolder);
     _remark = TextDisplay::getTLFTextField(30 * sf, 0xF7F3E9, rt::AutoSize::Center, true, 0.4 * _panelWidth);
-    _remark->x = BADGE_X * sf - 0.2 * _panelWidth;
-    _remark->y = REMARK_Y * sf;
+    _remark->x = BADGE.x * sf - 0.2 * _panelWidth;
+    _remark->y = TEXTS.remarkY * sf;
     _main->addChild(_remark);
 
-    _exit = std::make_shared<PopUpButton>(ART_BUTTON, LOC_EXIT, sf, [this](Button& b) {
+    _exit = std::make_shared<PopUpButton>(EXIT_BUTTON.art, EXIT_BUTTON.text, sf, [this](Button& b) {
         if (_exitCallback) _exitCallback(b);
     });
-    _exit->name = NAME_EXIT;
-    _exit->x = EXIT_X * sf;
-    _exit->y = BUTTON_Y * sf;
+    ScreenLayout::put(*_exit, EXIT_BUTTON);
     _exit->activate();
     _main->addChild(_exit);
     if (!_gig) {
-        _retry = std::make_shared<PopUpButton>(ART_BUTTON, LOC_RETRY, sf, [this](Button&) {
+        _retry = std::make_shared<PopUpButton>(RETRY_BUTTON.art, RETRY_BUTTON.text, sf, [this](Button&) {
             // The screen starts its new run first; the panel then closes and serves the next song end.
             if (_retryCallback) _retryCallback();
             hide();
         });
-        _retry->name = NAME_RETRY;
-        _retry->x = RETRY_X * sf;
-        _retry->y = BUTTON_Y * sf;
+        ScreenLayout::put(*_retry, RETRY_BUTTON);
         _retry->activate();
         _main->addChild(_retry);
     }
@@ -207,7 +189,7 @@ void ResolutionDisplay::show(rt::Container& parent, const ScoreTracker& tracker)
     parent.addChild(_main);
     _open = true;
     _main->scaleX = _main->scaleY = 0;
-    rt::Tween::to(_main, GROW_SECONDS, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}}, {.ease = rt::Ease::BackOut});
+    rt::Tween::to(_main, TIMING.grow, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}}, {.ease = rt::Ease::BackOut});
 
     _perfect = _great = _good = _bad = _miss = _combo = 0;
     _score = 0;
@@ -242,18 +224,18 @@ void ResolutionDisplay::show(rt::Container& parent, const ScoreTracker& tracker)
             _score = static_cast<int64_t>(static_cast<double>(finalScore) * v);
             showCounts();
         },
-        1, COUNT_SECONDS, {.ease = rt::Ease::QuadOut});
+        1, TIMING.count, {.ease = rt::Ease::QuadOut});
 
     const int percentage = tracker.getFinalPercentage();
     _lastRank = rankOf(percentage);
     _badge->show(_badges[static_cast<size_t>(_lastRank)]);
     _badgeHolder->scaleX = _badgeHolder->scaleY = 0;
     _badgeHolder->alpha = 0;
-    rt::Tween::to(_badgeHolder, BADGE_SECONDS, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}, {rt::Prop::Alpha, 1}},
-                  {.delay = BADGE_DELAY, .ease = rt::Ease::BackOut});
+    rt::Tween::to(_badgeHolder, TIMING.badge, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}, {rt::Prop::Alpha, 1}},
+                  {.delay = TIMING.badgeDelay, .ease = rt::Ease::BackOut});
     _remark->setText(Localization::getTranslation(remarkOf(_lastRank)));
     _remark->alpha = 0;
-    rt::Tween::to(_remark, BADGE_SECONDS, {{rt::Prop::Alpha, 1}}, {.delay = BADGE_DELAY});
+    rt::Tween::to(_remark, TIMING.badge, {{rt::Prop::Alpha, 1}}, {.delay = TIMING.badgeDelay});
 
     if (_gig) {
         payAndFame(tracker, finalScore);
@@ -263,7 +245,7 @@ void ResolutionDisplay::show(rt::Container& parent, const ScoreTracker& tracker)
         placePayLine();
     }
     _payLine->alpha = 0;
-    rt::Tween::to(_payLine, PAY_SECONDS, {{rt::Prop::Alpha, 1}}, {.delay = PAY_DELAY});
+    rt::Tween::to(_payLine, TIMING.pay, {{rt::Prop::Alpha, 1}}, {.delay = TIMING.payDelay});
 }
 
 void ResolutionDisplay::showCounts() {
@@ -287,23 +269,23 @@ void ResolutionDisplay::payAndFame(const ScoreTracker& tracker, int64_t finalSco
     profile.setFame(before + fameChange(BackgroundReference::getBaseFame(), before, percentage));
     const double after = profile.fame();
     if (after != before)
-        rt::Tween::delayedCall(_main.get(), STAR_DELAY, [this, after] { _stars->setValueWithTween(after, STAR_SECONDS); });
+        rt::Tween::delayedCall(_main.get(), TIMING.starDelay, [this, after] { _stars->setValueWithTween(after, TIMING.star); });
 }
 
 void ResolutionDisplay::placePayLine() {
     const double sf = GlobalUtil::instance().scaleFactor;
     _payLine->scaleX = _payLine->scaleY = 1;
     const double width = _payLine->width();
-    if (width > PAY_MAX_WIDTH * sf) _payLine->scaleX = _payLine->scaleY = PAY_MAX_WIDTH * sf / width;
+    if (width > TEXTS.payMaxWidth * sf) _payLine->scaleX = _payLine->scaleY = TEXTS.payMaxWidth * sf / width;
     _payLine->x = _payCentreX - _payLine->width() / 2;
-    _payLine->y = PAY_Y * sf - _payLine->height() / 2;
+    _payLine->y = TEXTS.payY * sf - _payLine->height() / 2;
 }
 
 void ResolutionDisplay::hide() {
     if (!_main || !_open) return;
     _open = false;
     Overlay::hide(_main.get());
-    rt::Tween::to(_main, GROW_SECONDS, {{rt::Prop::ScaleX, 0}, {rt::Prop::ScaleY, 0}},
+    rt::Tween::to(_main, TIMING.grow, {{rt::Prop::ScaleX, 0}, {rt::Prop::ScaleY, 0}},
                   {.ease = rt::Ease::BackIn, .onComplete = [this] { _main->removeFromParent(); }});
 }
 

@@ -3,20 +3,20 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
+#include "runtime/display/DisplayFwd.hpp"
+#include "screens/ScreenLayout.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/misc/Button.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpButton.hpp"
 #include "screens/game/ResultPanel.hpp"
 #include "screens/misc/RankingDisplay.hpp"
-
-namespace rt {
-class TextField;
-}
 
 namespace zandrel {
 
@@ -28,35 +28,23 @@ class TextDisplay;
 // Outside gigs it pays nothing and offers Retry.
 class ResolutionDisplay : public ResultPanel {
 public:
-    static constexpr const char* LOC_PERFECT = "vtStr358";
-    static constexpr const char* LOC_GREAT = "vtStr228";
-    static constexpr const char* LOC_GOOD = "vtStr226";
-    static constexpr const char* LOC_BAD = "vtStr044";
-    static constexpr const char* LOC_MISS = "vtStr312";
+    // The count rows' labels are the grades' own words, then this.
     static constexpr const char* LOC_MAXCOMBO = "vtStr306";
     static constexpr const char* LOC_TOTALSCORE = "vtStr517";
-    static constexpr const char* LOC_FAME = "vtStr184";
     static constexpr const char* LOC_YOUEARNED = "vtStr557";
     static constexpr const char* LOC_PRMODE = "vtStr379";
-    static constexpr const char* LOC_EXIT = "vtStr180";
-    static constexpr const char* LOC_RETRY = "vtStr416";
-    static constexpr const char* LOC_NOWTHATWAS = "vtStr338";
-    static constexpr const char* LOC_EXCELLENT = "vtStr179";
-    static constexpr const char* LOC_NEAT = "vtStr502";
-    static constexpr const char* LOC_DOBETTER = "vtStr252";
-    static constexpr const char* LOC_ALOTMORE = "vtStr564";
+    // The rank's remark, the best rank's first.
+    static constexpr const char* REMARKS[] = {"vtStr338", "vtStr179", "vtStr502", "vtStr252", "vtStr564"};
 
-    static constexpr const char* ART_BACK = "ResolutionBack";
-    static constexpr const char* ART_RANKING = "ResolutionRanking";
-    static constexpr const char* ART_STAR = "NetworkStar";
-    static constexpr const char* ART_BUTTON = "MapPopUpButton";
-
-    static constexpr const char* NAME_PANEL = "resolution";
-    static constexpr const char* NAME_EXIT = "resolutionExit";
-    static constexpr const char* NAME_RETRY = "resolutionRetry";
+    // The panel and its pieces; places in design units from the panel's centre.
+    static constexpr PanelPiece PANEL{"resolution", "ResolutionBack"};
+    static constexpr PanelPiece STARS{"resolutionStars", "NetworkStar", -96, 196};
+    static constexpr PanelPiece BADGE{"resolutionBadge", "ResolutionRanking", 175, -70};
+    static constexpr PanelPiece EXIT_BUTTON{"resolutionExit", "MapPopUpButton", 255, 200, "vtStr180"};
+    static constexpr PanelPiece RETRY_BUTTON{"resolutionRetry", "MapPopUpButton", 95, 200, "vtStr416"};
     static constexpr const char* NAME_PAY = "resolutionPay";
 
-    static constexpr int RANK_COUNT = 5;
+    static constexpr int RANK_COUNT = static_cast<int>(std::size(REMARKS));
     // The pay's score term divides by 2000 - S; S above this counts as this.
     static constexpr int MAX_PAID_GOOD_NOTES = 1999;
     // A venue that costs nothing pays as if it cost this.

@@ -1,8 +1,6 @@
 #pragma once
 
-namespace rt {
-class Container;
-}
+#include "runtime/display/DisplayFwd.hpp"
 
 namespace zandrel {
 

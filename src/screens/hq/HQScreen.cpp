@@ -53,7 +53,7 @@ void HQScreen::init(std::function<void()> ready, const ScreenData&) {
     _exit = StoreRoom::addExit(*_room, NAME_EXIT, [] {
         TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
     });
-    _tutorial = std::make_shared<Tutorial>(TUTORIAL_PAGES, [this](ClickableObject&) { openTutorial(); });
+    _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) { openTutorial(); });
 
     _trunk = std::make_shared<StoreWindow>("MusicStoreSelectionBack", "MusicStoreSelectionScroll",
                                            StorePictures::ART_TILE, "MusicStoreSelectionNameHolder",
@@ -123,7 +123,7 @@ void HQScreen::repopulateItemWindow() {
 }
 
 void HQScreen::show(rt::Container& parent) {
-    StoreRoom::enter(parent, _room, *_tutorial, TUTORIAL_KEY, USAGE_EVENT, [this] { openTutorial(); });
+    StoreRoom::enter(parent, _room, *_tutorial, TUTORIAL.key, USAGE_EVENT, [this] { openTutorial(); });
 }
 
 void HQScreen::openTutorial() {

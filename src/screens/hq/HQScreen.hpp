@@ -7,6 +7,7 @@
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
 #include "screens/IScreen.hpp"
+#include "screens/TutorialPages.hpp"
 #include "screens/misc/Button.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/stores/StoreRoom.hpp"
@@ -33,8 +34,7 @@ public:
     static constexpr const char* LOC_MUSICSTORE = "vtStr136";
     static constexpr const char* BGM_HUB = "BGMHub";
     static constexpr const char* USAGE_EVENT = "hqScreen";
-    static constexpr const char* TUTORIAL_PAGES = "TutorialScreenHQ";
-    static constexpr const char* TUTORIAL_KEY = "hq";
+    static constexpr TutorialPages TUTORIAL{"TutorialScreenHQ", "hq"};
     static constexpr const char* ART_BACKGROUND = "HQBack";
     static constexpr const char* ART_GO_TO_STORE = "GoToStore";
     static constexpr const char* NAME_EXIT = "hqExit";

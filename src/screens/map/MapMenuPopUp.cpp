@@ -54,10 +54,10 @@ const char* MapMenuPopUp::uploadMessage(unsigned status, const std::optional<std
         case ReplyOutcome::ACCEPTED: return LOC_UPSUCCESS;
         case ReplyOutcome::REFUSED:
         case ReplyOutcome::OTHER: return LOC_UPFAILED;
-        case ReplyOutcome::UNREADABLE: return LOC_ERRORENC;
+        case ReplyOutcome::UNREADABLE: return SharedText::ERROR_OCCURRED;
         case ReplyOutcome::NO_ANSWER: break;
     }
-    return LOC_NOTCONNECT;
+    return SharedText::NOT_CONNECTED;
 }
 
 MapMenuPopUp::DownloadResult MapMenuPopUp::readDownload(unsigned status, const std::optional<std::string>& text,
@@ -68,12 +68,12 @@ MapMenuPopUp::DownloadResult MapMenuPopUp::readDownload(unsigned status, const s
         case ReplyOutcome::ACCEPTED: break;
         case ReplyOutcome::REFUSED:
         case ReplyOutcome::OTHER: result.message = LOC_NOTRET; return result;
-        case ReplyOutcome::UNREADABLE: result.message = LOC_ERRORENC; return result;
-        case ReplyOutcome::NO_ANSWER: result.message = LOC_NOTCONNECT; return result;
+        case ReplyOutcome::UNREADABLE: result.message = SharedText::ERROR_OCCURRED; return result;
+        case ReplyOutcome::NO_ANSWER: result.message = SharedText::NOT_CONNECTED; return result;
     }
     const auto date = convertDate(reply.modifyDate, offset);
     if (!date) {
-        result.message = LOC_ERRORENC;
+        result.message = SharedText::ERROR_OCCURRED;
         return result;
     }
     result.savedText.reserve(reply.localDataStr.size());
@@ -103,18 +103,20 @@ MapMenuPopUp::MapMenuPopUp() {
         BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_BUTTON), sf, sf);
     const auto up = frames.at(0), down = frames.size() > 1 ? frames[1] : frames[0];
     auto handler = [this](Button& button) { onButton(button.tag); };
-    auto button = [&](const char* label, int tag, double y, const char* name) {
-        auto made = std::make_shared<TextButton>(up, down, label, handler, tag);
-        made->name = name;
+    const double middle = b.y + b.height / 2;
+    auto button = [&](Tag tag) {
+        const LabelledButton& spec = BUTTONS[tag - UPLOAD];
+        auto made = std::make_shared<TextButton>(up, down, spec.text, handler, tag);
+        made->name = spec.name;
         made->x = b.x + b.width / 2;
-        made->y = y;
+        // A quarter of the panel's height apart, Download on its middle.
+        made->y = middle + (tag - DOWNLOAD) * b.height / 4;
         _panel->addChild(made);
         return made;
     };
-    const double middle = b.y + b.height / 2;
-    _upload = button(LOC_UPLOAD, UPLOAD, middle - b.height / 4, "upload");
-    _download = button(LOC_DOWNLOAD, DOWNLOAD, middle, "download");
-    _switch = button(LOC_SWITCH, SWITCH_USER, middle + b.height / 4, "switchUser");
+    _upload = button(UPLOAD);
+    _download = button(DOWNLOAD);
+    _switch = button(SWITCH_USER);
     _close = std::make_shared<ClickableObject>(render(ART_CLOSE), [this](ClickableObject& o) { onButton(o.tag); },
                                                CLOSE);
     _close->name = "close";
@@ -224,7 +226,7 @@ void MapMenuPopUp::onDownloaded(unsigned status, const std::optional<std::string
 void MapMenuPopUp::overwrite() {
     if (!_parent) return;
     if (!PlayerData::instance().importFromString(_savedText, false)) {
-        PopUpHandler::instance().showNotification(*_parent, LOC_ERRORENC, turnOn());
+        PopUpHandler::instance().showNotification(*_parent, SharedText::ERROR_OCCURRED, turnOn());
         return;
     }
     TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "runtime/display/Container.hpp"
+#include "screens/ScreenLayout.hpp"
+#include "screens/SharedText.hpp"
 
 namespace zandrel {
 
@@ -20,9 +22,11 @@ class Button;
 // title as another user. Upload and download need an online login.
 class MapMenuPopUp : public std::enable_shared_from_this<MapMenuPopUp> {
 public:
-    static constexpr const char* LOC_UPLOAD = "vtStr528";
-    static constexpr const char* LOC_DOWNLOAD = "vtStr138";
-    static constexpr const char* LOC_SWITCH = "vtStr493";
+    enum Tag { UPLOAD = 1, DOWNLOAD, SWITCH_USER, CLOSE };
+    // The menu's buttons top to bottom, by tag from UPLOAD.
+    static constexpr LabelledButton BUTTONS[] = {
+        {"upload", "vtStr528"}, {"download", "vtStr138"}, {"switchUser", "vtStr493"}};
+
     static constexpr const char* LOC_UPLOADONLINE = "vtStr530";
     static constexpr const char* LOC_UPPROGRESS = "vtStr532";
     static constexpr const char* LOC_UPSUCCESS = "vtStr570";
@@ -32,16 +36,12 @@ public:
     static constexpr const char* LOC_RETSUCCESS = "vtStr486";
     static constexpr const char* LOC_OVERWRITE = "vtStr382";
     static constexpr const char* LOC_NOTRET = "vtStr104";
-    static constexpr const char* LOC_ERRORENC = "vtStr030";
-    static constexpr const char* LOC_NOTCONNECT = "vtStr103";
 
     static constexpr const char* ART_BACK = "MapMenuBack";
     static constexpr const char* ART_BUTTON = "MapMenuButtonBack";  // frame 1 at rest, frame 2 pressed
     static constexpr const char* ART_CLOSE = "CandyStoreSelectionExit";
     static constexpr double OPEN_SECONDS = 0.5;
     static constexpr const char* USAGE_CATEGORY = "mapScreen";
-
-    enum Tag { UPLOAD = 1, DOWNLOAD, SWITCH_USER, CLOSE };
 
     // What a download reply leads to: a message, or the saved copy with the
     // question whether it replaces the progress here.

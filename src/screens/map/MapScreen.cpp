@@ -43,26 +43,27 @@ namespace zandrel {
 
 namespace {
 
-constexpr double PADLOCK_SCALE = 0.6;
-constexpr double LOCK_STAR_SCALE = 0.5;
-constexpr double LOCK_STAR_GAP = 10;
-constexpr double LOCK_STARS_BELOW = 30;
-constexpr double BAR_ALPHA = 0.7;
-constexpr double HUD_TEXT_SIZE = 30;
-constexpr double CASH_LEFT = 40;
-constexpr double MENU_RIGHT = 20;
-constexpr double STARS_GAP = 10;
-constexpr double FAME_LABEL_GAP = 5;
-constexpr double HUD_STAR_SCALE = 0.6;
-constexpr double CORNER_MARGIN = 5;
-constexpr double BANNER_SIZE = 55;
-constexpr double BANNER_GAP = 10;
-constexpr double BANNER_DELAY = 1;
-constexpr double BANNER_SLIDE = 0.5;
-constexpr double BANNER_STAY = 2;
-constexpr double BANNER_LEAVE = 0.25;
-constexpr double BANNER_GROWTH = 3;
-constexpr double BANNER_DRIFT = 50;
+// A locked place: a padlock on it and, in a row under it, the stars it still asks for.
+struct LockLook {
+    double padlockScale, starScale, starGap, starsBelow;
+};
+constexpr LockLook LOCK{.padlockScale = 0.6, .starScale = 0.5, .starGap = 10, .starsBelow = 30};
+
+// The top bar: the cash from the left; the menu button, the fame stars and
+// their label from the right; the mute toggle and the shop buttons in the corners.
+struct HudLook {
+    double barAlpha, textSize, cashLeft, menuRight, starsGap, fameLabelGap, starScale, cornerMargin;
+};
+constexpr HudLook HUD{.barAlpha = 0.7, .textSize = 30, .cashLeft = 40, .menuRight = 20,
+                      .starsGap = 10, .fameLabelGap = 5, .starScale = 0.6, .cornerMargin = 5};
+
+// The day banner's two lines: their size and gap, the slide in after a
+// delay, the stay, and the leave, growing and drifting apart.
+struct BannerLook {
+    double size, gap, delay, slide, stay, leave, growth, drift;
+};
+constexpr BannerLook BANNER{
+    .size = 55, .gap = 10, .delay = 1, .slide = 0.5, .stay = 2, .leave = 0.25, .growth = 3, .drift = 50};
 
 BitmapSequenceItemPtr render(const std::string& art, double scale) {
     return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
@@ -128,8 +129,8 @@ void MapScreen::init(std::function<void()> ready, const ScreenData& data) {
     _root->addChild(_map);
 
     const double sf = g.scaleFactor;
-    _padlockPicture = render(ART_PADLOCK, PADLOCK_SCALE * sf);
-    _lockStarPicture = render(ART_STAR, LOCK_STAR_SCALE * sf);  // a new clip shows frame 1
+    _padlockPicture = render(ART_PADLOCK, LOCK.padlockScale * sf);
+    _lockStarPicture = render(ART_STAR, LOCK.starScale * sf);  // a new clip shows frame 1
     _fame = PlayerData::instance().fame();
 
     Scheduler& scheduler = Scheduler::instance();
@@ -172,12 +173,12 @@ void MapScreen::addObjects(size_t from, size_t to) {
             _map->addChild(padlock);
             lock.padlock = padlock;
             const double w = _lockStarPicture ? _lockStarPicture->bitmapData->width() : 0;
-            const double g = LOCK_STAR_GAP * sf;
+            const double g = LOCK.starGap * sf;
             for (int s = 0; s < p.fame; ++s) {
                 auto star = std::make_shared<PictureBitmap>(_lockStarPicture);
                 // Placed by its bitmap's top-left corner, not by its registration point.
                 const double left = place->x - p.fame * (w + g) / 2 + s * (w + g);
-                const double top = place->y + LOCK_STARS_BELOW * sf;
+                const double top = place->y + LOCK.starsBelow * sf;
                 star->x = left;
                 star->y = top;
                 _map->addChild(star);
@@ -200,12 +201,12 @@ void MapScreen::finishBuild() {
     clampView();
     createHUD();
     _panning = std::make_unique<PanningUtil>([this](double dx, double dy) { onStep(dx, dy); });
-    _tutorial = std::make_shared<Tutorial>(TUTORIAL_PAGES, [this](ClickableObject&) { onTutorialButton(); });
+    _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) { onTutorialButton(); });
     _menu = std::make_shared<MapMenuPopUp>();
 }
 
 std::string MapScreen::cashLine(int64_t cash) {
-    const std::string label = Localization::getTranslation(LOC_MONEY);
+    const std::string label = Localization::getTranslation(SharedText::MONEY);
     const bool wideColon = label.ends_with("\uFF1A");
     return label + (wideColon ? "$" : " $") + Localization::numberFormat(static_cast<double>(cash));
 }
@@ -220,7 +221,7 @@ void MapScreen::createHUD() {
 
     auto bar = std::make_shared<PictureBitmap>(render(ART_BAR, s));
     bar->name = ART_BAR;
-    bar->alpha = BAR_ALPHA;
+    bar->alpha = HUD.barAlpha;
     _hud->addChild(bar);
     {
         const rt::Rect b = boundsInParent(*bar);
@@ -231,10 +232,10 @@ void MapScreen::createHUD() {
     const double barMiddle = barBounds.y + barBounds.height / 2;
 
     const PlayerData& profile = PlayerData::instance();
-    auto cash = std::make_shared<TextDisplay>(cashLine(profile.cash()), HUD_TEXT_SIZE, 0xFFFFFF, s);
+    auto cash = std::make_shared<TextDisplay>(cashLine(profile.cash()), HUD.textSize, 0xFFFFFF, s);
     cash->name = "cash";
     _hud->addChild(cash);
-    setLeft(*cash, CASH_LEFT * s);
+    setLeft(*cash, HUD.cashLeft * s);
     setCentreY(*cash, barMiddle);
 
     const auto menuFrames = renderFrames(ART_MENU_BUTTON, s);
@@ -245,31 +246,31 @@ void MapScreen::createHUD() {
                                            });
     _menuButton->name = "menuButton";
     _hud->addChild(_menuButton);
-    setRight(*_menuButton, w - MENU_RIGHT * s);
+    setRight(*_menuButton, w - HUD.menuRight * s);
     setCentreY(*_menuButton, barMiddle);
     _menuButton->activate();
 
-    const auto starFrames = renderFrames(ART_STAR, HUD_STAR_SCALE * s);
+    const auto starFrames = renderFrames(ART_STAR, HUD.starScale * s);
     _stars = std::make_shared<RankingDisplay>(starFrames.at(0), starFrames.size() > 1 ? starFrames[1] : starFrames[0],
                                               5, s, 5, profile.fame());
     _stars->name = "fameStars";
     _hud->addChild(_stars);
-    setRight(*_stars, boundsInParent(*_menuButton).x - STARS_GAP * s);
+    setRight(*_stars, boundsInParent(*_menuButton).x - HUD.starsGap * s);
     setCentreY(*_stars, barMiddle);
 
-    auto fameLabel = std::make_shared<TextDisplay>(LOC_FAME, HUD_TEXT_SIZE, 0xFFFFFF, s);
+    auto fameLabel = std::make_shared<TextDisplay>(SharedText::FAME, HUD.textSize, 0xFFFFFF, s);
     fameLabel->name = "fameLabel";
     _hud->addChild(fameLabel);
-    setRight(*fameLabel, boundsInParent(*_stars).x - FAME_LABEL_GAP * s);
+    setRight(*fameLabel, boundsInParent(*_stars).x - HUD.fameLabelGap * s);
     setCentreY(*fameLabel, barMiddle);
 
     _mute = std::make_shared<MuteToggle>();
     _mute->name = "muteToggle";
     _hud->addChild(_mute);
-    setLeft(*_mute, CORNER_MARGIN * s);
+    setLeft(*_mute, HUD.cornerMargin * s);
     {
         const rt::Rect b = boundsInParent(*_mute);
-        _mute->y += h - CORNER_MARGIN * s - (b.y + b.height);
+        _mute->y += h - HUD.cornerMargin * s - (b.y + b.height);
     }
 
     if (ServerInterface::instance().loggedIn() &&
@@ -288,19 +289,9 @@ void MapScreen::show(rt::Container& parent) {
     _zoom = _map->addEventListener(rt::EventType::Zoom, [this](rt::Event& e) { onZoom(e); });
     _press = _map->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) { onPress(e); });
 
-    const GlobalUtil& g = GlobalUtil::instance();
-    const auto& button = _tutorial->tutorialButton();
-    parent.addChild(button);
-    {
-        const rt::Rect b = boundsInParent(*button);
-        button->x += g.fullScreenWidth - CORNER_MARGIN * g.scaleFactor - (b.x + b.width);
-        button->y += g.fullScreenHeight - CORNER_MARGIN * g.scaleFactor - (b.y + b.height);
-    }
-    // Recorded and saved at once: it opens by itself once a profile, even if the game ends while it shows.
-    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL_KEY)) {
-        disableAll();
-        _tutorial->showTutorial([this] { enableAll(); });
-    }
+    // Recorded at once: it opens by itself once a profile, even if the game ends while it shows.
+    _tutorial->attach(parent, Anchor::BottomRight, HUD.cornerMargin, TUTORIAL, [this] { disableAll(); },
+                      [this] { enableAll(); });
     if (_showDay) startDayBanner();
     rt::Analytics::event(USAGE_EVENT);
     SoundUtil::playBGM(BGM_HUB);
@@ -309,9 +300,9 @@ void MapScreen::show(rt::Container& parent) {
 void MapScreen::startDayBanner() {
     const GlobalUtil& g = GlobalUtil::instance();
     const double w = g.fullScreenWidth, middle = g.fullScreenHeight / 2.0, sf = g.scaleFactor;
-    auto tour = std::make_shared<TextDisplay>(LOC_QZTOUR, BANNER_SIZE, 0xFFFFFF, sf, 0.7, false);
+    auto tour = std::make_shared<TextDisplay>(LOC_QZTOUR, BANNER.size, 0xFFFFFF, sf, 0.7, false);
     auto day = std::make_shared<TextDisplay>(
-        lprintf(LOC_DAY, {{"day", std::to_string(PlayerData::instance().currentDay())}}), BANNER_SIZE, 0xFFFFFF, sf,
+        lprintf(LOC_DAY, {{"day", std::to_string(PlayerData::instance().currentDay())}}), BANNER.size, 0xFFFFFF, sf,
         0.7, false);
     tour->name = "bannerTour";
     day->name = "bannerDay";
@@ -324,32 +315,32 @@ void MapScreen::startDayBanner() {
     // Their origins are their centres.
     const rt::Rect a = tour->getBounds(tour.get()), b = day->getBounds(day.get());
     tour->x = -a.width / 2;
-    tour->y = middle - BANNER_GAP * sf - (a.y + a.height);
+    tour->y = middle - BANNER.gap * sf - (a.y + a.height);
     day->x = w + b.width / 2;
-    day->y = middle + BANNER_GAP * sf - b.y;
+    day->y = middle + BANNER.gap * sf - b.y;
 
     std::weak_ptr<TextDisplay> weakTour = tour, weakDay = day;
     auto leave = [this, weakTour, weakDay, sf] {
         const auto t = weakTour.lock(), d = weakDay.lock();
         if (!t || !d) return;
         auto grow = [](const std::shared_ptr<TextDisplay>& text, double y, std::function<void()> done) {
-            rt::Tween::to(text, BANNER_LEAVE,
-                          {{rt::Prop::ScaleX, BANNER_GROWTH}, {rt::Prop::ScaleY, BANNER_GROWTH}, {rt::Prop::Alpha, 0},
+            rt::Tween::to(text, BANNER.leave,
+                          {{rt::Prop::ScaleX, BANNER.growth}, {rt::Prop::ScaleY, BANNER.growth}, {rt::Prop::Alpha, 0},
                            {rt::Prop::Y, y}},
                           {.onComplete = std::move(done)});
         };
-        grow(t, t->y - BANNER_DRIFT * sf, [weakTour] {
+        grow(t, t->y - BANNER.drift * sf, [weakTour] {
             if (auto text = weakTour.lock()) text->removeFromParent();
         });
-        grow(d, d->y + BANNER_DRIFT * sf, [this, weakDay] {
+        grow(d, d->y + BANNER.drift * sf, [this, weakDay] {
             if (auto text = weakDay.lock()) text->removeFromParent();
             _banner.clear();
         });
     };
-    rt::Tween::to(tour, BANNER_SLIDE, {{rt::Prop::X, w / 2}}, {.delay = BANNER_DELAY, .ease = rt::Ease::CubicOut});
-    rt::Tween::to(day, BANNER_SLIDE, {{rt::Prop::X, w / 2}},
-                  {.delay = BANNER_DELAY, .ease = rt::Ease::CubicOut, .onComplete = [this, leave] {
-                       if (_root) rt::Tween::delayedCall(_root.get(), BANNER_STAY, leave);
+    rt::Tween::to(tour, BANNER.slide, {{rt::Prop::X, w / 2}}, {.delay = BANNER.delay, .ease = rt::Ease::CubicOut});
+    rt::Tween::to(day, BANNER.slide, {{rt::Prop::X, w / 2}},
+                  {.delay = BANNER.delay, .ease = rt::Ease::CubicOut, .onComplete = [this, leave] {
+                       if (_root) rt::Tween::delayedCall(_root.get(), BANNER.stay, leave);
                    }});
 }
 
@@ -450,40 +441,17 @@ int MapScreen::lockStars(size_t place) const {
 
 bool MapScreen::hasPadlock(size_t place) const { return place < _locks.size() && _locks[place].padlock; }
 
-void MapScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void MapScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void MapScreen::remove() {
     // The listeners on the parent would outlive the map; the others end with it.
     _move.disconnect();
     _release.disconnect();
-    for (const auto& place : _places) place->remove();
-    if (_menuButton) _menuButton->remove();
     if (_panning) _panning->cleanUp();
-    if (_tutorial) _tutorial->remove();
-    if (_menu) _menu->remove();
-    if (_mute) _mute->remove();
-    if (_stars) _stars->remove();
-    if (_assignments) _assignments->remove();
+    ScreenLayout::release(_places, _menuButton, _tutorial, _menu, _mute, _stars, _assignments);
     // The banner's animations and delayed calls belong to the root's subtree.
     if (_root) rt::Tween::teardown(*_root);
-    _places.clear();
     _locks.clear();
     _banner.clear();
-    _panning.reset();
-    _tutorial.reset();
-    _menu.reset();
-    _mute.reset();
-    _stars.reset();
-    _assignments.reset();
-    _menuButton.reset();
-    _hud.reset();
-    _map.reset();
-    _root.reset();
+    ScreenLayout::release(_panning, _hud, _map, _root);
     _parent = nullptr;
 }
 

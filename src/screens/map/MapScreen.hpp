@@ -12,7 +12,9 @@
 #include "runtime/display/EventDispatcher.hpp"
 #include "runtime/event/Connection.hpp"
 #include "runtime/geom/Rect.hpp"
-#include "screens/IScreen.hpp"
+#include "screens/HubScreen.hpp"
+#include "screens/SharedText.hpp"
+#include "screens/TutorialPages.hpp"
 
 namespace zandrel {
 
@@ -31,10 +33,8 @@ class Tutorial;
 // the status bar with cash, fame, the menu, the music switch and, for a
 // logged-in player, the assignment board. Arriving after a login or a gig
 // (data true) the day is announced.
-class MapScreen : public IScreen {
+class MapScreen : public HubScreen {
 public:
-    static constexpr const char* LOC_MONEY = "vtStr318";
-    static constexpr const char* LOC_FAME = "vtStr184";
     static constexpr const char* LOC_QZTOUR = "vtStr081";
     static constexpr const char* LOC_DAY = "vtStr123";
     static constexpr const char* LOC_MUSTLOG = "vtStr562";
@@ -44,9 +44,7 @@ public:
     static constexpr const char* ART_STAR = "NetworkStar";  // frame 1 filled, frame 2 empty
     static constexpr const char* ART_BAR = "NetworkFilterBack";
     static constexpr const char* ART_MENU_BUTTON = "MapMenuButton";
-    static constexpr const char* TUTORIAL_PAGES = "TutorialScreenMap";
-    static constexpr const char* TUTORIAL_KEY = "map";
-    static constexpr const char* BGM_HUB = "BGMHub";
+    static constexpr TutorialPages TUTORIAL{"TutorialScreenMap", "map"};
     static constexpr const char* USAGE_EVENT = "mapScreen";
 
     // The map and its places are rasterised this much larger than the
@@ -110,8 +108,6 @@ public:
 
     void init(std::function<void()> ready, const ScreenData& data) override;
     void show(rt::Container& parent) override;
-    void pause() override;
-    void resume() override;
     void remove() override;
 
     // For inspection.

@@ -5,7 +5,6 @@
 namespace zandrel {
 
 namespace {
-constexpr double INACTIVE_ALPHA = 0.5;
 constexpr double PULSE_SCALE = 1.1;
 constexpr double PULSE_SECONDS = 0.1;
 }  // namespace
@@ -13,30 +12,16 @@ constexpr double PULSE_SECONDS = 0.1;
 ClickableObject::ClickableObject(BitmapSequenceItemPtr picture, Callback callback, int tag_)
     : tag(tag_), _callback(std::move(callback)), _bitmap(std::make_shared<PictureBitmap>(picture)) {
     addChild(_bitmap);
-    alpha = INACTIVE_ALPHA;
     _click = addEventListener(rt::EventType::Click, [this](rt::Event&) {
-        if (!_active) return;
+        if (!isActive()) return;
         onClick();
     });
-}
-
-void ClickableObject::activate() {
-    if (_removed) return;
-    _active = true;
-    alpha = 1;
-}
-
-void ClickableObject::deactivate() {
-    if (_removed) return;
-    _active = false;
-    alpha = INACTIVE_ALPHA;
 }
 
 void ClickableObject::setPicture(const BitmapSequenceItemPtr& picture) { _bitmap->show(picture); }
 
 void ClickableObject::remove() {
-    _removed = true;
-    _active = false;
+    markRemoved();
     // The pulse's tweens are owned by this object; none may run on it afterwards.
     _click.disconnect();
     rt::Tween::teardown(*this);
@@ -46,7 +31,7 @@ void ClickableObject::remove() {
 
 void ClickableObject::onClick() {
     if (auto call = _callback) call(*this);
-    if (_removed) return;
+    if (isRemovedWidget()) return;
     std::weak_ptr<rt::DisplayObject> self = shared_from_this();
     // Starting again from the present scale replaces a pulse under way.
     rt::Tween::to(shared_from_this(), PULSE_SECONDS, {{rt::Prop::ScaleX, PULSE_SCALE}, {rt::Prop::ScaleY, PULSE_SCALE}},

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
-#include "runtime/display/Container.hpp"
+#include "screens/misc/ActiveWidget.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 
 namespace zandrel {
@@ -12,18 +12,15 @@ namespace zandrel {
 // A one-picture click target. A click calls the callback with the object,
 // then the object pulses to 1.1 times its size and back (0.1 s each way).
 // It starts inactive (half opacity, deaf) until activate.
-class ClickableObject : public rt::Container {
+class ClickableObject : public ActiveWidget {
 public:
     using Callback = std::function<void(ClickableObject&)>;
 
     ClickableObject(BitmapSequenceItemPtr picture, Callback callback, int tag = 0);
 
-    void activate();
-    void deactivate();
     // Stops the pulse and the listening, detaches it and drops the callback.
     virtual void remove();
 
-    bool isActive() const { return _active; }
     // Shows another picture (subclasses that change content).
     void setPicture(const BitmapSequenceItemPtr& picture);
 
@@ -37,8 +34,6 @@ private:
 
     rt::Connection _click;
     std::shared_ptr<PictureBitmap> _bitmap;
-    bool _active = false;
-    bool _removed = false;
 };
 
 using ClickableObjectPtr = std::shared_ptr<ClickableObject>;

@@ -3,11 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace rt {
-class BitmapData;
-class Container;
-class DisplayObject;
-}  // namespace rt
+#include "runtime/display/DisplayFwd.hpp"
 
 namespace zandrel {
 

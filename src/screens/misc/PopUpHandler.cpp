@@ -8,6 +8,7 @@
 #include "runtime/display/Container.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/misc/Overlay.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/TextDisplay.hpp"
@@ -22,8 +23,6 @@ constexpr double FONT_SIZE = 30;
 constexpr double TEXT_WIDTH = 0.85;   // of the background's width
 constexpr double TEXT_LEFT = -0.4;    // of the background's width
 constexpr double TEXT_CENTRE = -0.15;  // of the background's height, from the centre
-constexpr double BUTTON_X = 0.15;     // of the width, either side, for Yes and No
-constexpr double BUTTON_Y = 0.3;      // of the height, below the centre
 
 }  // namespace
 
@@ -59,13 +58,14 @@ PopUpHandler::PopUpHandler(Enforcer) {
 
     auto first = [this](Button&) { onFirstCallback(); };
     auto second = [this](Button&) { onSecondCallback(); };
-    _yesButton = std::make_shared<PopUpButton>(ART_BUTTON, LOC_YES, sf, first, 0);
-    _noButton = std::make_shared<PopUpButton>(ART_BUTTON, LOC_NO, sf, second, 0);
-    _okButton = std::make_shared<PopUpButton>(ART_BUTTON, LOC_OK, sf, first, 0);
-    _yesButton->x = -BUTTON_X * _width;
-    _noButton->x = BUTTON_X * _width;
-    _okButton->x = 0;
-    for (const auto& b : {_yesButton, _noButton, _okButton}) b->y = BUTTON_Y * _height;
+    auto button = [&](const PanelPiece& piece, const PopUpButton::Callback& callback) {
+        auto b = std::make_shared<PopUpButton>(piece.art, piece.text, sf, callback, 0);
+        ScreenLayout::put(*b, piece, _width, _height);
+        return b;
+    };
+    _yesButton = button(YES_BUTTON, first);
+    _noButton = button(NO_BUTTON, second);
+    _okButton = button(OK_BUTTON, first);
 }
 
 PopUpHandler::~PopUpHandler() {

@@ -7,12 +7,9 @@
 
 #include "quorvengine/DisplayableText.hpp"
 #include "quorvengine/utils/ProcessWide.hpp"
+#include "runtime/display/DisplayFwd.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/misc/PopUpButton.hpp"
-
-namespace rt {
-class Container;
-class TextField;
-}  // namespace rt
 
 namespace zandrel {
 
@@ -24,11 +21,15 @@ class PictureBitmap;
 // and grows it again; there is never more than one.
 class PopUpHandler : public ProcessWide<PopUpHandler> {
 public:
-    static constexpr const char* LOC_YES = "vtStr554";
-    static constexpr const char* LOC_NO = "vtStr334";
-    static constexpr const char* LOC_OK = "vtStr339";
     static constexpr const char* ART_BACKGROUND = "MapPopUpBG";
-    static constexpr const char* ART_BUTTON = "MapPopUpButton";
+    // The question's Yes and No and the notice's OK; places in shares of the
+    // panel's size from its centre.
+    static constexpr PanelPiece YES_BUTTON{.name = "popUpYes", .art = "MapPopUpButton", .x = -0.15, .y = 0.3,
+                                           .text = "vtStr554", .offset = PanelOffset::Shares};
+    static constexpr PanelPiece NO_BUTTON{.name = "popUpNo", .art = "MapPopUpButton", .x = 0.15, .y = 0.3,
+                                          .text = "vtStr334", .offset = PanelOffset::Shares};
+    static constexpr PanelPiece OK_BUTTON{.name = "popUpOk", .art = "MapPopUpButton", .x = 0, .y = 0.3,
+                                          .text = "vtStr339", .offset = PanelOffset::Shares};
     static constexpr double GROW_SECONDS = 0.6;
     static constexpr double SHRINK_SECONDS = 0.4;
 

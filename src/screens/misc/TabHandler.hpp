@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "runtime/display/Container.hpp"
+#include "runtime/display/DisplayFwd.hpp"
 #include "screens/misc/TabItem.hpp"
-
-namespace rt {
-class Clip;
-}
 
 namespace zandrel {
 

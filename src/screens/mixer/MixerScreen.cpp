@@ -170,7 +170,7 @@ void MixerScreen::init(std::function<void()> ready, const ScreenData& data) {
 
     initMenu();
     _scroller = std::make_unique<ScrollingUtil>([this](double delta) { setOffset(_offset - delta); });
-    _tutorial = std::make_shared<Tutorial>(TUTORIAL_PAGES, [this](ClickableObject&) {
+    _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
     });
@@ -745,7 +745,7 @@ void MixerScreen::show(rt::Container& parent) {
     const rt::Rect b = tb->getBounds(&parent);
     tb->x += g.fullScreenWidth - LAYOUT.cornerMargin * g.scaleFactor - (b.x + b.width);
     tb->y += g.fullScreenHeight - LAYOUT.cornerMargin * g.scaleFactor - (b.y + b.height);
-    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL_KEY)) {
+    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL.key)) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
     }

@@ -10,6 +10,7 @@
 #include "runtime/event/Connection.hpp"
 #include "runtime/geom/Point.hpp"
 #include "screens/IScreen.hpp"
+#include "screens/TutorialPages.hpp"
 #include "screens/misc/Button.hpp"
 #include "screens/misc/InputText.hpp"
 #include "screens/mixer/MixerSample.hpp"
@@ -44,8 +45,7 @@ public:
     static constexpr const char* LOC_UNSAVEDEXIT = "vtStr566";
     static constexpr const char* LOC_SAVEFAILED = "vtStr030";
 
-    static constexpr const char* TUTORIAL_PAGES = "TutorialScreenMixer";
-    static constexpr const char* TUTORIAL_KEY = "mixer";
+    static constexpr TutorialPages TUTORIAL{"TutorialScreenMixer", "mixer"};
     static constexpr const char* USAGE_EVENT = "mixerScreen";
 
     static constexpr int TOTAL_SEC = 180;

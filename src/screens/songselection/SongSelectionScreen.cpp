@@ -152,7 +152,7 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
     _back->addChild(dim);
 
     if (!_venue) {
-        _tutorial = std::make_shared<Tutorial>(TUTORIAL_PAGES, [this](ClickableObject&) {
+        _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) {
             disableAll();
             _tutorial->showTutorial([this] { enableAll(); });
         });
@@ -227,8 +227,8 @@ void SongSelectionScreen::buildMenu(double s) {
             _menu->addChild(field);
             return field;
         };
-        _cashField = line(LOC_MONEY, PlayerData::instance().cash(), NAME_CASH, bar.y + bar.height * 0.3);
-        _costField = line(LOC_COST, BackgroundReference::getCost(), NAME_COST, bar.y + bar.height * 0.7);
+        _cashField = line(SharedText::MONEY, PlayerData::instance().cash(), NAME_CASH, bar.y + bar.height * 0.3);
+        _costField = line(SharedText::COST, BackgroundReference::getCost(), NAME_COST, bar.y + bar.height * 0.7);
     } else {
         for (const ActionArt& a : STUDIO_LEFT) add(a.tag, a.art, left, true);
         add(DELETE, ART_DELETE, right, false);
@@ -367,16 +367,14 @@ void SongSelectionScreen::show(rt::Container& parent) {
         button(ADD)->activate();
         const auto& tb = _tutorial->tutorialButton();
         parent.addChild(tb);
-        const rt::Rect b = boundsInParent(*tb);
-        tb->x += g.fullScreenWidth - CORNER_MARGIN * g.scaleFactor - (b.x + b.width);
-        tb->y += CORNER_MARGIN * g.scaleFactor - b.y;
+        ScreenLayout::putInCorner(*tb, Anchor::TopRight, CORNER_MARGIN);
     }
     button(EXIT)->activate();
     _enabled = true;
     _dim->alpha = 0;
     _list->x = _listX + g.fullScreenWidth;
     _menu->y = _menuY + boundsInParent(*_menu).height;
-    if (!_venue && PlayerData::instance().isTutorialFirstTime(TUTORIAL_KEY)) {
+    if (!_venue && PlayerData::instance().isTutorialFirstTime(TUTORIAL.key)) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
     }
@@ -444,7 +442,7 @@ void SongSelectionScreen::perform() {
     PlayerData& profile = PlayerData::instance();
     const int64_t cost = BackgroundReference::getCost();
     if (profile.cash() < cost) {
-        showNotice(LOC_NOMONEY);
+        showNotice(SharedText::NO_MONEY);
         return;
     }
     // The request must stand before anything is paid: a song that cannot be
@@ -536,7 +534,7 @@ void SongSelectionScreen::uploadSong() {
 void SongSelectionScreen::onPublish(int id, unsigned status, const std::optional<std::string>& text) {
     if (!_parent) return;
     if (status != RequestHandler::SUCCESS || !text) {
-        showNotice(LOC_NOTCONNECT);
+        showNotice(SharedText::NOT_CONNECTED);
         return;
     }
     nlohmann::json reply;
@@ -572,36 +570,16 @@ void SongSelectionScreen::enableAll() {
     if (_tutorial) _tutorial->tutorialButton()->activate();
 }
 
-void SongSelectionScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void SongSelectionScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void SongSelectionScreen::remove() {
     _press.disconnect();
     _move.disconnect();
     _release.disconnect();
-    for (const auto& row : _rows) row->remove();
     for (const Action& a : _actions) a.button->remove();
-    for (const auto& t : _toggles) t->remove();
-    if (_scroll) _scroll->cleanUp();
-    if (_tutorial) _tutorial->remove();
-    if (_main) rt::Tween::teardown(*_main);
-    _rows.clear();
     _actions.clear();
-    _toggles.clear();
-    _scroll.reset();
-    _tutorial.reset();
-    _cashField.reset();
-    _costField.reset();
-    _list.reset();
-    _menu.reset();
-    _filters.reset();
-    _back.reset();
-    _dim.reset();
-    _main.reset();
+    if (_scroll) _scroll->cleanUp();
+    ScreenLayout::release(_rows, _toggles, _tutorial);
+    if (_main) rt::Tween::teardown(*_main);
+    ScreenLayout::release(_scroll, _cashField, _costField, _list, _menu, _filters, _back, _dim, _main);
     _parent = nullptr;
     _enabled = false;
 }

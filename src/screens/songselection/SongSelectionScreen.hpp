@@ -6,19 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "screens/IScreen.hpp"
+#include "runtime/display/DisplayFwd.hpp"
+#include "screens/HubScreen.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/ScreenRequests.hpp"
 #include <nlohmann/json.hpp>
 
+#include "screens/SharedText.hpp"
+#include "screens/TutorialPages.hpp"
 #include "screens/misc/Button.hpp"
 #include "screens/misc/ToggleObject.hpp"
 #include "screens/songselection/SongSelection.hpp"
-
-namespace rt {
-class Container;
-class TextField;
-}  // namespace rt
 
 namespace zandrel {
 
@@ -30,22 +28,18 @@ class Tutorial;
 // songs, with the cash and the venue's cost, to perform as a paid gig or to
 // practise; in the studio the own songs, to add, edit, delete, publish or
 // practise.
-class SongSelectionScreen : public IScreen {
+class SongSelectionScreen : public HubScreen {
 public:
     static constexpr const char* LOC_DIFFICULTY = "vtStr132";
-    static constexpr const char* LOC_MONEY = "vtStr318";
-    static constexpr const char* LOC_COST = "vtStr102";
     static constexpr const char* LOC_SHOWALL = "vtStr453";
     static constexpr const char* LOC_TALLIMO = "vtStr078";
     static constexpr const char* LOC_CREATED = "vtStr114";
-    static constexpr const char* LOC_NOMONEY = "vtStr556";
     static constexpr const char* LOC_DELETE = "vtStr034";
     static constexpr const char* LOC_PUBLISH = "vtStr390";
     static constexpr const char* LOC_ALREADY = "vtStr465";
     static constexpr const char* LOC_PUBLISHING = "vtStr392";
     static constexpr const char* LOC_PUBSUCCESS = "vtStr572";
     static constexpr const char* LOC_PUBFAILURE = "vtStr468";
-    static constexpr const char* LOC_NOTCONNECT = "vtStr103";
     // The studio, where the mixer belongs: named when the mixer cannot be opened.
     static constexpr const char* LOC_STUDIO = "vtStr598";
 
@@ -62,9 +56,7 @@ public:
     static constexpr const char* ART_EDIT = "SongListEdit";
     static constexpr const char* ART_UPLOAD = "SongListUpload";
     static constexpr const char* ART_DELETE = "SongListDelete";
-    static constexpr const char* TUTORIAL_PAGES = "TutorialScreenSongSelectMixer";
-    static constexpr const char* TUTORIAL_KEY = "songSelectMix";
-    static constexpr const char* BGM_HUB = "BGMHub";
+    static constexpr TutorialPages TUTORIAL{"TutorialScreenSongSelectMixer", "songSelectMix"};
     static constexpr const char* USAGE_EVENT = "songSelectionScreen";
 
     static constexpr const char* NAME_BACKGROUND = "background";
@@ -93,8 +85,6 @@ public:
 
     void init(std::function<void()> ready, const ScreenData& data) override;
     void show(rt::Container& parent) override;
-    void pause() override;
-    void resume() override;
     void remove() override;
 
     // Twice the notes per second: 2000 n / L, truncated; 0 without a length.

@@ -24,17 +24,14 @@ namespace zandrel {
 
 namespace {
 
-// Where the controls stand, in design units from the panel's centre.
-constexpr double FIELD_X = 60;
-constexpr double USER_Y = -105;
-constexpr double PASSWORD_Y = -30;
-constexpr double LABEL_SIZE = 26;
-constexpr double LABEL_GAP = 12;  // between a label and its field
-constexpr double MARGIN = 10;     // labels stay this far inside the panel art
-constexpr uint32_t INK = 0x2B2140;
-constexpr double LOGIN_Y = 55;
-constexpr double LOWER_Y = 140;
-constexpr double LOWER_X = 105;  // Register left of the centre, guest right of it
+// The fields' labels: size, gap to their field and the margin they keep
+// inside the panel art (design units), and ink.
+struct LabelLook {
+    double size, gap, margin;
+    uint32_t ink;
+};
+constexpr LabelLook LABEL{.size = 26, .gap = 12, .margin = 10, .ink = 0x2B2140};
+// The panel rises into the centre after a delay.
 constexpr double RISE_DELAY = 0.5;
 constexpr double RISE_SECONDS = 0.7;
 
@@ -57,38 +54,35 @@ auto LoginPopUp::whileAlive(F f) {
 LoginPopUp::LoginPopUp() {
     const double s = sf();
     _panel = std::make_shared<rt::Container>();
-    _panel->name = NAME_PANEL;
-    _background = ScreenLayout::picture(ART_PANEL, s, false);
+    _panel->name = PANEL.name;
+    _background = ScreenLayout::picture(PANEL.art, s, false);
     _panel->addChild(_background);
 
-    auto field = [&](const char* name, bool masked, std::optional<std::string> only, double y, const char* label) {
-        auto input = std::make_shared<InputText>(picture(ART_INPUT), masked, MAX_CHARS, std::move(only));
-        input->name = name;
-        input->x = FIELD_X * s;
-        input->y = y * s;
+    auto field = [&](const PanelPiece& piece, bool masked, std::optional<std::string> only) {
+        auto input = std::make_shared<InputText>(picture(piece.art), masked, MAX_CHARS, std::move(only));
+        ScreenLayout::put(*input, piece);
         _panel->addChild(input);
-        auto text = std::make_shared<TextDisplay>(label, LABEL_SIZE, INK, s, 0.7, false);
-        text->name = label;
-        text->x = input->x - input->width() / 2 - LABEL_GAP * s - text->width() / 2;
+        auto text = std::make_shared<TextDisplay>(piece.text, LABEL.size, LABEL.ink, s, 0.7, false);
+        text->name = piece.text;
+        text->x = input->x - input->width() / 2 - LABEL.gap * s - text->width() / 2;
         text->y = input->y;
         _panel->addChild(text);
-        Localization::fixAlignment(*text, *_background, MARGIN * s);
+        Localization::fixAlignment(*text, *_background, LABEL.margin * s);
         return input;
     };
-    _user = field(NAME_USER, false, std::string(InputText::DEFAULT_RESTRICT), USER_Y, LOC_USERNAME);
-    _password = field(NAME_PASSWORD, true, std::nullopt, PASSWORD_Y, LOC_PASSWORD);
+    _user = field(USER_FIELD, false, std::string(InputText::DEFAULT_RESTRICT));
+    _password = field(PASSWORD_FIELD, true, std::nullopt);
 
-    auto button = [&](const char* skin, const char* label, Tag tag, const char* name, double x, double y) {
-        auto b = std::make_shared<PopUpButton>(skin, label, s, [this](Button& pressed) { onButton(pressed); }, tag);
-        b->name = name;
-        b->x = x * s;
-        b->y = y * s;
+    auto button = [&](const PanelPiece& piece, Tag tag) {
+        auto b = std::make_shared<PopUpButton>(piece.art, piece.text, s, [this](Button& pressed) { onButton(pressed); },
+                                               tag);
+        ScreenLayout::put(*b, piece);
         _panel->addChild(b);
         return b;
     };
-    _login = button(ART_LOGIN, LOC_LOGIN, LOGIN, NAME_LOGIN, 0, LOGIN_Y);
-    _register = button(ART_REGISTER, LOC_REGISTER, REGISTER, NAME_REGISTER, -LOWER_X, LOWER_Y);
-    _guest = button(ART_GUEST, LOC_PLAYGUEST, GUEST, NAME_GUEST, LOWER_X, LOWER_Y);
+    _login = button(LOGIN_BUTTON, LOGIN);
+    _register = button(REGISTER_BUTTON, REGISTER);
+    _guest = button(GUEST_BUTTON, GUEST);
 
     _registration = std::make_unique<RegistrationPopUp>();
 }
@@ -160,14 +154,14 @@ void LoginPopUp::onLoginReply(const std::string& typedName, const std::string& t
     switch (reply.outcome) {
         case ReplyOutcome::ACCEPTED: acceptLogin(typedPassword, reply); return;
         case ReplyOutcome::REFUSED:
-            PopUpHandler::instance().showNotification(*_parent, LOC_ERROR, whileAlive([this] { enableAll(); }));
+            PopUpHandler::instance().showNotification(*_parent, SharedText::ERROR_OCCURRED, whileAlive([this] { enableAll(); }));
             return;
         case ReplyOutcome::OTHER: offerOffline(typedName, typedPassword, reply.msg); return;
         case ReplyOutcome::UNREADABLE:
-            offerOffline(typedName, typedPassword, Localization::getTranslation(LOC_ERROR));
+            offerOffline(typedName, typedPassword, Localization::getTranslation(SharedText::ERROR_OCCURRED));
             return;
         case ReplyOutcome::NO_ANSWER:
-            offerOffline(typedName, typedPassword, Localization::getTranslation(LOC_NOTCONNECT));
+            offerOffline(typedName, typedPassword, Localization::getTranslation(SharedText::NOT_CONNECTED));
             return;
     }
 }
@@ -247,7 +241,7 @@ void LoginPopUp::onPolicy(unsigned status, const std::optional<std::string>& tex
     auto again = whileAlive([this] { enableAll(); });
     PopUpHandler& popUp = PopUpHandler::instance();
     if (status != RequestHandler::SUCCESS) {
-        popUp.showNotification(*_parent, LOC_NOTCONNECT, again);
+        popUp.showNotification(*_parent, SharedText::NOT_CONNECTED, again);
         return;
     }
     auto policy = ServerReply::readPolicy(status, text);

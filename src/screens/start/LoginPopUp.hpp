@@ -6,6 +6,8 @@
 
 #include "runtime/display/Container.hpp"
 #include "runtime/event/Connection.hpp"
+#include "screens/ScreenLayout.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/misc/InputText.hpp"
 #include "screens/misc/PopUpButton.hpp"
 #include "server/ServerReply.hpp"
@@ -19,35 +21,22 @@ class RegistrationPopUp;
 // that starts a game ends on the town map with its day banner.
 class LoginPopUp {
 public:
-    static constexpr const char* LOC_LOGIN = "vtStr284";
-    static constexpr const char* LOC_REGISTER = "vtStr409";
-    static constexpr const char* LOC_PLAYGUEST = "vtStr374";
-    static constexpr const char* LOC_USERNAME = "vtStr535";
-    static constexpr const char* LOC_PASSWORD = "vtStr353";
+    // The panel and its pieces, places in design units from its centre; a
+    // field's text is the label left of it.
+    static constexpr PanelPiece PANEL{"loginPanel", "MapPopUpBG"};
+    static constexpr PanelPiece USER_FIELD{"userName", "StartInputBack", 60, -105, "vtStr535"};
+    static constexpr PanelPiece PASSWORD_FIELD{"password", "StartInputBack", 60, -30, "vtStr353"};
+    static constexpr PanelPiece LOGIN_BUTTON{"login", "StartLoginBack", 0, 55, "vtStr284"};
+    static constexpr PanelPiece REGISTER_BUTTON{"register", "StartRegisterBack", -105, 140, SharedText::REGISTER};
+    static constexpr PanelPiece GUEST_BUTTON{"guest", "StartGuestBack", 105, 140, "vtStr374"};
+    static constexpr int MAX_CHARS = 20;
+
     static constexpr const char* LOC_WELCOME = "vtStr543";
     static constexpr const char* LOC_WBACK = "vtStr541";
     static constexpr const char* LOC_OFFLINE = "vtStr475";
     static constexpr const char* LOC_OFFUSER = "vtStr473";
     static constexpr const char* LOC_NOLOCAL = "vtStr335";
-    static constexpr const char* LOC_ERROR = "vtStr030";
-    static constexpr const char* LOC_NOTCONNECT = "vtStr103";
     static constexpr const char* LOC_UNABLE = "vtStr567";
-
-    static constexpr const char* ART_PANEL = "MapPopUpBG";
-    static constexpr const char* ART_LOGIN = "StartLoginBack";
-    static constexpr const char* ART_REGISTER = "StartRegisterBack";
-    static constexpr const char* ART_GUEST = "StartGuestBack";
-    static constexpr const char* ART_INPUT = "StartInputBack";
-
-    static constexpr int MAX_CHARS = 20;
-
-    // The pieces' names, for lookups by name.
-    static constexpr const char* NAME_PANEL = "loginPanel";
-    static constexpr const char* NAME_USER = "userName";
-    static constexpr const char* NAME_PASSWORD = "password";
-    static constexpr const char* NAME_LOGIN = "login";
-    static constexpr const char* NAME_REGISTER = "register";
-    static constexpr const char* NAME_GUEST = "guest";
 
     // The buttons' tags.
     enum Tag { LOGIN, REGISTER, GUEST };

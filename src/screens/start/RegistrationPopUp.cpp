@@ -330,7 +330,7 @@ void RegistrationPopUp::build() {
     _agree->activate();
     _panel->addChild(_agree);
 
-    _register = std::make_shared<PopUpButton>(ART_SEND, LOC_REGISTER, s, [this](Button&) { onSend(); });
+    _register = std::make_shared<PopUpButton>(ART_SEND, SharedText::REGISTER, s, [this](Button&) { onSend(); });
     _register->name = NAME_REGISTER;
     _register->x = SEND_X * s;
     _register->y = SEND_Y * s;
@@ -458,7 +458,7 @@ void RegistrationPopUp::onReply(unsigned status, const std::optional<std::string
             return;
         case ReplyOutcome::UNREADABLE:
         case ReplyOutcome::NO_ANSWER:
-            popUp.showNotification(*_parent, LOC_NOTCONNECT, again);
+            popUp.showNotification(*_parent, SharedText::NOT_CONNECTED, again);
             return;
     }
 }

@@ -8,17 +8,15 @@
 #include <vector>
 
 #include "runtime/display/Container.hpp"
+#include "runtime/display/DisplayFwd.hpp"
 #include "runtime/event/Connection.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/misc/InputText.hpp"
 #include "screens/misc/PopUpButton.hpp"
 #include "screens/misc/ToggleObject.hpp"
 #include "screens/misc/ToggleSwitchObject.hpp"
 #include "server/ServerInterface.hpp"
-
-namespace rt {
-class TextField;
-}
 
 namespace zandrel {
 
@@ -44,11 +42,9 @@ public:
     static constexpr const char* LOC_PLAST = "vtStr352";
     static constexpr const char* LOC_PEMAIL = "vtStr350";
     static constexpr const char* LOC_READ = "vtStr250";
-    static constexpr const char* LOC_REGISTER = "vtStr409";
     static constexpr const char* LOC_REGSEND = "vtStr451";
     static constexpr const char* LOC_DUPLICATE = "vtStr014";
     static constexpr const char* LOC_REQUIRED = "vtStr260";
-    static constexpr const char* LOC_NOTCONNECT = "vtStr103";
 
     static constexpr const char* ART_BACKGROUND = "RegistrationBack";
     static constexpr const char* ART_INPUT = "RegistrationInputBack";

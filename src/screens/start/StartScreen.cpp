@@ -126,13 +126,6 @@ void StartScreen::leave() {
 }
 
 // The title's sound (the hub music) is not part of the game yet.
-void StartScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void StartScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void StartScreen::remove() {
     if (_login) _login->remove();
     _login.reset();

@@ -5,7 +5,7 @@
 
 #include "runtime/display/Container.hpp"
 #include "runtime/event/Connection.hpp"
-#include "screens/IScreen.hpp"
+#include "screens/HubScreen.hpp"
 #include "screens/ScreenLayout.hpp"
 
 namespace zandrel {
@@ -17,11 +17,10 @@ class LoginPopUp;
 // The title screen, the first screen of every run: the town-square stage,
 // the logo, the band and the manager coming in one after another, the prompt
 // to tap and the language selector.
-class StartScreen : public IScreen {
+class StartScreen : public HubScreen {
 public:
     static constexpr const char* LOC_TAPTOSTART = "vtStr497";
     // The hub music, which every hub screen plays and which goes on between them.
-    static constexpr const char* BGM_HUB = "BGMHub";
     // Whether the title offers the language selector.
     static constexpr bool LANG_SELECTOR = true;
 
@@ -65,8 +64,6 @@ public:
 
     void init(std::function<void()> ready, const ScreenData& data) override;
     void show(rt::Container& parent) override;
-    void pause() override;
-    void resume() override;
     void remove() override;
 
     State state() const { return _state; }

@@ -39,7 +39,7 @@ void CandyStoreScreen::init(std::function<void()> ready, const ScreenData&) {
         _window->addItem(i < _pictures.size() ? _pictures[i] : nullptr, items[i].name, true, items[i].id);
     fillMenu();
     _picker = std::make_shared<ItemCountPopUp>();
-    _tutorial = std::make_shared<Tutorial>(TUTORIAL_PAGES, [this](ClickableObject&) { openTutorial(); });
+    _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) { openTutorial(); });
     ready();
 }
 
@@ -68,7 +68,7 @@ void CandyStoreScreen::show(rt::Container& parent) {
         button->y = g.fullScreenHeight - button->height() / 2 - CORNER_MARGIN * g.scaleFactor;
         _main->addChild(button);
         button->activate();
-        if (PlayerData::instance().isTutorialFirstTime(TUTORIAL_KEY)) openTutorial();
+        if (PlayerData::instance().isTutorialFirstTime(TUTORIAL.key)) openTutorial();
     });
 }
 
@@ -105,7 +105,7 @@ void CandyStoreScreen::onCount(int count) {
     PlayerData& profile = PlayerData::instance();
     if (!profile.buyItem(item->id, count, item->cost)) {
         // The cash no longer covers it (or the profile could not be written): nothing moved.
-        PopUpHandler::instance().showNotification(*_main, LOC_NOMONEY, [this] { _menu->enableAll(); });
+        PopUpHandler::instance().showNotification(*_main, SharedText::NO_MONEY, [this] { _menu->enableAll(); });
         return;
     }
     rt::Analytics::event(USAGE_EVENT, item->name, std::to_string(count));
@@ -117,25 +117,10 @@ void CandyStoreScreen::onCount(int count) {
     fillMenu();
 }
 
-void CandyStoreScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void CandyStoreScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void CandyStoreScreen::remove() {
-    if (_window) _window->remove();
-    if (_menu) _menu->remove();
-    if (_picker) _picker->remove();
-    if (_tutorial) _tutorial->remove();
+    ScreenLayout::release(_window, _menu, _picker, _tutorial);
     if (_main) rt::Tween::teardown(*_main);
-    _pictures.clear();
-    _window.reset();
-    _menu.reset();
-    _picker.reset();
-    _tutorial.reset();
-    _main.reset();
+    ScreenLayout::release(_pictures, _main);
 }
 
 }  // namespace zandrel

@@ -5,8 +5,10 @@
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
-#include "screens/IScreen.hpp"
+#include "screens/HubScreen.hpp"
 #include "screens/ScreenLayout.hpp"
+#include "screens/SharedText.hpp"
+#include "screens/TutorialPages.hpp"
 
 namespace zandrel {
 
@@ -17,14 +19,11 @@ class Tutorial;
 
 // The sweet shop: the consumables of the item table in a store window, a
 // card for each, and the amount picker to buy them in counts. No level gate.
-class CandyStoreScreen : public IScreen {
+class CandyStoreScreen : public HubScreen {
 public:
     static constexpr const char* LOC_BOUGHTFORPRICE = "vtStr592";
-    static constexpr const char* LOC_NOMONEY = "vtStr556";
-    static constexpr const char* BGM_HUB = "BGMHub";
     static constexpr const char* USAGE_EVENT = "candyStoreScreen";
-    static constexpr const char* TUTORIAL_PAGES = "TutorialScreenCandyStore";
-    static constexpr const char* TUTORIAL_KEY = "candyStore";
+    static constexpr TutorialPages TUTORIAL{"TutorialScreenCandyStore", "candyStore"};
 
     static constexpr const char* NAME_BACKGROUND = "candyStoreBackground";
     static constexpr LayoutPiece LAYOUT[] = {
@@ -39,8 +38,6 @@ public:
 
     void init(std::function<void()> ready, const ScreenData& data) override;
     void show(rt::Container& parent) override;
-    void pause() override;
-    void resume() override;
     void remove() override;
 
     // For inspection.

@@ -10,6 +10,7 @@
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/misc/Overlay.hpp"
 #include "screens/misc/PictureBitmap.hpp"
@@ -35,25 +36,21 @@ void centreAt(rt::DisplayObject& o, double cx, double cy) {
 ItemCountPopUp::ItemCountPopUp() {
     const double sf = GlobalUtil::instance().scaleFactor;
     _main = std::make_shared<rt::Container>();
-    _main->name = NAME_PANEL;
-    auto back = StorePictures::drawing(ART_BACKGROUND, sf);
+    _main->name = PANEL.name;
+    auto back = StorePictures::drawing(PANEL.art, sf);
     _width = back->bitmapData->width();
     _height = back->bitmapData->height();
     _main->addChild(std::make_shared<PictureBitmap>(back));
 
-    auto title = std::make_shared<TextDisplay>(LOC_SELAMT, TITLE_SIZE, 0x000000, sf, 0.7, true, 0.9 * _width / sf);
+    auto title = std::make_shared<TextDisplay>(PANEL.text, TITLE_SIZE, 0x000000, sf, 0.7, true, 0.9 * _width / sf);
     title->y = -0.4 * _height + title->height() / 2;
     _main->addChild(title);
 
-    _less = std::make_shared<ClickableObject>(StorePictures::drawing(ART_LESS, ARROW_SCALE * sf), [this](ClickableObject&) { onLess(); });
-    _less->name = NAME_LESS;
-    _less->x = -0.2 * _width;
-    _less->y = -0.15 * _height;
+    _less = std::make_shared<ClickableObject>(StorePictures::drawing(LESS_ARROW.art, ARROW_SCALE * sf), [this](ClickableObject&) { onLess(); });
+    ScreenLayout::put(*_less, LESS_ARROW, _width, _height);
     _main->addChild(_less);
-    _more = std::make_shared<ClickableObject>(StorePictures::drawing(ART_MORE, ARROW_SCALE * sf), [this](ClickableObject&) { onMore(); });
-    _more->name = NAME_MORE;
-    _more->x = 0.2 * _width;
-    _more->y = -0.15 * _height;
+    _more = std::make_shared<ClickableObject>(StorePictures::drawing(MORE_ARROW.art, ARROW_SCALE * sf), [this](ClickableObject&) { onMore(); });
+    ScreenLayout::put(*_more, MORE_ARROW, _width, _height);
     _main->addChild(_more);
 
     _countText = TextDisplay::getTLFTextField(NUMBER_SIZE * sf, 0x000000);
@@ -63,15 +60,11 @@ ItemCountPopUp::ItemCountPopUp() {
     _main->addChild(_countText);
     _main->addChild(_totalText);
 
-    _ok = std::make_shared<PopUpButton>(ART_BUTTON, LOC_OK, sf, [this](Button&) { onOk(); });
-    _ok->name = NAME_OK;
-    _ok->x = -0.15 * _width;
-    _ok->y = 0.3 * _height;
+    _ok = std::make_shared<PopUpButton>(OK_BUTTON.art, OK_BUTTON.text, sf, [this](Button&) { onOk(); });
+    ScreenLayout::put(*_ok, OK_BUTTON, _width, _height);
     _main->addChild(_ok);
-    _back = std::make_shared<PopUpButton>(ART_BUTTON, LOC_BACK, sf, [this](Button&) { onBack(); });
-    _back->name = NAME_BACK;
-    _back->x = 0.15 * _width;
-    _back->y = 0.3 * _height;
+    _back = std::make_shared<PopUpButton>(BACK_BUTTON.art, BACK_BUTTON.text, sf, [this](Button&) { onBack(); });
+    ScreenLayout::put(*_back, BACK_BUTTON, _width, _height);
     _main->addChild(_back);
 }
 

@@ -4,10 +4,8 @@
 #include <memory>
 
 #include "runtime/display/Container.hpp"
-
-namespace rt {
-class TextField;
-}
+#include "runtime/display/DisplayFwd.hpp"
+#include "screens/ScreenLayout.hpp"
 
 namespace zandrel {
 
@@ -24,22 +22,20 @@ public:
     using OkCallback = std::function<void(int count)>;
     using BackCallback = std::function<void()>;
 
-    static constexpr const char* LOC_SELAMT = "vtStr447";
-    static constexpr const char* LOC_OK = "vtStr339";
-    static constexpr const char* LOC_BACK = "vtStr042";
+    // The panel with its title, the arrows either side of the count and the
+    // buttons under it; places in shares of the panel's size from its centre.
+    static constexpr PanelPiece PANEL{.name = "countPopUp", .art = "MapPopUpBG", .text = "vtStr447"};
+    static constexpr PanelPiece LESS_ARROW{
+        .name = "countLess", .art = "ItemSelectionLeftArraw", .x = -0.2, .y = -0.15, .offset = PanelOffset::Shares};
+    static constexpr PanelPiece MORE_ARROW{
+        .name = "countMore", .art = "ItemSelectionRightArrow", .x = 0.2, .y = -0.15, .offset = PanelOffset::Shares};
+    static constexpr PanelPiece OK_BUTTON{.name = "countOk", .art = "MapPopUpButton", .x = -0.15, .y = 0.3,
+                                          .text = "vtStr339", .offset = PanelOffset::Shares};
+    static constexpr PanelPiece BACK_BUTTON{.name = "countBack", .art = "MapPopUpButton", .x = 0.15, .y = 0.3,
+                                            .text = "vtStr042", .offset = PanelOffset::Shares};
     static constexpr const char* LOC_TOTAL = "vtStr518";
-    static constexpr const char* ART_BACKGROUND = "MapPopUpBG";
-    static constexpr const char* ART_BUTTON = "MapPopUpButton";
-    static constexpr const char* ART_LESS = "ItemSelectionLeftArraw";
-    static constexpr const char* ART_MORE = "ItemSelectionRightArrow";
     static constexpr double GROW_SECONDS = 0.6;
     static constexpr double SLIDE_SECONDS = 0.4;
-
-    static constexpr const char* NAME_PANEL = "countPopUp";
-    static constexpr const char* NAME_LESS = "countLess";
-    static constexpr const char* NAME_MORE = "countMore";
-    static constexpr const char* NAME_OK = "countOk";
-    static constexpr const char* NAME_BACK = "countBack";
 
     ItemCountPopUp();
     ~ItemCountPopUp();

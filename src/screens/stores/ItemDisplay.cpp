@@ -13,11 +13,12 @@
 namespace zandrel {
 
 namespace {
-constexpr double NAME_SIZE = 30;
-constexpr double LINE_SIZE = 20;
-constexpr double NAME_BELOW_CENTRE = 10;
-constexpr double LINE_GAP = 5;
-constexpr double FIT = 0.9;
+// The card's texts: the name under the card's centre, then the lines (cost,
+// count owned, description) a gap apart, all within a share of its width.
+struct CardText {
+    double nameSize, lineSize, nameBelowCentre, lineGap, fit;
+};
+constexpr CardText TEXT{.nameSize = 30, .lineSize = 20, .nameBelowCentre = 10, .lineGap = 5, .fit = 0.9};
 }  // namespace
 
 ItemDisplay::ItemDisplay(const BitmapSequenceItemPtr& background, const std::string& buttonArt,
@@ -29,10 +30,10 @@ ItemDisplay::ItemDisplay(const BitmapSequenceItemPtr& background, const std::str
     addChild(std::make_shared<PictureBitmap>(background));
     _picture = std::make_shared<PictureBitmap>();
     addChild(_picture);
-    _name = TextDisplay::getTLFTextField(NAME_SIZE * s, 0x000000);
-    _cost = TextDisplay::getTLFTextField(LINE_SIZE * s, 0x000000, rt::AutoSize::Left, false, 0, 0, rt::TextAlign::Left);
-    _owned = TextDisplay::getTLFTextField(LINE_SIZE * s, 0x000000, rt::AutoSize::Left, false, 0, 0, rt::TextAlign::Left);
-    _description = TextDisplay::getTLFTextField(LINE_SIZE * s, 0x000000, rt::AutoSize::Center, true, FIT * _width);
+    _name = TextDisplay::getTLFTextField(TEXT.nameSize * s, 0x000000);
+    _cost = TextDisplay::getTLFTextField(TEXT.lineSize * s, 0x000000, rt::AutoSize::Left, false, 0, 0, rt::TextAlign::Left);
+    _owned = TextDisplay::getTLFTextField(TEXT.lineSize * s, 0x000000, rt::AutoSize::Left, false, 0, 0, rt::TextAlign::Left);
+    _description = TextDisplay::getTLFTextField(TEXT.lineSize * s, 0x000000, rt::AutoSize::Center, true, TEXT.fit * _width);
     for (const auto& field : {_name, _cost, _owned, _description}) {
         field->pointerEnabled = false;
         addChild(field);
@@ -65,16 +66,16 @@ void ItemDisplay::changeContent(const BitmapSequenceItemPtr& picture, const std:
 
     _name->setText(Localization::getTranslation(name));
     _name->scaleX = _name->scaleY = 1;
-    if (_name->width() > FIT * _width) _name->scaleX = _name->scaleY = FIT * _width / _name->fieldWidth();
+    if (_name->width() > TEXT.fit * _width) _name->scaleX = _name->scaleY = TEXT.fit * _width / _name->fieldWidth();
     _name->x = -_name->width() / 2;
-    _name->y = NAME_BELOW_CENTRE * s;
+    _name->y = TEXT.nameBelowCentre * s;
 
-    _cost->setText(Localization::getTranslation(LOC_COST) + " $ " + Localization::numberFormat(cost));
+    _cost->setText(Localization::getTranslation(SharedText::COST) + " $ " + Localization::numberFormat(cost));
     _cost->x = -0.45 * _width;
     _cost->y = -0.45 * _height;
     _owned->setText(Localization::getTranslation(LOC_OWNED) + " " + std::to_string(owned));
     _owned->x = _cost->x;
-    _owned->y = _cost->y + _cost->height() + LINE_GAP * s;
+    _owned->y = _cost->y + _cost->height() + TEXT.lineGap * s;
 
     _description->setText(Localization::getTranslation(description));
     _description->x = -_description->width() / 2;

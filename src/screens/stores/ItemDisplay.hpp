@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
+#include "runtime/display/DisplayFwd.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/stores/CarouselCard.hpp"
-
-namespace rt {
-class TextField;
-}
 
 namespace zandrel {
 
@@ -24,7 +22,6 @@ class ItemDisplay : public CarouselCard {
 public:
     using ItemCallback = std::function<void(int id, int option)>;
 
-    static constexpr const char* LOC_COST = "vtStr102";
     static constexpr const char* LOC_OWNED = "vtStr349";
     // Labels of the options, indexed by option code.
     static constexpr std::array<const char*, 4> OPTION_LABELS = {"vtStr072", "vtStr450", "vtStr171", "vtStr410"};

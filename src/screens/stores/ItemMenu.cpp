@@ -13,6 +13,7 @@
 #include "runtime/display/Stage.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/misc/Overlay.hpp"
 #include "screens/misc/TextDisplay.hpp"
@@ -65,15 +66,11 @@ ItemMenu::ItemMenu(const std::string& cardBackground, const CardFactory& makeCar
     _close = std::make_shared<ClickableObject>(StorePictures::drawing(closeArt, sf), [this](ClickableObject&) { hide(); });
     _close->name = NAME_CLOSE;
     _close->activate();
-    _left = std::make_shared<ClickableObject>(StorePictures::drawing(ART_LEFT, sf), [this](ClickableObject&) { switchLeft(); });
-    _left->name = NAME_LEFT;
-    _left->x = 0.1 * w;
-    _left->y = 0.5 * h;
+    _left = std::make_shared<ClickableObject>(StorePictures::drawing(LEFT_ARROW.art, sf), [this](ClickableObject&) { switchLeft(); });
+    ScreenLayout::put(*_left, LEFT_ARROW, w, h);
     _left->activate();
-    _right = std::make_shared<ClickableObject>(StorePictures::drawing(ART_RIGHT, sf), [this](ClickableObject&) { switchRight(); });
-    _right->name = NAME_RIGHT;
-    _right->x = 0.9 * w;
-    _right->y = 0.5 * h;
+    _right = std::make_shared<ClickableObject>(StorePictures::drawing(RIGHT_ARROW.art, sf), [this](ClickableObject&) { switchRight(); });
+    ScreenLayout::put(*_right, RIGHT_ARROW, w, h);
     _right->activate();
     _carousel->addChild(_left);
     _carousel->addChild(_right);
@@ -142,7 +139,7 @@ void ItemMenu::show(rt::Container& parent, int id, CloseCallback onClose) {
     _current->scaleX = _current->scaleY = 0;
     rt::Tween::to(_current, FADE_SECONDS, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}}, {.ease = rt::Ease::BackOut});
     if (_money)
-        _money->setText(Localization::getTranslation(LOC_MONEY) + " $" +
+        _money->setText(Localization::getTranslation(SharedText::MONEY) + " $" +
                         Localization::numberFormat(static_cast<double>(PlayerData::instance().cash())));
     _turning = false;
     enableAll();

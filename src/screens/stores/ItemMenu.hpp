@@ -7,12 +7,11 @@
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
+#include "runtime/display/DisplayFwd.hpp"
 #include "runtime/event/Connection.hpp"
+#include "screens/ScreenLayout.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/stores/CarouselCard.hpp"
-
-namespace rt {
-class TextField;
-}
 
 namespace zandrel {
 
@@ -29,23 +28,22 @@ public:
     using ItemCallback = std::function<void(int id, int option)>;
     using CloseCallback = std::function<void()>;
 
-    static constexpr int BUY = 0;
-    static constexpr int SELL = 1;
-    static constexpr int EQUIP = 2;
-    static constexpr int REMOVE = 3;
+    // What an option button does.
+    enum Option : int { BUY, SELL, EQUIP, REMOVE };
 
-    static constexpr const char* LOC_MONEY = "vtStr318";
-    static constexpr const char* ART_LEFT = "ItemSelectionLeftArraw";
-    static constexpr const char* ART_RIGHT = "ItemSelectionRightArrow";
     static constexpr double FADE_SECONDS = 0.5;
     static constexpr double TURN_SECONDS = 0.5;
     static constexpr double SNAP_SECONDS = 0.2;
     static constexpr double TURN_AT = 0.15;  // of the screen width dragged
 
+    // The carousel covers the screen; the arrows rest at its sides, their
+    // places in shares of the screen's size from its top left.
     static constexpr const char* NAME_CAROUSEL = "itemMenu";
     static constexpr const char* NAME_CLOSE = "itemMenuClose";
-    static constexpr const char* NAME_LEFT = "itemMenuLeft";
-    static constexpr const char* NAME_RIGHT = "itemMenuRight";
+    static constexpr PanelPiece LEFT_ARROW{
+        .name = "itemMenuLeft", .art = "ItemSelectionLeftArraw", .x = 0.1, .y = 0.5, .offset = PanelOffset::Shares};
+    static constexpr PanelPiece RIGHT_ARROW{
+        .name = "itemMenuRight", .art = "ItemSelectionRightArrow", .x = 0.9, .y = 0.5, .offset = PanelOffset::Shares};
     static constexpr const char* NAME_MONEY = "itemMenuMoney";
 
     using Entry = CarouselEntry;

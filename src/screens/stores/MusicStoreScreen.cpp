@@ -15,6 +15,7 @@
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/map/MapScreen.hpp"
@@ -58,12 +59,12 @@ void MusicStoreScreen::init(std::function<void()> ready, const ScreenData&) {
                                             "MusicStoreSelectionExit", [this](int id) { onTile(id); });
     for (size_t t = 0; t < MODEL_CLIPS.size(); ++t) _instrumentPictures[t] = StorePictures::fitted(MODEL_CLIPS[t]);
     _sheetPictures = StorePictures::fitted(ART_SHEET);
-    _tutorial = std::make_shared<Tutorial>(TUTORIAL_PAGES, [this](ClickableObject&) { openTutorial(); });
+    _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) { openTutorial(); });
     ready();
 }
 
 void MusicStoreScreen::show(rt::Container& parent) {
-    StoreRoom::enter(parent, _room, *_tutorial, TUTORIAL_KEY, USAGE_EVENT, [this] { openTutorial(); });
+    StoreRoom::enter(parent, _room, *_tutorial, TUTORIAL.key, USAGE_EVENT, [this] { openTutorial(); });
 }
 
 void MusicStoreScreen::openTutorial() {
@@ -162,7 +163,7 @@ void MusicStoreScreen::onOption(int id, int option) {
     const std::string& name = model ? model->name : sound->name;
     const int cost = model ? model->cost : sound->cost;
     if (PlayerData::instance().cash() < cost) {
-        PopUpHandler::instance().showNotification(*_room, LOC_NOMONEY, [this] { _menu->enableAll(); });
+        PopUpHandler::instance().showNotification(*_room, SharedText::NO_MONEY, [this] { _menu->enableAll(); });
         return;
     }
     rt::Analytics::event(USAGE_EVENT, "buy", name);
@@ -178,7 +179,7 @@ void MusicStoreScreen::buy(int id) {
     const SoundData* sound = _sound ? SoundReference::instance().getSoundDataByID(id) : nullptr;
     const bool bought = model ? profile.buyInstrument(id, model->cost) : sound && profile.buySound(id, sound->cost);
     if (!bought) {
-        PopUpHandler::instance().showNotification(*_room, LOC_NOMONEY, [this] { _menu->enableAll(); });
+        PopUpHandler::instance().showNotification(*_room, SharedText::NO_MONEY, [this] { _menu->enableAll(); });
         return;
     }
     const std::string& name = model ? model->name : sound->name;
@@ -193,28 +194,10 @@ void MusicStoreScreen::buy(int id) {
             AssignmentManager::instance().processAssignment(assignment, amount);
 }
 
-void MusicStoreScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void MusicStoreScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void MusicStoreScreen::remove() {
-    if (_window) _window->remove();
-    if (_menu) _menu->remove();
-    for (const auto& o : _objects) o->remove();
-    _objects.clear();
-    if (_exit) _exit->remove();
-    if (_tutorial) _tutorial->remove();
+    ScreenLayout::release(_window, _menu, _objects, _exit, _tutorial);
     if (_room) rt::Tween::teardown(*_room);
-    for (auto& pictures : _instrumentPictures) pictures.clear();
-    _sheetPictures.clear();
-    _window.reset();
-    _menu.reset();
-    _exit.reset();
-    _tutorial.reset();
-    _room.reset();
+    ScreenLayout::release(_instrumentPictures, _sheetPictures, _room);
 }
 
 }  // namespace zandrel

@@ -6,7 +6,9 @@
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
-#include "screens/IScreen.hpp"
+#include "screens/HubScreen.hpp"
+#include "screens/SharedText.hpp"
+#include "screens/TutorialPages.hpp"
 #include "screens/stores/StoreRoom.hpp"
 
 namespace zandrel {
@@ -21,17 +23,14 @@ class Tutorial;
 // sheet of music. An instrument opens the models of its type, the sheet the
 // loops not owned yet; each is bought on its own after a confirmation, and
 // only once the member who plays that type has the required level.
-class MusicStoreScreen : public IScreen {
+class MusicStoreScreen : public HubScreen {
 public:
     static constexpr const char* LOC_PURCHASEFOR = "vtStr593";
     static constexpr const char* LOC_BOUGHT = "vtStr558";
-    static constexpr const char* LOC_NOMONEY = "vtStr556";
     static constexpr const char* LOC_UNLOCK = "vtStr526";
     static constexpr const char* LOC_PURCHASED = "vtStr399";
-    static constexpr const char* BGM_HUB = "BGMHub";
     static constexpr const char* USAGE_EVENT = "musicStoreScreen";
-    static constexpr const char* TUTORIAL_PAGES = "TutorialScreenMusicStore";
-    static constexpr const char* TUTORIAL_KEY = "musicStore";
+    static constexpr TutorialPages TUTORIAL{"TutorialScreenMusicStore", "musicStore"};
     static constexpr const char* ART_SHEET = "ItemMusicSheet";
     static constexpr const char* NAME_EXIT = "musicStoreExit";
     static constexpr int SHEET_TAG = -1;  // the sheet's tag among the instrument types
@@ -54,8 +53,6 @@ public:
 
     void init(std::function<void()> ready, const ScreenData& data) override;
     void show(rt::Container& parent) override;
-    void pause() override;
-    void resume() override;
     void remove() override;
 
     // Opens the window of an instrument type, or the sheet of loops.

@@ -72,12 +72,10 @@ ButtonPtr StoreRoom::addExit(rt::Container& room, const char* name, std::functio
 
 void StoreRoom::enter(rt::Container& parent, const std::shared_ptr<rt::Container>& room, Tutorial& tutorial,
                       const char* tutorialKey, const char* usageEvent, const std::function<void()>& openTutorial) {
-    const GlobalUtil& g = GlobalUtil::instance();
     parent.addChild(room);
     const auto& button = tutorial.tutorialButton();
-    button->x = g.fullScreenWidth - button->width() / 2 - CORNER_MARGIN * g.scaleFactor;
-    button->y = button->height() / 2 + CORNER_MARGIN * g.scaleFactor;
     room->addChild(button);
+    ScreenLayout::putInCorner(*button, Anchor::TopRight, CORNER_MARGIN);
     button->activate();
     if (PlayerData::instance().isTutorialFirstTime(tutorialKey)) openTutorial();
     SoundUtil::playBGM(BGM_HUB);

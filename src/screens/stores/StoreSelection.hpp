@@ -5,11 +5,8 @@
 #include <vector>
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
+#include "runtime/display/DisplayFwd.hpp"
 #include "screens/misc/ClickableObject.hpp"
-
-namespace rt {
-class TextField;
-}
 
 namespace zandrel {
 

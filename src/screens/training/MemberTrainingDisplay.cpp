@@ -9,6 +9,7 @@
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/BitmapData.hpp"
+#include "runtime/geom/Point.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/misc/TextDisplay.hpp"
@@ -20,13 +21,16 @@ namespace zandrel {
 
 namespace {
 
-constexpr double LEVEL_TO_GROW = 0.5;
-constexpr double LEVEL_TO_LEAVE = 4;
-constexpr double LEVEL_TO_RISE = 150;
-constexpr double HINT_FADE = 0.5;
-constexpr double BANNER_SLIDE = 0.5;
-constexpr double BANNER_AT_X = 0.8, BANNER_AT_Y = 0.115;        // of the mask's size
-constexpr double BANNER_FROM_X = 1.1, BANNER_FROM_Y = 0.35;     // of the screen's size
+// How the captions come in: the level line grows, then rises this far
+// (design units) and leaves; the hint fades in; the banner slides from a
+// point off the screen (shares of its size) to one on the mask (shares of
+// the mask's size).
+struct Motion {
+    double levelToGrow, levelToLeave, levelToRise, hintFade, bannerSlide;
+    rt::Point bannerFrom, bannerAt;
+};
+constexpr Motion MOTION{.levelToGrow = 0.5, .levelToLeave = 4, .levelToRise = 150, .hintFade = 0.5,
+                        .bannerSlide = 0.5, .bannerFrom = {1.1, 0.35}, .bannerAt = {0.8, 0.115}};
 
 }  // namespace
 
@@ -51,14 +55,14 @@ void MemberTrainingDisplay::init(std::function<void()> ready, const ScreenData& 
     _clip->name = NAME_CLIP;
 
     const std::string line =
-        lprintf(LOC_LEVELTO, {{"member", Localization::getTranslation(_request.member)},
+        lprintf(LEVEL_TO.text, {{"member", Localization::getTranslation(_request.member)},
                               {"level", Localization::getTranslation(PlayerData::getLevelName(_request.level))}});
-    _levelTo = std::make_shared<TextDisplay>(line, LEVEL_TO_SIZE, 0x000000, sf, 0.7, true);
-    _levelTo->name = NAME_LEVEL_TO;
-    _hint = std::make_shared<TextDisplay>(LOC_TAPEXIT, HINT_SIZE, 0xFFFFFF, sf, 0.7, false);
-    _hint->name = NAME_HINT;
-    _banner = std::make_shared<TextDisplay>(LOC_LEVELUP, BANNER_SIZE, 0x000000, sf, 0.7, true);
-    _banner->name = NAME_BANNER;
+    _levelTo = std::make_shared<TextDisplay>(line, LEVEL_TO.size, 0x000000, sf, 0.7, true);
+    _levelTo->name = LEVEL_TO.name;
+    _hint = std::make_shared<TextDisplay>(HINT.text, HINT.size, 0xFFFFFF, sf, 0.7, false);
+    _hint->name = HINT.name;
+    _banner = std::make_shared<TextDisplay>(BANNER.text, BANNER.size, 0x000000, sf, 0.7, true);
+    _banner->name = BANNER.name;
     _banner->rotation = BANNER_TURN;
 
     // The free frame before the last, whose own script stops the clip.
@@ -126,12 +130,12 @@ void MemberTrainingDisplay::onFrameEnd() {
     _levelTo->alpha = 1;
     _parent->addChild(_levelTo);
     std::weak_ptr<TextDisplay> weakLine = _levelTo;
-    const double risen = _levelTo->y - LEVEL_TO_RISE * sf;
-    rt::Tween::to(_levelTo, LEVEL_TO_GROW, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}},
+    const double risen = _levelTo->y - MOTION.levelToRise * sf;
+    rt::Tween::to(_levelTo, MOTION.levelToGrow, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}},
                   {.ease = rt::Ease::BackOut, .onComplete = [weakLine, risen] {
                        auto text = weakLine.lock();
                        if (!text) return;
-                       rt::Tween::to(text, LEVEL_TO_LEAVE, {{rt::Prop::Y, risen}, {rt::Prop::Alpha, 0}},
+                       rt::Tween::to(text, MOTION.levelToLeave, {{rt::Prop::Y, risen}, {rt::Prop::Alpha, 0}},
                                      {.ease = rt::Ease::CubicIn, .onComplete = [weakLine] {
                                           if (auto t = weakLine.lock()) t->removeFromParent();
                                       }});
@@ -143,13 +147,13 @@ void MemberTrainingDisplay::onFrameEnd() {
     const rt::Rect hb = _hint->getBounds(_parent);
     _hint->x += mask.x + mask.width - EDGE * sf - (hb.x + hb.width);
     _hint->y += mask.y + mask.height - EDGE * sf - (hb.y + hb.height);
-    rt::Tween::to(_hint, HINT_FADE, {{rt::Prop::Alpha, 1}});
+    rt::Tween::to(_hint, MOTION.hintFade, {{rt::Prop::Alpha, 1}});
 
-    _banner->x = BANNER_FROM_X * w;
-    _banner->y = BANNER_FROM_Y * h;
+    _banner->x = MOTION.bannerFrom.x * w;
+    _banner->y = MOTION.bannerFrom.y * h;
     _parent->addChild(_banner);
-    rt::Tween::to(_banner, BANNER_SLIDE,
-                  {{rt::Prop::X, mask.x + BANNER_AT_X * mask.width}, {rt::Prop::Y, mask.y + BANNER_AT_Y * mask.height}});
+    rt::Tween::to(_banner, MOTION.bannerSlide,
+                  {{rt::Prop::X, mask.x + MOTION.bannerAt.x * mask.width}, {rt::Prop::Y, mask.y + MOTION.bannerAt.y * mask.height}});
 }
 
 void MemberTrainingDisplay::end() {

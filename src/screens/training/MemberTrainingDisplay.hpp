@@ -7,15 +7,11 @@
 
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "runtime/display/Container.hpp"
+#include "runtime/display/DisplayFwd.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/event/Connection.hpp"
 #include "screens/IScreen.hpp"
 #include "screens/ScreenRequests.hpp"
-
-namespace rt {
-class Bitmap;
-class Clip;
-}  // namespace rt
 
 namespace zandrel {
 
@@ -28,21 +24,20 @@ class TextDisplay;
 // leading back to the training centre.
 class MemberTrainingDisplay : public IScreen {
 public:
-    static constexpr const char* LOC_LEVELTO = "vtStr279";
-    static constexpr const char* LOC_TAPEXIT = "vtStr499";
-    static constexpr const char* LOC_LEVELUP = "vtStr278";
-
     static constexpr const char* NAME_CLIP = "cutscene";
     static constexpr const char* NAME_MASK = "cutsceneMask";
-    static constexpr const char* NAME_LEVEL_TO = "levelTo";
-    static constexpr const char* NAME_HINT = "tapHint";
-    static constexpr const char* NAME_BANNER = "levelUpBanner";
-
     static constexpr int FRAME_RATE = 30;
     static constexpr rt::RenderQuality QUALITY = rt::RenderQuality::Medium;
-    static constexpr double LEVEL_TO_SIZE = 50;
-    static constexpr double HINT_SIZE = 40;
-    static constexpr double BANNER_SIZE = 50;
+
+    // The texts over the clip's last frames: name, text and size.
+    struct Caption {
+        const char* name;
+        const char* text;
+        double size;
+    };
+    static constexpr Caption LEVEL_TO{"levelTo", "vtStr279", 50};
+    static constexpr Caption HINT{"tapHint", "vtStr499", 40};
+    static constexpr Caption BANNER{"levelUpBanner", "vtStr278", 50};
     static constexpr double BANNER_TURN = 25;  // degrees
     static constexpr double EDGE = 20;         // the hint from the mask's right and bottom edges
 

@@ -27,15 +27,15 @@
 namespace zandrel {
 
 const std::array<TrainingScreen::Member, 6> TrainingScreen::MEMBERS = {{
-    {"orrik", "TrainingBassGuitar", InstrumentReference::BASS_GUITAR, -80.8, 42.15, LOC_ORRIK, "TrainingOrrikCutscene"},
-    {"kesh", "TrainingDrums", InstrumentReference::DRUMS, 138.45, 48.2, LOC_KESH, "TrainingKeshCutscene"},
-    {"yenna", "TrainingTambourine", InstrumentReference::TAMBOURINE, -278.1, 112.05, LOC_YENNA,
+    {"orrik", "TrainingBassGuitar", InstrumentReference::BASS_GUITAR, -80.8, 42.15, "vtStr267", "TrainingOrrikCutscene"},
+    {"kesh", "TrainingDrums", InstrumentReference::DRUMS, 138.45, 48.2, "vtStr060", "TrainingKeshCutscene"},
+    {"yenna", "TrainingTambourine", InstrumentReference::TAMBOURINE, -278.1, 112.05, "vtStr587",
      "TrainingYennaCutscene"},
-    {"quessa", "TrainingKeyboard", InstrumentReference::KEYBOARD, 265.05, 108.65, LOC_QUESSA,
+    {"quessa", "TrainingKeyboard", InstrumentReference::KEYBOARD, 265.05, 108.65, "vtStr357",
      "TrainingQuessaCutscene"},
-    {"ildra", "TrainingElectricGuitar", InstrumentReference::ELECTRIC_GUITAR, 32.95, 143, LOC_ILDRA,
+    {"ildra", "TrainingElectricGuitar", InstrumentReference::ELECTRIC_GUITAR, 32.95, 143, "vtStr389",
      "TrainingIldraCutscene"},
-    {"tev", "TrainingAcousticGuitar", InstrumentReference::ACOUSTIC_GUITAR, -163.35, 164.4, LOC_TEV,
+    {"tev", "TrainingAcousticGuitar", InstrumentReference::ACOUSTIC_GUITAR, -163.35, 164.4, "vtStr576",
      "TrainingTevCutscene"},
 }};
 
@@ -82,7 +82,7 @@ void TrainingScreen::init(std::function<void()> ready, const ScreenData&) {
         if (root.lock()) addDecorAndExit();
     });
 
-    _tutorial = std::make_shared<Tutorial>(ART_TUTORIAL, [this](ClickableObject&) {
+    _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
     });
@@ -93,7 +93,7 @@ void TrainingScreen::addBandMember(size_t row) {
     const Member& m = MEMBERS[row];
     const GlobalUtil& g = GlobalUtil::instance();
     BackgroundReference::MemberList added;
-    BackgroundReference::addMember(*_main, added, m.clip, m.type, m.x, m.y, MEMBER_SCALE, MEMBER_FPS);
+    BackgroundReference::addMember(*_main, added, m.clip, m.type, m.x, m.y, LOOK.memberScale, LOOK.memberFps);
     if (added.empty()) return;
     const auto& member = added.front();
     member->name = m.name;
@@ -101,11 +101,11 @@ void TrainingScreen::addBandMember(size_t row) {
     _members.push_back(member);
 
     const int level = PlayerData::instance().getInstrumentLevel(m.type);
-    auto label = std::make_shared<TextDisplay>(PlayerData::getLevelName(level), LEVEL_NAME_SIZE, getColor(level),
+    auto label = std::make_shared<TextDisplay>(PlayerData::getLevelName(level), LOOK.levelNameSize, getColor(level),
                                                g.bgScaleFactor, 0.7, false);
     label->name = std::string(m.name) + "Level";
     label->x = member->x;
-    label->y = member->y - LEVEL_NAME_ABOVE * g.bgScaleFactor;
+    label->y = member->y - LOOK.levelNameAbove * g.bgScaleFactor;
     _main->addChild(label);
 }
 
@@ -130,17 +130,17 @@ void TrainingScreen::addDecorAndExit() {
     _exit->name = NAME_EXIT;
     _main->addChild(_exit);
     const rt::Rect eb = _exit->getBounds(_main.get());
-    _exit->x += w - EDGE * sf - (eb.x + eb.width);
-    _exit->y += h - EDGE * sf - (eb.y + eb.height);
+    _exit->x += w - LOOK.edge * sf - (eb.x + eb.width);
+    _exit->y += h - LOOK.edge * sf - (eb.y + eb.height);
     _exit->activate();
 
     auto cash = std::make_shared<TextDisplay>(
-        DisplayableText({LOC_MONEY, " $ ", money(PlayerData::instance().cash())}), CASH_SIZE, 0xFFFFFF, sf, 0.7, false);
+        DisplayableText({SharedText::MONEY, " $ ", money(PlayerData::instance().cash())}), LOOK.cashSize, 0xFFFFFF, sf, 0.7, false);
     cash->name = NAME_CASH;
     _main->addChild(cash);
     const rt::Rect cb = cash->getBounds(_main.get());
-    cash->x += EDGE * sf - cb.x;
-    cash->y += EDGE * sf - cb.y;
+    cash->x += LOOK.edge * sf - cb.x;
+    cash->y += LOOK.edge * sf - cb.y;
 }
 
 void TrainingScreen::show(rt::Container& parent) {
@@ -148,18 +148,10 @@ void TrainingScreen::show(rt::Container& parent) {
     parent.addChild(_main);
     _previousTick = rt::App::current().clock().nowMs();
     // Owned by the root, so that remove cancels a start still pending.
-    rt::Tween::delayedCall(_main.get(), TICK_DELAY, [this] { _tick = GlobalUtil::everyFrame([this] { update(); }); });
+    rt::Tween::delayedCall(_main.get(), LOOK.tickDelay, [this] { _tick = GlobalUtil::everyFrame([this] { update(); }); });
 
-    const GlobalUtil& g = GlobalUtil::instance();
-    const auto& button = _tutorial->tutorialButton();
-    parent.addChild(button);
-    const rt::Rect b = button->getBounds(&parent);
-    button->x += g.fullScreenWidth - CORNER_MARGIN * g.scaleFactor - (b.x + b.width);
-    button->y += CORNER_MARGIN * g.scaleFactor - b.y;
-    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL_KEY)) {
-        disableAll();
-        _tutorial->showTutorial([this] { enableAll(); });
-    }
+    _tutorial->attach(parent, Anchor::TopRight, LOOK.cornerMargin, TUTORIAL, [this] { disableAll(); },
+                      [this] { enableAll(); });
     SoundUtil::playBGM(BGM_HUB);
     rt::Analytics::event(USAGE_EVENT);
 }
@@ -188,7 +180,7 @@ void TrainingScreen::showPopUp(const char* nameId, int type) {
             return;
         case Offer::NotEnoughCash:
             popUp.showNotification(*_parent,
-                                   DisplayableText({LOC_NOMONEY, "\n", LOC_COST_TRAINING_SCREEN, " $ ", money(cost)}),
+                                   DisplayableText({SharedText::NO_MONEY, "\n", LOC_COST_TRAINING_SCREEN, " $ ", money(cost)}),
                                    [this] { enableAll(); });
             return;
         case Offer::Training:
@@ -233,22 +225,10 @@ void TrainingScreen::enableAll() {
     ScreenLayout::setInput(_main.get(), _tutorial.get(), true);
 }
 
-void TrainingScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void TrainingScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void TrainingScreen::remove() {
     _tick = {};
     _memberTaps.clear();
-    for (const auto& member : _members) member->remove();
-    _members.clear();
-    if (_exit) _exit->remove();
-    _exit.reset();
-    if (_tutorial) _tutorial->remove();
-    _tutorial.reset();
+    ScreenLayout::release(_members, _exit, _tutorial);
     if (_main) rt::Tween::teardown(*_main);
     _main.reset();
     _parent = nullptr;

@@ -9,7 +9,9 @@
 
 #include "runtime/display/Container.hpp"
 #include "runtime/event/Connection.hpp"
-#include "screens/IScreen.hpp"
+#include "screens/HubScreen.hpp"
+#include "screens/SharedText.hpp"
+#include "screens/TutorialPages.hpp"
 
 namespace zandrel {
 
@@ -22,27 +24,17 @@ class Tutorial;
 // rasterised animation with the equipped model and its level's name above
 // it. A tap on a member offers the next level for cash; a paid training
 // leads to the member's level-up cutscene.
-class TrainingScreen : public IScreen {
+class TrainingScreen : public HubScreen {
 public:
-    static constexpr const char* LOC_MONEY = "vtStr318";
     static constexpr const char* LOC_MAXLVL = "vtStr236";
-    static constexpr const char* LOC_NOMONEY = "vtStr556";
     static constexpr const char* LOC_COST_TRAINING_SCREEN = "vtStr594";
     static constexpr const char* LOC_TRAIN = "vtStr137";
-    static constexpr const char* LOC_ORRIK = "vtStr267";
-    static constexpr const char* LOC_KESH = "vtStr060";
-    static constexpr const char* LOC_YENNA = "vtStr587";
-    static constexpr const char* LOC_QUESSA = "vtStr357";
-    static constexpr const char* LOC_ILDRA = "vtStr389";
-    static constexpr const char* LOC_TEV = "vtStr576";
 
     static constexpr const char* ART_BACKGROUND = "TrainingBackground";
     static constexpr const char* ART_DECOR = "TrainingMisc1";
     static constexpr const char* ART_EXIT_BACK = "HQBackButtonBack";
     static constexpr const char* ART_EXIT = "SongListExit";
-    static constexpr const char* ART_TUTORIAL = "TutorialScreenTraining";
-    static constexpr const char* BGM_HUB = "BGMHub";
-    static constexpr const char* TUTORIAL_KEY = "training";
+    static constexpr TutorialPages TUTORIAL{"TutorialScreenTraining", "training"};
     static constexpr const char* USAGE_EVENT = "trainingScreen";
 
     static constexpr const char* NAME_BACKGROUND = "background";
@@ -51,15 +43,18 @@ public:
     static constexpr const char* NAME_EXIT = "exit";
     static constexpr const char* NAME_CASH = "cash";
 
-    static constexpr int HIGHEST_LEVEL = 10;
-    static constexpr double MEMBER_SCALE = 0.7;
-    static constexpr int MEMBER_FPS = 30;
-    static constexpr double TICK_DELAY = 2;        // seconds after show before the members move
-    static constexpr double LEVEL_NAME_SIZE = 30;
-    static constexpr double LEVEL_NAME_ABOVE = 150;  // design units above the member's position
-    static constexpr double CASH_SIZE = 40;
-    static constexpr double EDGE = 20;             // the exit and the cash line from the screen's edges
-    static constexpr double CORNER_MARGIN = 5;     // the tutorial button from the top-right corner
+    // How the room is drawn: the members' scale and frame rate, the seconds
+    // after show before they move, their level names' size and height above
+    // them (design units), the cash line's size, the exit's and the cash
+    // line's distance from the screen's edges, and the tutorial button's from
+    // the top-right corner.
+    struct Look {
+        double memberScale;
+        int memberFps;
+        double tickDelay, levelNameSize, levelNameAbove, cashSize, edge, cornerMargin;
+    };
+    static constexpr Look LOOK{.memberScale = 0.7, .memberFps = 30, .tickDelay = 2, .levelNameSize = 30,
+                               .levelNameAbove = 150, .cashSize = 40, .edge = 20, .cornerMargin = 5};
 
     // One member of the band, in build order.
     struct Member {
@@ -79,6 +74,7 @@ public:
         Training,       // the question is asked
     };
 
+    static constexpr int HIGHEST_LEVEL = 10;
     // The price of training from `level` to the next.
     static int64_t price(int level) { return 200LL * level + 400LL * (level - 1); }
     // The colour of a level's name: black for a level outside 1 to 10.
@@ -92,8 +88,6 @@ public:
 
     void init(std::function<void()> ready, const ScreenData& data) override;
     void show(rt::Container& parent) override;
-    void pause() override;
-    void resume() override;
     void remove() override;
 
     // For inspection; empty before init and after remove.

@@ -10,7 +10,6 @@
 namespace zandrel {
 
 namespace {
-constexpr double INACTIVE_ALPHA = 0.5;
 constexpr double FONT_SIZE = 0.6;  // of the background's height
 constexpr double IDLE_HEIGHT = 0.8;
 constexpr double MARGIN = 0.1;  // of the height, kept free at each end of a long text
@@ -60,9 +59,8 @@ MobileInputText::MobileInputText(BitmapSequenceItemPtr background, bool password
         if (auto call = _callback) call(*this);
     };
 
-    alpha = INACTIVE_ALPHA;
     _click = addEventListener(rt::EventType::Click, [this](rt::Event&) {
-        if (_active && !_editing) beginEditing();
+        if (isActive() && !_editing) beginEditing();
     });
 }
 
@@ -73,18 +71,6 @@ MobileInputText::~MobileInputText() {
         _stageText->endEditing();
         _stageText->removeFromParent();
     }
-}
-
-void MobileInputText::activate() {
-    if (_removed) return;
-    _active = true;
-    alpha = 1;
-}
-
-void MobileInputText::deactivate() {
-    if (_removed) return;
-    _active = false;
-    alpha = INACTIVE_ALPHA;
 }
 
 std::string MobileInputText::text() const { return _stageText ? _stageText->text() : _text->text(); }
@@ -135,8 +121,7 @@ void MobileInputText::endEditing() {
 }
 
 void MobileInputText::remove() {
-    _removed = true;
-    _active = false;
+    markRemoved();
     _callback = nullptr;
     _click.disconnect();
     if (_stageText) {

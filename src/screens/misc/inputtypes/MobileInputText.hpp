@@ -6,10 +6,10 @@
 #include <string>
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
-#include "runtime/display/Container.hpp"
 #include "runtime/display/Shape.hpp"
 #include "runtime/text/TextEditor.hpp"
 #include "runtime/text/TextField.hpp"
+#include "screens/misc/ActiveWidget.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 
 namespace zandrel {
@@ -19,7 +19,7 @@ namespace zandrel {
 // the whole text selected, and when the editor loses the focus (Enter, or a
 // tap elsewhere) the typed text shows at rest again. It starts inactive (half
 // opacity, deaf) until activate.
-class MobileInputText : public rt::Container {
+class MobileInputText : public ActiveWidget {
 public:
     using Callback = std::function<void(MobileInputText&)>;
 
@@ -35,16 +35,12 @@ public:
                              const std::string& softKeyboard = "default", Callback callback = nullptr);
     ~MobileInputText() override;
 
-    void activate();
-    // No more taps; an edit in progress goes on until the editor loses the focus.
-    void deactivate();
     // The editor's text, up to date while editing.
     std::string text() const;
     // Sets both the shown text and the editor's (under the player's caret while editing).
     void setText(const std::string& text);
     virtual void remove();
 
-    bool isActive() const { return _active; }
     bool isEditing() const { return _editing; }
     const std::shared_ptr<rt::TextField>& idleDisplay() const { return _text; }
     const std::shared_ptr<rt::TextEditor>& editor() const { return _stageText; }
@@ -63,9 +59,7 @@ private:
     std::shared_ptr<PictureBitmap> _background;
     std::shared_ptr<rt::Shape> _clip;
     double _left = 0, _top = 0, _width = 0, _height = 0;
-    bool _active = false;
     bool _editing = false;
-    bool _removed = false;
     rt::Connection _click;
     rt::Connection _focusWatch;
 };

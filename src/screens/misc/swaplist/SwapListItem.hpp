@@ -5,10 +5,7 @@
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
-
-namespace rt {
-class TextField;
-}  // namespace rt
+#include "runtime/display/DisplayFwd.hpp"
 
 namespace zandrel {
 

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace zandrel {
+
+// Texts that more than one screen shows, by their localisation ids.
+struct SharedText {
+    static constexpr const char* MONEY = "vtStr318";
+    static constexpr const char* NO_MONEY = "vtStr556";
+    static constexpr const char* COST = "vtStr102";
+    static constexpr const char* FAME = "vtStr184";
+    static constexpr const char* REGISTER = "vtStr409";
+    static constexpr const char* ERROR_OCCURRED = "vtStr030";
+    static constexpr const char* NOT_CONNECTED = "vtStr103";
+};
+
+}  // namespace zandrel
