@@ -186,19 +186,23 @@ int64_t PlayerData::checkInterest() {
     return interest;
 }
 
-void PlayerData::depositCash(int64_t amount) {
+bool PlayerData::depositCash(int64_t amount) {
     // Savings that would pass the ceiling would eat the excess: such a move is refused.
-    if (amount < 0 || amount > _record.cash || amount > MONEY_MAX - _record.deposit) return;
-    _record.cash -= amount;
-    _record.deposit += amount;
-    save();
+    if (amount < 0 || amount > _record.cash || amount > MONEY_MAX - _record.deposit) return false;
+    return commit([amount](ProfileRecord& r) {
+        r.cash -= amount;
+        r.deposit += amount;
+        return true;
+    });
 }
 
-void PlayerData::withdrawCash(int64_t amount) {
-    if (amount < 0 || amount > _record.deposit || amount > MONEY_MAX - _record.cash) return;
-    _record.deposit -= amount;
-    _record.cash += amount;
-    save();
+bool PlayerData::withdrawCash(int64_t amount) {
+    if (amount < 0 || amount > _record.deposit || amount > MONEY_MAX - _record.cash) return false;
+    return commit([amount](ProfileRecord& r) {
+        r.deposit -= amount;
+        r.cash += amount;
+        return true;
+    });
 }
 
 void PlayerData::incrementDay() {

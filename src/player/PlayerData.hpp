@@ -85,8 +85,9 @@ public:
     int64_t checkInterest();
     // Only amounts from 0 to the balance move, and only while the other side
     // stays within the ceiling; any other does nothing (money never vanishes).
-    void depositCash(int64_t amount);
-    void withdrawCash(int64_t amount);
+    // False, with nothing changed, for a refused amount or an unwritten store.
+    bool depositCash(int64_t amount);
+    bool withdrawCash(int64_t amount);
     // A game day passes: interest on the savings, then the weekly album income.
     void incrementDay();
     int averageInstrumentLevel() const;

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "../runtime_store/HeldStore.hpp"
 #include "ProfileFixture.hpp"
 #include "lprintf.hpp"
 #include "quorvengine/Localization.hpp"
@@ -215,6 +216,21 @@ TEST_F(Economy, RefusedTransfersWriteNothing) {
     profile().withdrawCash(-1);
     EXPECT_EQ(stored("kim"), "marker");
     profile().withdrawCash(100);
+    EXPECT_EQ(storedRecord().cash, 500);
+}
+
+// A move the store cannot take (another writer holds it) is reported and
+// leaves both balances as they were, in memory too.
+TEST_F(Economy, UnwrittenTransfersMoveNothing) {
+    ASSERT_TRUE(profile().depositCash(100));
+    {
+        HeldStore other(dir_.file("stores.sqlite"));
+        EXPECT_FALSE(profile().depositCash(50));
+        EXPECT_FALSE(profile().withdrawCash(50));
+    }
+    EXPECT_EQ(profile().cash(), 400);
+    EXPECT_EQ(profile().deposit(), 100);
+    EXPECT_TRUE(profile().withdrawCash(100)) << "the store free again";
     EXPECT_EQ(storedRecord().cash, 500);
 }
 

@@ -120,13 +120,14 @@ void MoneyTransferPopUp::onOk() {
     const int64_t amount = value > held ? held : value;
     PlayerData& profile = PlayerData::instance();
     if (_deposit) {
-        profile.depositCash(amount);
         rt::Analytics::event(USAGE_CATEGORY, DEPOSIT.usage);
-        for (const SavingsGoal& goal : SAVINGS_GOALS)
-            if (amount >= goal.amount) AssignmentManager::instance().processAssignment(goal.assignment);
+        // A savings goal counts only for money that really moved.
+        if (profile.depositCash(amount))
+            for (const SavingsGoal& goal : SAVINGS_GOALS)
+                if (amount >= goal.amount) AssignmentManager::instance().processAssignment(goal.assignment);
     } else {
-        profile.withdrawCash(amount);
         rt::Analytics::event(USAGE_CATEGORY, WITHDRAW.usage);
+        profile.withdrawCash(amount);
     }
     close();
 }
