@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <unistd.h>
@@ -28,7 +29,9 @@
 #include "screens/bank/BankScreen.hpp"
 #include "screens/game/BackgroundReference.hpp"
 #include "screens/game/GameScreen.hpp"
+#include "screens/hq/HQScreen.hpp"
 #include "screens/map/MapScreen.hpp"
+#include "screens/production/ProductionScreen.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
 #include "screens/start/StartScreen.hpp"
 #include "screens/stores/CandyStoreScreen.hpp"
@@ -60,10 +63,34 @@ ScreenData keshCutscene() {
     return ScreenRequests::encode(CutsceneRequest{kesh.cutscene, 2, kesh.nameId, kesh.type});
 }
 
+// A profile that owns every instrument model and consumable and has won half
+// the achievements: the headquarters makes a picture per owned entry.
+void ownEverything() {
+    PlayerData& p = PlayerData::instance();
+    for (int id = 0; id < 60; ++id) p.obtainInstrument(id);
+    for (int id = 0; id < 16; ++id) p.obtainItem(id, 3);
+    for (int id = 1; id <= 15; id += 2) p.obtainAchievement(id);
+    p.isTutorialFirstTime(HQScreen::TUTORIAL.key);  // the tutorial would open over the room
+}
+
+// Twenty albums of eight songs for the studio's carousel.
+void pressTwentyAlbums() {
+    PlayerData& profile = PlayerData::instance();
+    for (int a = 0; a < 20; ++a) {
+        PlayerData::Json songs = PlayerData::Json::array();
+        for (int s = 0; s < 8; ++s) songs.push_back({{"name", "Song " + std::to_string(a * 8 + s)}, {"id", a * 8 + s}});
+        if (!profile.saveAlbumData({{"name", "Album " + std::to_string(a)}, {"id", a}, {"coverIndex", a % 16},
+                                    {"borderIndex", a % 16}, {"titleColor", 0xFFFFFF}, {"shadowColor", 0xA9A9A9},
+                                    {"day", 1}, {"cost", 1500}, {"sales", 0}, {"songs", songs}}))
+            throw std::runtime_error("the bench profile refused an album");
+    }
+}
+
 struct ScreenCase {
     const char* name;
     std::function<IScreenPtr()> make;
     std::function<ScreenData()> data;  // null: the screen takes none
+    std::function<void()> prepare;     // the profile the screen is built for; null: a new one
 };
 
 const ScreenCase SCREENS[] = {
@@ -81,6 +108,8 @@ const ScreenCase SCREENS[] = {
     {"bank", [] { return std::make_shared<BankScreen>(); }, nullptr},
     {"training centre", [] { return std::make_shared<TrainingScreen>(); }, nullptr},
     {"level-up cutscene", [] { return std::make_shared<MemberTrainingDisplay>(); }, keshCutscene},
+    {"headquarters, everything owned", [] { return std::make_shared<HQScreen>(); }, nullptr, ownEverything},
+    {"production studio, 20 albums", [] { return std::make_shared<ProductionScreen>(); }, nullptr, pressTwentyAlbums},
 };
 
 void BM_BuildScreen(benchmark::State& state) {
@@ -99,6 +128,7 @@ void BM_BuildScreen(benchmark::State& state) {
         profile.setCatalogue(ProfileCatalogue::defaults());
         profile.init("bench");
         profile.setFame(5);  // every place and venue open
+        if (c.prepare) c.prepare();
         auto parent = std::make_shared<rt::Container>();
         app->stage().addChild(parent);
         double firstMs = -1;
