@@ -15,6 +15,8 @@
 #include "screens/TransitionScreen.hpp"
 #include "screens/game/GameScreenLinks.hpp"
 #include "screens/map/MapScreen.hpp"
+#include "screens/network/NetworkResolution.hpp"
+#include "screens/network/NetworkSelectionScreen.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "server/ServerInterface.hpp"
@@ -68,10 +70,15 @@ void Main::shutDown() {
 }
 
 void Main::linkScreens() {
-    // The gig's ways back to screens that exist; the mixer and the song
-    // network are not built yet, so those links stay unset.
-    GameScreenLinks::instance().map = [] { return std::make_shared<MapScreen>(); };
-    GameScreenLinks::instance().songList = [] { return std::make_shared<SongSelectionScreen>(); };
+    // The gig's ways back to screens that exist; the mixer is not built
+    // yet, so that link stays unset.
+    GameScreenLinks& links = GameScreenLinks::instance();
+    links.map = [] { return std::make_shared<MapScreen>(); };
+    links.songList = [] { return std::make_shared<SongSelectionScreen>(); };
+    links.networkSelection = [] { return std::make_shared<NetworkSelectionScreen>(); };
+    links.networkResolution = [](std::function<void()> retry, std::function<void()> exit, int64_t songId, int rating) {
+        return std::make_unique<NetworkResolution>(std::move(retry), std::move(exit), static_cast<int>(songId), rating);
+    };
 }
 
 void Main::startUp(rt::Stage& stage) {

@@ -30,6 +30,7 @@
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/RankingDisplay.hpp"
+#include "screens/network/NetworkSelectionScreen.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
 #include "screens/stores/CandyStoreScreen.hpp"
@@ -355,6 +356,7 @@ IScreenPtr MapScreen::screenFor(Target target) {
         case Target::MusicStore: return std::make_shared<MusicStoreScreen>();
         case Target::Venue:
         case Target::Studio: return std::make_shared<SongSelectionScreen>();
+        case Target::Network: return std::make_shared<NetworkSelectionScreen>();
         default: return nullptr;
     }
 }

@@ -27,6 +27,7 @@
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "server/ServerInterface.hpp"
+#include "server/ServerReply.hpp"
 #include "songs/SongData.hpp"
 #include "songs/SongRecordError.hpp"
 #include "sounds/SoundReference.hpp"
@@ -528,23 +529,14 @@ void SongSelectionScreen::uploadSong() {
 
 void SongSelectionScreen::onPublish(int id, unsigned status, const std::optional<std::string>& text) {
     if (!_parent) return;
-    if (status != RequestHandler::SUCCESS || !text) {
-        showNotice(LOC_NOTCONNECT);
-        return;
-    }
-    nlohmann::json reply;
-    try {
-        reply = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-        showNotice(DisplayableText::literal(e.what()));
-        return;
-    }
-    const auto success = reply.is_object() ? reply.find("success") : reply.end();
-    if (reply.is_object() && success != reply.end() && success->is_number() && success->get<double>() == 1) {
-        PlayerData::instance().setSongToPublished(id);
-        showNotice(LOC_PUBSUCCESS);
-    } else {
-        showNotice(LOC_PUBFAILURE);
+    switch (ServerReply::outcome(status, text)) {
+        case ReplyOutcome::ACCEPTED:
+            PlayerData::instance().setSongToPublished(id);
+            showNotice(LOC_PUBSUCCESS);
+            break;
+        case ReplyOutcome::NO_ANSWER: showNotice(LOC_NOTCONNECT); break;
+        case ReplyOutcome::UNREADABLE: showNotice(LOC_ERROR); break;
+        default: showNotice(LOC_PUBFAILURE); break;
     }
 }
 

@@ -46,6 +46,7 @@ public:
     static constexpr const char* LOC_PUBSUCCESS = "vtStr572";
     static constexpr const char* LOC_PUBFAILURE = "vtStr468";
     static constexpr const char* LOC_NOTCONNECT = "vtStr103";
+    static constexpr const char* LOC_ERROR = "vtStr030";
     // The studio, where the mixer belongs: named when the mixer cannot be opened.
     static constexpr const char* LOC_STUDIO = "vtStr598";
 

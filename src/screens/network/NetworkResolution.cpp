@@ -1,0 +1,320 @@
+#include "screens/network/NetworkResolution.hpp"
+
+#include <algorithm>
+#include <climits>
+
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/app/Analytics.hpp"
+#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/text/TextField.hpp"
+#include "runtime/tween/Tween.hpp"
+#include "score/ScoreReference.hpp"
+#include "score/ScoreTracker.hpp"
+#include "screens/ScreenLayout.hpp"
+#include "screens/game/ResolutionDisplay.hpp"
+#include "screens/misc/Overlay.hpp"
+#include "screens/misc/PopUpHandler.hpp"
+#include "screens/misc/TextDisplay.hpp"
+#include "server/ServerInterface.hpp"
+
+namespace zandrel {
+
+namespace {
+
+constexpr double GROW_SECONDS = 0.7;
+constexpr double COUNT_SECONDS = 2;
+constexpr double BADGE_DELAY = 1.5;
+constexpr double BADGE_SECONDS = 0.5;
+constexpr const char* USAGE = "gameScreen";
+constexpr const char* ACTION = "network";
+
+// Design units from the panel's centre.
+constexpr double LABEL_SIZE = 30;
+constexpr double LABEL_MAX_WIDTH = 250;
+constexpr double SCORE_SIZE = 40;
+constexpr double REMARK_SIZE = 40;
+constexpr double BUTTON_GAP = 20;
+
+// Where each piece stands, by role.
+struct Spot {
+    double x, y;
+};
+constexpr Spot ROWS{-200, -215};  // the first row's label centre; the count follows to the right
+constexpr double ROW_STEP = 40;
+constexpr double COUNT_X = -60;
+constexpr Spot TOTAL{-200, 30};
+constexpr Spot SCORE{-200, 55};
+constexpr Spot RATE{-200, 150};
+constexpr Spot STARS{-200, 205};
+constexpr Spot BADGE{190, -165};
+constexpr double BADGE_SCALE = 0.8;
+constexpr double REMARK_TOP = -70;
+constexpr double REMARK_X = 190;
+
+struct Row {
+    const char* label;
+    uint32_t colour;
+};
+constexpr Row ROW_TABLE[6] = {
+    {ResolutionDisplay::LOC_PERFECT, 0x3859A7}, {ResolutionDisplay::LOC_GREAT, 0x4B843D},
+    {ResolutionDisplay::LOC_GOOD, 0xF48020},    {ResolutionDisplay::LOC_BAD, 0x9E1D21},
+    {ResolutionDisplay::LOC_MISS, 0x676767},    {ResolutionDisplay::LOC_MAXCOMBO, 0xB9459F},
+};
+
+struct ButtonArt {
+    NetworkResolution::Tag tag;
+    const char* label;
+    const char* art;
+    const char* name;
+};
+constexpr ButtonArt BUTTONS[] = {
+    {NetworkResolution::EXIT, ResolutionDisplay::LOC_EXIT, NetworkResolution::ART_BUTTON, "networkExit"},
+    {NetworkResolution::RETRY, ResolutionDisplay::LOC_RETRY, NetworkResolution::ART_BUTTON, "networkRetry"},
+    {NetworkResolution::SUBMIT, NetworkResolution::LOC_SUBMIT, NetworkResolution::ART_SUBMIT, "networkSubmit"},
+    {NetworkResolution::LEADERBOARD, NetworkResolution::LOC_LEADERBOARD, NetworkResolution::ART_SUBMIT,
+     "networkLeaderboard"},
+};
+
+}  // namespace
+
+NetworkResolution::NetworkResolution(std::function<void()> restart, std::function<void()> exit, int songId, int rating)
+    : _restart(std::move(restart)),
+      _exit(std::move(exit)),
+      _songId(songId),
+      _currentRating(rating),
+      _targetRating(rating) {
+    build();
+    _stars->setValue(rating);
+}
+
+NetworkResolution::~NetworkResolution() { remove(); }
+
+void NetworkResolution::build() {
+    const double sf = GlobalUtil::instance().scaleFactor;
+    const CentredPanel panel = ScreenLayout::centredPanel(NAME_PANEL, ART_BACK);
+    _main = panel.main;
+
+    for (size_t i = 0; i < std::size(ROW_TABLE); ++i) {
+        const double y = (ROWS.y + ROW_STEP * static_cast<double>(i)) * sf;
+        auto label = std::make_shared<TextDisplay>(ROW_TABLE[i].label, LABEL_SIZE, ROW_TABLE[i].colour, sf, 0.7, false,
+                                                   LABEL_MAX_WIDTH);
+        label->x = ROWS.x * sf;
+        label->y = y;
+        _main->addChild(label);
+        auto field = TextDisplay::getTLFTextField(LABEL_SIZE * sf, ROW_TABLE[i].colour, rt::AutoSize::Left);
+        field->setText(ResolutionDisplay::zeroPad(0, 4));
+        field->x = COUNT_X * sf;
+        field->y = y - field->height() / 2;
+        _countFields[i] = field;
+        _main->addChild(field);
+    }
+    auto total = std::make_shared<TextDisplay>(ResolutionDisplay::LOC_TOTALSCORE, SCORE_SIZE, 0x000000, sf, 0.7, true,
+                                               LABEL_MAX_WIDTH + 100);
+    total->x = TOTAL.x * sf;
+    total->y = TOTAL.y * sf;
+    _main->addChild(total);
+    _scoreField = TextDisplay::getTLFTextField(SCORE_SIZE * sf, 0x000000, rt::AutoSize::Center);
+    _scoreField->x = SCORE.x * sf;
+    _scoreField->y = SCORE.y * sf;
+    _main->addChild(_scoreField);
+
+    auto badges = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_RANKING),
+                                                                            BADGE_SCALE * sf, BADGE_SCALE * sf);
+    for (size_t i = 0; i < _badges.size(); ++i) _badges[i] = badges.at(std::min(i, badges.size() - 1));
+    _badgeHolder = std::make_shared<rt::Container>();
+    _badgeHolder->x = BADGE.x * sf;
+    _badgeHolder->y = BADGE.y * sf;
+    _badge = std::make_shared<PictureBitmap>();
+    _badgeHolder->addChild(_badge);
+    _main->addChild(_badgeHolder);
+    const double remarkWidth = 0.4 * panel.width;
+    _remark = TextDisplay::getTLFTextField(REMARK_SIZE * sf, 0x000000, rt::AutoSize::Center, true, remarkWidth);
+    _remark->x = REMARK_X * sf - remarkWidth / 2;
+    _remark->y = REMARK_TOP * sf;
+    _main->addChild(_remark);
+
+    auto rate = std::make_shared<TextDisplay>(LOC_RATE, LABEL_SIZE, 0x000000, sf, 0.7, false, 0.4 * panel.width / sf);
+    rate->x = RATE.x * sf;
+    rate->y = RATE.y * sf;
+    _main->addChild(rate);
+    _stars = std::make_shared<RatingDisplay>([this](int value) { _targetRating = value; });
+    _stars->name = "rating";
+    _stars->x = STARS.x * sf;
+    _stars->y = STARS.y * sf;
+    _main->addChild(_stars);
+
+    buildButtons(panel.width, panel.height);
+    _leaderboards = std::make_unique<Leaderboards>();
+}
+
+void NetworkResolution::buildButtons(double panelWidth, double panelHeight) {
+    const double sf = GlobalUtil::instance().scaleFactor;
+    const double gap = BUTTON_GAP * sf;
+    // Exit in the bottom-right corner, Retry to its left, Submit above Exit and Leaderboard above Submit.
+    rt::Rect exit{}, column{};  // Exit, and the button of the right-hand column placed last
+    for (const ButtonArt& a : BUTTONS) {
+        const auto pictures =
+            BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(a.art), sf, sf);
+        auto button = std::make_shared<TextButton>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0],
+                                                   a.label, [this](Button& b) { onButton(b.tag); }, a.tag);
+        button->name = a.name;
+        _main->addChild(button);
+        const rt::Rect b = button->getBounds(_main.get());
+        const double right = a.tag == RETRY ? exit.x - gap : panelWidth / 2 - gap;
+        const double bottom = a.tag == EXIT || a.tag == RETRY ? panelHeight / 2 - gap : column.y - gap;
+        button->x += right - (b.x + b.width);
+        button->y += bottom - (b.y + b.height);
+        if (a.tag != RETRY) column = button->getBounds(_main.get());
+        if (a.tag == EXIT) exit = column;
+        button->activate();
+        _buttons.emplace_back(a.tag, button);
+    }
+}
+
+std::shared_ptr<TextButton> NetworkResolution::button(Tag tag) const {
+    for (const auto& [t, b] : _buttons)
+        if (t == tag) return b;
+    return nullptr;
+}
+
+void NetworkResolution::show(rt::Container& parent, const ScoreTracker& tracker) {
+    if (!_main) return;
+    _parent = &parent;
+    rt::Tween::killAllOf(_main.get());
+    Overlay::show(parent, _main);
+    parent.addChild(_main);
+    _open = true;
+    setInput(true);
+    _main->scaleX = _main->scaleY = 0;
+    rt::Tween::to(_main, GROW_SECONDS, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}}, {.ease = rt::Ease::BackOut});
+
+    _finalScore = tracker.getFinalScore();
+    _targets = {tracker.getScoreCount(ScoreReference::PERFECT), tracker.getScoreCount(ScoreReference::GREAT),
+                tracker.getScoreCount(ScoreReference::GOOD),    tracker.getScoreCount(ScoreReference::BAD),
+                tracker.getScoreCount(ScoreReference::MISS),    tracker.getHighestComboCount(),
+                _finalScore};
+    auto progress = std::make_shared<double>(0);
+    showValues(0);
+    rt::Tween::value(
+        _main.get(), "countUp", [progress] { return *progress; },
+        [this, progress](double v) {
+            *progress = v;
+            showValues(v);
+        },
+        1, COUNT_SECONDS, {.ease = rt::Ease::QuadOut});
+
+    _rank = ResolutionDisplay::rankOf(tracker.getFinalPercentage());
+    _badge->show(_badges[static_cast<size_t>(_rank)]);
+    _badgeHolder->scaleX = _badgeHolder->scaleY = 0;
+    _badgeHolder->alpha = 0;
+    rt::Tween::to(_badgeHolder, BADGE_SECONDS, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}, {rt::Prop::Alpha, 1}},
+                  {.delay = BADGE_DELAY, .ease = rt::Ease::BackOut});
+    _remark->setText(Localization::getTranslation(ResolutionDisplay::remarkOf(_rank)));
+    fitRemark();
+    _remark->alpha = 0;
+    rt::Tween::to(_remark, BADGE_SECONDS, {{rt::Prop::Alpha, 1}}, {.delay = BADGE_DELAY});
+}
+
+// A remark of many lines is made smaller to end above the buttons.
+void NetworkResolution::fitRemark() {
+    const double sf = GlobalUtil::instance().scaleFactor;
+    const double room = button(LEADERBOARD)->getBounds(_main.get()).y - BUTTON_GAP * sf - REMARK_TOP * sf;
+    const double width = _remark->width() / _remark->scaleX;
+    const double scale = std::min(1.0, room / std::max(1.0, _remark->height() / _remark->scaleY));
+    _remark->scaleX = _remark->scaleY = scale;
+    _remark->x = REMARK_X * sf - width * scale / 2;
+}
+
+void NetworkResolution::showValues(double progress) {
+    for (size_t i = 0; i < _countFields.size(); ++i)
+        _countFields[i]->setText(
+            ResolutionDisplay::zeroPad(static_cast<int64_t>(static_cast<double>(_targets[i]) * progress), 4));
+    _scoreField->setText(ResolutionDisplay::zeroPad(static_cast<int64_t>(static_cast<double>(_targets[6]) * progress), 9));
+    _scoreField->x = SCORE.x * GlobalUtil::instance().scaleFactor - _scoreField->width() / 2;
+}
+
+void NetworkResolution::onButton(int tag) {
+    if (!_open || !_parent) return;
+    switch (tag) {
+        case SUBMIT: submit(); break;
+        case LEADERBOARD:
+            rt::Analytics::event(USAGE, ACTION, "viewLeaderboard");
+            setInput(false);
+            _leaderboards->show(*_parent, [this] { setInput(true); }, _songId);
+            break;
+        case RETRY:
+            rt::Analytics::event(USAGE, ACTION, "restart");
+            applyRating();
+            if (_restart) _restart();
+            hide();
+            break;
+        case EXIT:
+            applyRating();
+            if (_exit) _exit();
+            break;
+        default: break;
+    }
+}
+
+void NetworkResolution::applyRating() {
+    if (_targetRating == _currentRating || _targetRating <= 0) return;
+    rt::Analytics::event(USAGE, ACTION, "rateSong");
+    ServerInterface::instance().rateSong(_songId, _targetRating, [](unsigned, const std::optional<std::string>&) {});
+    _currentRating = _targetRating;
+}
+
+void NetworkResolution::submit() {
+    rt::Analytics::event(USAGE, ACTION, "submitScore");
+    setInput(false);
+    PopUpHandler::instance().showMessageDisplay(*_parent, LOC_SUBMITTING);
+    std::weak_ptr<bool> alive = _alive;
+    const int score = static_cast<int>(std::min<int64_t>(_finalScore, INT_MAX));
+    ServerInterface::instance().sendSongScore(_songId, score, [this, alive](unsigned status, const std::optional<std::string>& text) {
+        auto a = alive.lock();
+        if (!a || !*a || !_parent) return;
+        PopUpHandler::instance().showNotification(*_parent,
+                                                  ServerReply::accepted(status, text) ? LOC_SUBSUCCESS : LOC_SUBFAILURE,
+                                                  [this] { setInput(true); });
+    });
+}
+
+void NetworkResolution::setInput(bool on) {
+    if (!_main) return;
+    _main->pointerChildren = on;
+}
+
+void NetworkResolution::hide() {
+    if (!_main || !_open) return;
+    _open = false;
+    Overlay::hide(_main.get());
+    rt::Tween::to(_main, GROW_SECONDS, {{rt::Prop::ScaleX, 0}, {rt::Prop::ScaleY, 0}},
+                  {.ease = rt::Ease::BackIn, .onComplete = [this] { _main->removeFromParent(); }});
+}
+
+void NetworkResolution::remove() {
+    if (!_main) return;
+    *_alive = false;
+    if (_open) Overlay::hide(_main.get());
+    _open = false;
+    for (const auto& [tag, b] : _buttons) b->remove();
+    _buttons.clear();
+    _stars->remove();
+    _stars.reset();
+    _leaderboards->remove();
+    _leaderboards.reset();
+    _badges = {};
+    _badge.reset();
+    _badgeHolder.reset();
+    _countFields = {};
+    _scoreField.reset();
+    _remark.reset();
+    _restart = nullptr;
+    _exit = nullptr;
+    _parent = nullptr;
+    rt::Tween::teardown(*_main);
+    _main.reset();
+}
+
+}  // namespace zandrel

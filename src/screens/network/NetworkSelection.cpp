@@ -1,0 +1,134 @@
+#include "screens/network/NetworkSelection.hpp"
+
+#include <algorithm>
+
+#include "quorvengine/Localization.hpp"
+#include "runtime/text/TextField.hpp"
+#include "screens/misc/PictureBitmap.hpp"
+#include "screens/misc/TextDisplay.hpp"
+
+namespace zandrel {
+
+namespace {
+
+// Design units, times the scale.
+constexpr double TITLE_SIZE = 20;
+constexpr double LINE_SIZE = 15;
+constexpr double TEXT_LEFT = 20;
+constexpr double TITLE_TOP = 3;
+constexpr double LINE_TOP = 2;
+constexpr double DATE_RIGHT = 20;
+constexpr double STAR_STEP = 40;
+constexpr double TEXT_GAP = 10;
+// Of the plate's size, from the row's origin.
+constexpr double STAR_X = 0.2;
+constexpr double STAR_Y = 0.2;
+
+}  // namespace
+
+NetworkSelection::NetworkSelection(BitmapSequenceItemPtr plate, BitmapSequenceItemPtr pressed,
+                                   BitmapSequenceItemPtr litStar, BitmapSequenceItemPtr unlitStar, double scale,
+                                   Callback select)
+    : _platePicture(std::move(plate)),
+      _pressedPicture(std::move(pressed)),
+      _lit(std::move(litStar)),
+      _unlit(std::move(unlitStar)),
+      _scale(scale),
+      _select(std::move(select)) {
+    _plate = std::make_shared<PictureBitmap>(_platePicture);
+    addChild(_plate);
+    if (_platePicture && _platePicture->bitmapData) {
+        _left = -_platePicture->xOrigin;
+        _top = -_platePicture->yOrigin;
+        _width = _platePicture->bitmapData->width();
+    }
+    const double height = _platePicture && _platePicture->bitmapData ? _platePicture->bitmapData->height() : 0;
+    for (size_t k = 0; k < _stars.size(); ++k) {
+        auto holder = std::make_shared<rt::Container>();
+        _stars[k] = std::make_shared<PictureBitmap>(_unlit);
+        holder->addChild(_stars[k]);
+        holder->x = STAR_X * _width + STAR_STEP * scale * static_cast<double>(k);
+        holder->y = -STAR_Y * height;
+        addChild(holder);
+    }
+    _title = TextDisplay::getTLFTextField(TITLE_SIZE * scale, 0xFFFFFF, rt::AutoSize::Left);
+    _title->x = _left + TEXT_LEFT * scale;
+    _title->y = _top + TITLE_TOP * scale;
+    _author = TextDisplay::getTLFTextField(LINE_SIZE * scale, 0xFFFFFF, rt::AutoSize::Left);
+    _author->x = _title->x;
+    _author->y = LINE_TOP * scale;
+    _date = TextDisplay::getTLFTextField(LINE_SIZE * scale, 0xFFFFFF, rt::AutoSize::Left);
+    _date->y = LINE_TOP * scale;
+    for (const auto& field : {_title, _author, _date}) addChild(field);
+    visible = false;
+}
+
+NetworkSelection::~NetworkSelection() = default;
+
+void NetworkSelection::fit(rt::TextField& field, double maxWidth) const {
+    field.scaleX = field.scaleY = 1;
+    const double w = field.width();
+    if (w > maxWidth && maxWidth > 0) field.scaleX = field.scaleY = maxWidth / w;
+}
+
+void NetworkSelection::changeContent(const std::string& title, const std::string& author, int rating,
+                                     const std::string& date, int songId) {
+    const double right = _left + _width - DATE_RIGHT * _scale;
+    _title->setText(title);
+    // The title ends before the first star.
+    fit(*_title, STAR_X * _width - (_unlit ? _unlit->xOrigin : 0) - TEXT_GAP * _scale - _title->x);
+    _date->setText(Localization::getTranslation(LOC_UPLOADED) + " " + date);
+    fit(*_date, (right - _author->x) / 2);
+    _date->x = right - _date->width();
+    _author->setText(Localization::getTranslation(LOC_CREATED) + " " + author);
+    fit(*_author, _date->x - TEXT_GAP * _scale - _author->x);
+    for (size_t k = 0; k < _stars.size(); ++k) _stars[k]->show(static_cast<int>(k) < rating ? _lit : _unlit);
+    id = songId;
+    songName = title;
+    visible = true;
+    untoggle();
+}
+
+int NetworkSelection::litStars() const {
+    return static_cast<int>(std::count_if(_stars.begin(), _stars.end(), [this](const auto& s) {
+        return s && _lit && s->bitmapData() == _lit->bitmapData;
+    }));
+}
+
+void NetworkSelection::showState() {
+    _plate->show(_chosen ? _pressedPicture : _platePicture);
+    for (const auto& field : {_title, _author, _date}) field->setColor(_chosen ? 0x000000 : 0xFFFFFF);
+}
+
+void NetworkSelection::untoggle() {
+    _chosen = false;
+    showState();
+    if (!_click.connected()) _click = addEventListener(rt::EventType::Click, [this](rt::Event&) { onClick(); });
+}
+
+void NetworkSelection::onClick() {
+    if (_chosen) return;
+    _chosen = true;
+    _click.disconnect();
+    showState();
+    if (_select) _select(*this);
+}
+
+void NetworkSelection::hide() {
+    removeFromParent();
+    _click.disconnect();
+    visible = false;
+}
+
+void NetworkSelection::remove() {
+    hide();
+    _select = nullptr;
+    removeChildren();
+    _stars = {};
+    _plate.reset();
+    _title.reset();
+    _author.reset();
+    _date.reset();
+}
+
+}  // namespace zandrel
