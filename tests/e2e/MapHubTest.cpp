@@ -127,7 +127,8 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
             EXPECT_FALSE(popUpOpen());
             continue;
         }
-        if (MapScreen::screenFor(place.target)) {
+        // A guest is asked to log in before the network; every other built screen opens.
+        if (MapScreen::screenFor(place.target) && place.target != MapScreen::Target::Network) {
             // A built screen opens; a new map then takes the tour on.
             ASSERT_TRUE(h.waitForSwitch());
             const IScreenPtr opened = h.currentScreen();

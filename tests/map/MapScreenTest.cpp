@@ -7,6 +7,7 @@
 #include "achievements/AchievementReference.hpp"
 #include "assignments/AssignmentManager.hpp"
 #include "quorvengine/Localization.hpp"
+#include "screens/network/NetworkSelectionScreen.hpp"
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/game/BackgroundReference.hpp"
@@ -124,11 +125,12 @@ TEST_F(MapScreenTest, NetworkNeedsALogin) {
     map.reset();
     zandrel::PopUpHandler::removeIfBuilt();
 
+    // A logged-in player goes to the song network.
     ServerInterface::instance().setLoggedIn(true);
     buildMap();
     tapPlace(NETWORK);
-    ASSERT_TRUE(popUpOpen());
-    EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::PLACES[NETWORK].nameId));
+    EXPECT_FALSE(popUpOpen());
+    EXPECT_TRUE(dynamic_cast<zandrel::NetworkSelectionScreen*>(zandrel::TransitionScreen::instance().currentScreen().get()));
     EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::NETWORK);
 }
 

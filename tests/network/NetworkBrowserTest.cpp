@@ -145,9 +145,11 @@ TEST_F(NetworkBrowserTest, EachFilterStartsItsListAtThePageOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
+        network::server().hold();
         click(*browser->filterToggle(c.tag));
         EXPECT_EQ(browser->rowsShown(), 0) << "the list is cleared at once";
         EXPECT_FALSE(browser->button(Screen::PERFORM)->isActive());
+        network::server().release();
         ASSERT_TRUE(waitFor([&] { return browser->inputEnabled(); }));
         settle();
         const auto seen = network::server().seen();
@@ -296,9 +298,11 @@ TEST_F(NetworkBrowserTest, ADownloadThatCannotBePlayedSaysSoAndKeepsTheChoice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         network::server().answerNext(c.reply);
+        network::server().hold();
         click(*browser->button(Screen::PERFORM));
         EXPECT_FALSE(browser->inputEnabled());
         EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(Screen::LOC_DOWNLOADING));
+        network::server().release();
         ASSERT_TRUE(waitFor([&] {
             return PopUpHandler::instance().displayText()->text() != text(Screen::LOC_DOWNLOADING);
         }));

@@ -152,8 +152,10 @@ TEST_F(NetworkResultTest, EveryPressOfSubmitSendsTheScoreAndSaysHowItWent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.reply) network::server().answerNext(*c.reply);
+        network::server().hold();
         click(*panel->button(NetworkResolution::SUBMIT));
         EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(NetworkResolution::LOC_SUBMITTING));
+        network::server().release();
         ASSERT_TRUE(waitFor([&] {
             return PopUpHandler::instance().displayText()->text() != text(NetworkResolution::LOC_SUBMITTING);
         }));
@@ -202,9 +204,11 @@ TEST_F(NetworkResultTest, TheLeaderboardListsHighestFirstAndSaysWhatItCouldRead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         network::server().answerNext(c.reply);
+        network::server().hold();
         click(*panel->button(NetworkResolution::LEADERBOARD));
         EXPECT_FALSE(panel->main()->pointerChildren);
         EXPECT_EQ(status(), text(zandrel::Leaderboards::LOC_RETRIEVING));
+        network::server().release();
         ASSERT_TRUE(waitFor([&] { return zandrel::RequestHandler::instance().pendingCount() == 0; }));
         std::vector<std::string> rows;
         for (const auto& r : panel->leaderboards().shownRows())
