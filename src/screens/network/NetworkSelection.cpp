@@ -14,11 +14,13 @@ namespace {
 // Design units, times the scale.
 constexpr double TITLE_SIZE = 20;
 constexpr double LINE_SIZE = 15;
-constexpr double TEXT_LEFT = 20;
+// The texts start clear of the plate's rounded end and its light, as on the song list.
+constexpr double TEXT_LEFT = 0.08;  // of the plate's width
 constexpr double TITLE_TOP = 3;
 constexpr double LINE_TOP = 2;
 constexpr double DATE_RIGHT = 20;
 constexpr double STAR_STEP = 40;
+constexpr double STAR_MARGIN = 8;  // the last star's right end inside the plate
 constexpr double TEXT_GAP = 10;
 // Of the plate's size, from the row's origin.
 constexpr double STAR_X = 0.2;
@@ -43,16 +45,20 @@ NetworkSelection::NetworkSelection(BitmapSequenceItemPtr plate, BitmapSequenceIt
         _width = _platePicture->bitmapData->width();
     }
     const double height = _platePicture && _platePicture->bitmapData ? _platePicture->bitmapData->height() : 0;
+    // From a fifth of the width right of the origin, moved left as far as the last star needs.
+    const double starHalf = _unlit && _unlit->bitmapData ? _unlit->bitmapData->width() / 2.0 : 0;
+    _starsX = std::min(STAR_X * _width,
+                       _left + _width - STAR_MARGIN * scale - starHalf - STAR_STEP * scale * (_stars.size() - 1));
     for (size_t k = 0; k < _stars.size(); ++k) {
         auto holder = std::make_shared<rt::Container>();
         _stars[k] = std::make_shared<PictureBitmap>(_unlit);
         holder->addChild(_stars[k]);
-        holder->x = STAR_X * _width + STAR_STEP * scale * static_cast<double>(k);
+        holder->x = _starsX + STAR_STEP * scale * static_cast<double>(k);
         holder->y = -STAR_Y * height;
         addChild(holder);
     }
     _title = TextDisplay::getTLFTextField(TITLE_SIZE * scale, 0xFFFFFF, rt::AutoSize::Left);
-    _title->x = _left + TEXT_LEFT * scale;
+    _title->x = _left + TEXT_LEFT * _width;
     _title->y = _top + TITLE_TOP * scale;
     _author = TextDisplay::getTLFTextField(LINE_SIZE * scale, 0xFFFFFF, rt::AutoSize::Left);
     _author->x = _title->x;
@@ -76,7 +82,7 @@ void NetworkSelection::changeContent(const std::string& title, const std::string
     const double right = _left + _width - DATE_RIGHT * _scale;
     _title->setText(title);
     // The title ends before the first star.
-    fit(*_title, STAR_X * _width - (_unlit ? _unlit->xOrigin : 0) - TEXT_GAP * _scale - _title->x);
+    fit(*_title, _starsX - (_unlit ? _unlit->xOrigin : 0) - TEXT_GAP * _scale - _title->x);
     _date->setText(Localization::getTranslation(LOC_UPLOADED) + " " + date);
     fit(*_date, (right - _author->x) / 2);
     _date->x = right - _date->width();

@@ -57,7 +57,7 @@ private:
 
     BitmapSequenceItemPtr _platePicture, _pressedPicture, _lit, _unlit;
     double _scale;
-    double _left = 0, _top = 0, _width = 0;
+    double _left = 0, _top = 0, _width = 0, _starsX = 0;
     Callback _select;
     std::shared_ptr<PictureBitmap> _plate;
     std::shared_ptr<rt::TextField> _title, _author, _date;
