@@ -4,6 +4,7 @@
 
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/ScrollDrag.hpp"
 #include "quorvengine/utils/ScrollingUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
@@ -65,6 +66,10 @@ Leaderboards::Leaderboards() {
     _main->addChild(_area);
     _rowBack = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART_ROW), sf, sf);
     _scroll = std::make_unique<ScrollingUtil>([this](double step) { setPosition(_position - step); });
+    // Followed at the pointer's height within the window.
+    _drag = std::make_unique<ScrollDrag>(*_scroll, [this](const rt::Event& e) {
+        return _area->globalToLocal({e.stageX, e.stageY}).y;
+    });
 }
 
 Leaderboards::~Leaderboards() { remove(); }
@@ -85,7 +90,7 @@ void Leaderboards::show(rt::Container& parent, std::function<void()> onClose, in
         if (auto a = alive.lock(); a && *a) onReply(status, text);
     });
     setStatus(LOC_RETRIEVING);
-    listenForPress();
+    _drag->listen(*_area, parent);
 }
 
 void Leaderboards::onReply(unsigned status, const std::optional<std::string>& text) {
@@ -136,27 +141,10 @@ void Leaderboards::setPosition(double position) {
     _window->setScrollRect(rt::Rect{0, _position, WINDOW_WIDTH * sf, WINDOW_HEIGHT * sf});
 }
 
-void Leaderboards::listenForPress() {
-    _press = _area->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) {
-        if (!_parent) return;
-        _press.disconnect();
-        _scroll->press(_area->globalToLocal({e.stageX, e.stageY}).y);
-        _move = _parent->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) {
-            _scroll->move(_area->globalToLocal({ev.stageX, ev.stageY}).y);
-        });
-        _release = _parent->addEventListener(rt::EventType::PointerUp, [this](rt::Event&) {
-            _move.disconnect();
-            _release.disconnect();
-            _scroll->release();
-            if (_open) listenForPress();
-        });
-    });
-}
-
 void Leaderboards::close() {
     if (!_open) return;
     _open = false;
-    _press.disconnect();
+    _drag->stop();
     Overlay::hide(_main.get());
     _close->deactivate();
     rt::Tween::to(_main, GROW_SECONDS, {{rt::Prop::ScaleX, 0}, {rt::Prop::ScaleY, 0}},
@@ -171,14 +159,13 @@ void Leaderboards::remove() {
     *_alive = false;
     if (_open) Overlay::hide(_main.get());
     _open = false;
-    _press.disconnect();
-    _move.disconnect();
-    _release.disconnect();
+    _drag->stop();
     _close->remove();
     if (_scroll) _scroll->cleanUp();
     rt::Tween::teardown(*_main);
     _rows.clear();
     _close.reset();
+    _drag.reset();
     _scroll.reset();
     _window.reset();
     _area.reset();

@@ -17,6 +17,7 @@ class TextField;
 
 namespace zandrel {
 
+class ScrollDrag;
 class ScrollingUtil;
 
 // The pop-up with a song's best scores: asked of the server at every
@@ -63,7 +64,6 @@ private:
     void onReply(unsigned status, const std::optional<std::string>& text);
     void setStatus(const char* id);
     void close();
-    void listenForPress();
     void setPosition(double position);
 
     std::shared_ptr<rt::Container> _main;
@@ -74,7 +74,7 @@ private:
     BitmapSequenceItemPtr _rowBack;
     std::vector<LeaderboardItemPtr> _rows;
     std::unique_ptr<ScrollingUtil> _scroll;
-    rt::Connection _press, _move, _release;
+    std::unique_ptr<ScrollDrag> _drag;
     rt::Container* _parent = nullptr;
     std::function<void()> _onClose;
     // Replies of requests sent before remove find it false.

@@ -4,6 +4,7 @@
 
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/ScrollDrag.hpp"
 #include "quorvengine/utils/ScrollingUtil.hpp"
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
@@ -135,6 +136,7 @@ void NetworkSelectionScreen::init(std::function<void()> ready, const ScreenData&
     buildMenu();
     buildFilters();
     _scroll = std::make_unique<ScrollingUtil>([this](double step) { onStep(step); });
+    _drag = std::make_unique<ScrollDrag>(*_scroll, [](const rt::Event& e) { return e.stageY; });
     ready();
 }
 
@@ -209,7 +211,7 @@ void NetworkSelectionScreen::show(rt::Container& parent) {
     // Selected, the newest filter takes no click.
     filterToggle(FILTER_NEW)->toggle();
     filterToggle(FILTER_NEW)->activate();
-    listenForPress();
+    _drag->listen(*_back, parent);
     requestPage("new", 1);
     SoundUtil::playBGM(BGM_HUB);
     rt::Analytics::event(USAGE_EVENT);
@@ -336,26 +338,6 @@ void NetworkSelectionScreen::showNotice(const char* id) {
     PopUpHandler::instance().showNotification(*_parent, id, [this] { enableAll(); });
 }
 
-// The touch layer follows one drag at a time.
-void NetworkSelectionScreen::listenForPress() {
-    _press = _back->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) {
-        if (!_parent) return;
-        _press.disconnect();
-        _scroll->press(e.stageY);
-        _move = _parent->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) { _scroll->move(ev.stageY); });
-        _release = _parent->addEventListener(rt::EventType::PointerUp, [this](rt::Event&) {
-            _scroll->release();
-            endDrag();
-        });
-    });
-}
-
-void NetworkSelectionScreen::endDrag() {
-    _move.disconnect();
-    _release.disconnect();
-    listenForPress();
-}
-
 void NetworkSelectionScreen::onStep(double step) {
     _offset += step;
     if (_offset > 0) _offset = 0;
@@ -364,7 +346,7 @@ void NetworkSelectionScreen::onStep(double step) {
         if (!_end) {
             _scroll->release();
             _scroll->stopPan(true);
-            endDrag();
+            _drag->end();
             requestPage(_filter, _page + 1);
         }
     }
@@ -390,9 +372,7 @@ void NetworkSelectionScreen::pause() {
 void NetworkSelectionScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
 
 void NetworkSelectionScreen::remove() {
-    _press.disconnect();
-    _move.disconnect();
-    _release.disconnect();
+    if (_drag) _drag->stop();
     for (const auto& [tag, b] : _buttons) b->remove();
     for (const auto& t : _toggles) t->remove();
     for (const auto& row : _rows) row->remove();
@@ -405,6 +385,7 @@ void NetworkSelectionScreen::remove() {
     _pressedPlates.clear();
     _litStar.reset();
     _unlitStar.reset();
+    _drag.reset();
     _scroll.reset();
     _list.reset();
     _back.reset();

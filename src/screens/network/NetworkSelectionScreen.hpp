@@ -18,6 +18,7 @@ class Container;
 
 namespace zandrel {
 
+class ScrollDrag;
 class ScrollingUtil;
 
 // The browser of published songs for a logged-in player: the newest, the
@@ -106,8 +107,6 @@ private:
     void perform();
     void onSongInfo(unsigned status, const std::optional<std::string>& text);
     void showNotice(const char* id);
-    void listenForPress();
-    void endDrag();
     void onStep(double step);
     void disableAll();
     void enableAll();
@@ -122,7 +121,7 @@ private:
     std::vector<BitmapSequenceItemPtr> _plates, _pressedPlates;
     BitmapSequenceItemPtr _litStar, _unlitStar;
     std::unique_ptr<ScrollingUtil> _scroll;
-    rt::Connection _press, _move, _release;
+    std::unique_ptr<ScrollDrag> _drag;
     std::string _filter = "new";
     std::string _selectedName;
     int _page = 1;

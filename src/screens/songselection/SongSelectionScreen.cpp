@@ -9,6 +9,7 @@
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/ScrollDrag.hpp"
 #include "quorvengine/utils/ScrollingUtil.hpp"
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
@@ -183,6 +184,7 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
     refreshList();
 
     _scroll = std::make_unique<ScrollingUtil>([this](double step) { setOffset(_offset + step); });
+    _drag = std::make_unique<ScrollDrag>(*_scroll, [](const rt::Event& e) { return e.stageY; });
     ready();
 }
 
@@ -387,27 +389,12 @@ void SongSelectionScreen::show(rt::Container& parent) {
 }
 
 void SongSelectionScreen::actualStart() {
-    listenForPress();
+    // The background and the list follow a drag; the bars lie outside them.
+    _drag->listen(*_back, *_parent);
     rt::Tween::to(_dim, 0.5, {{rt::Prop::Alpha, 1}});
     rt::Tween::to(_list, 0.7, {{rt::Prop::X, _listX}}, {.ease = rt::Ease::BackOut});
     rt::Tween::to(_menu, 0.7, {{rt::Prop::Y, _menuY}}, {.delay = 0.3, .ease = rt::Ease::CubicOut});
     if (_venue) rt::Tween::to(_filters, 0.7, {{rt::Prop::Y, _filtersY}}, {.delay = 0.3, .ease = rt::Ease::CubicOut});
-}
-
-// The background and the list follow a drag; the bars lie outside them.
-void SongSelectionScreen::listenForPress() {
-    _press = _back->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) {
-        if (!_parent) return;
-        _press.disconnect();
-        _scroll->press(e.stageY);
-        _move = _parent->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) { _scroll->move(ev.stageY); });
-        _release = _parent->addEventListener(rt::EventType::PointerUp, [this](rt::Event&) {
-            _move.disconnect();
-            _release.disconnect();
-            _scroll->release();
-            listenForPress();
-        });
-    });
 }
 
 void SongSelectionScreen::onButton(int tag) {
@@ -565,9 +552,7 @@ void SongSelectionScreen::pause() {
 void SongSelectionScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
 
 void SongSelectionScreen::remove() {
-    _press.disconnect();
-    _move.disconnect();
-    _release.disconnect();
+    if (_drag) _drag->stop();
     for (const auto& row : _rows) row->remove();
     for (const Action& a : _actions) a.button->remove();
     for (const auto& t : _toggles) t->remove();
@@ -577,6 +562,7 @@ void SongSelectionScreen::remove() {
     _rows.clear();
     _actions.clear();
     _toggles.clear();
+    _drag.reset();
     _scroll.reset();
     _tutorial.reset();
     _cashField.reset();
