@@ -24,10 +24,7 @@ namespace zandrel {
 
 namespace {
 
-constexpr double GROW_SECONDS = 0.7;
 constexpr double COUNT_SECONDS = 2;
-constexpr double BADGE_DELAY = 1.5;
-constexpr double BADGE_SECONDS = 0.5;
 constexpr double PAY_DELAY = 1;
 constexpr double PAY_SECONDS = 1;
 constexpr double STAR_DELAY = 1;
@@ -202,12 +199,8 @@ void ResolutionDisplay::build() {
 
 void ResolutionDisplay::show(rt::Container& parent, const ScoreTracker& tracker) {
     if (!_main) return;
-    rt::Tween::killAllOf(_main.get());
-    Overlay::show(parent, _main);
-    parent.addChild(_main);
+    growOver(parent, _main);
     _open = true;
-    _main->scaleX = _main->scaleY = 0;
-    rt::Tween::to(_main, GROW_SECONDS, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}}, {.ease = rt::Ease::BackOut});
 
     _perfect = _great = _good = _bad = _miss = _combo = 0;
     _score = 0;
@@ -247,13 +240,8 @@ void ResolutionDisplay::show(rt::Container& parent, const ScoreTracker& tracker)
     const int percentage = tracker.getFinalPercentage();
     _lastRank = rankOf(percentage);
     _badge->show(_badges[static_cast<size_t>(_lastRank)]);
-    _badgeHolder->scaleX = _badgeHolder->scaleY = 0;
-    _badgeHolder->alpha = 0;
-    rt::Tween::to(_badgeHolder, BADGE_SECONDS, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}, {rt::Prop::Alpha, 1}},
-                  {.delay = BADGE_DELAY, .ease = rt::Ease::BackOut});
     _remark->setText(Localization::getTranslation(remarkOf(_lastRank)));
-    _remark->alpha = 0;
-    rt::Tween::to(_remark, BADGE_SECONDS, {{rt::Prop::Alpha, 1}}, {.delay = BADGE_DELAY});
+    revealRank(_badgeHolder, _remark);
 
     if (_gig) {
         payAndFame(tracker, finalScore);
@@ -302,9 +290,7 @@ void ResolutionDisplay::placePayLine() {
 void ResolutionDisplay::hide() {
     if (!_main || !_open) return;
     _open = false;
-    Overlay::hide(_main.get());
-    rt::Tween::to(_main, GROW_SECONDS, {{rt::Prop::ScaleX, 0}, {rt::Prop::ScaleY, 0}},
-                  {.ease = rt::Ease::BackIn, .onComplete = [this] { _main->removeFromParent(); }});
+    shrinkAway(_main);
 }
 
 void ResolutionDisplay::remove() {

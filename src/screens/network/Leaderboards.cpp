@@ -19,11 +19,11 @@
 namespace zandrel {
 
 namespace {
-constexpr double GROW_SECONDS = 0.5;
-constexpr double TITLE_SIZE = 40;
-constexpr double STATUS_SIZE = 25;
-constexpr double CORNER_MARGIN = 20;
-constexpr double TITLE_GAP = 8;
+// The pop-up's growth in seconds; text sizes and gaps in design units.
+struct Look {
+    double growSeconds, titleSize, statusSize, cornerMargin, titleGap;
+};
+constexpr Look LOOK{0.5, 40, 25, 20, 8};
 }  // namespace
 
 Leaderboards::Leaderboards() {
@@ -32,13 +32,13 @@ Leaderboards::Leaderboards() {
     _main = panel.main;
     const double top = -panel.height / 2;
 
-    auto title = std::make_shared<TextDisplay>(LOC_LEADERBOARDS, TITLE_SIZE, 0x000000, sf, 0.7, false,
+    auto title = std::make_shared<TextDisplay>(LOC_LEADERBOARDS, LOOK.titleSize, 0x000000, sf, 0.7, false,
                                                WINDOW_WIDTH - 2 * 80);
     const rt::Rect tb = title->getBounds(nullptr);
-    title->y = top + CORNER_MARGIN * sf + tb.height / 2;
+    title->y = top + LOOK.cornerMargin * sf + tb.height / 2;
     _main->addChild(title);
-    _status = TextDisplay::getTLFTextField(STATUS_SIZE * sf, 0x000000, rt::AutoSize::Center);
-    _status->y = title->y + tb.height / 2 + TITLE_GAP * sf;
+    _status = TextDisplay::getTLFTextField(LOOK.statusSize * sf, 0x000000, rt::AutoSize::Center);
+    _status->y = title->y + tb.height / 2 + LOOK.titleGap * sf;
     _main->addChild(_status);
 
     _close = std::make_shared<ClickableObject>(
@@ -47,8 +47,8 @@ Leaderboards::Leaderboards() {
     _close->name = NAME_CLOSE;
     _main->addChild(_close);
     const rt::Rect cb = _close->getBounds(_main.get());
-    _close->x += panel.width / 2 - CORNER_MARGIN * sf - (cb.x + cb.width);
-    _close->y += top + CORNER_MARGIN * sf - cb.y;
+    _close->x += panel.width / 2 - LOOK.cornerMargin * sf - (cb.x + cb.width);
+    _close->y += top + LOOK.cornerMargin * sf - cb.y;
 
     const double w = WINDOW_WIDTH * sf, h = WINDOW_HEIGHT * sf;
     _area = std::make_shared<rt::Container>();
@@ -83,7 +83,7 @@ void Leaderboards::show(rt::Container& parent, std::function<void()> onClose, in
     parent.addChild(_main);
     _open = true;
     _main->scaleX = _main->scaleY = 0;
-    rt::Tween::to(_main, GROW_SECONDS, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}}, {.ease = rt::Ease::BackOut});
+    rt::Tween::to(_main, LOOK.growSeconds, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}}, {.ease = rt::Ease::BackOut});
     _close->activate();
     std::weak_ptr<bool> alive = _alive;
     ServerInterface::instance().getLeaderboards(songId, [this, alive](unsigned status, const std::optional<std::string>& text) {
@@ -147,7 +147,7 @@ void Leaderboards::close() {
     _drag->stop();
     Overlay::hide(_main.get());
     _close->deactivate();
-    rt::Tween::to(_main, GROW_SECONDS, {{rt::Prop::ScaleX, 0}, {rt::Prop::ScaleY, 0}},
+    rt::Tween::to(_main, LOOK.growSeconds, {{rt::Prop::ScaleX, 0}, {rt::Prop::ScaleY, 0}},
                   {.ease = rt::Ease::BackIn, .onComplete = [this] {
                        _main->removeFromParent();
                        if (auto call = std::exchange(_onClose, nullptr)) call();

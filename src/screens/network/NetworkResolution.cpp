@@ -23,35 +23,29 @@ namespace zandrel {
 
 namespace {
 
-constexpr double GROW_SECONDS = 0.7;
 constexpr double COUNT_SECONDS = 2;
-constexpr double BADGE_DELAY = 1.5;
-constexpr double BADGE_SECONDS = 0.5;
 constexpr const char* USAGE = "gameScreen";
 constexpr const char* ACTION = "network";
 
-// Design units from the panel's centre.
-constexpr double LABEL_SIZE = 30;
-constexpr double LABEL_MAX_WIDTH = 250;
-constexpr double SCORE_SIZE = 40;
-constexpr double REMARK_SIZE = 40;
-constexpr double BUTTON_GAP = 20;
+// Text sizes and the gaps between the buttons and to the edge, in design units.
+struct Sizes {
+    double label, labelMaxWidth, score, remark, buttonGap;
+};
+constexpr Sizes SIZE{30, 250, 40, 40, 20};
 
-// Where each piece stands, by role.
+// Where the pieces stand, design units from the panel's centre: the counts
+// and the score on the left with the star row under them, the rank on the right.
 struct Spot {
     double x, y;
 };
-constexpr Spot ROWS{-200, -215};  // the first row's label centre; the count follows to the right
-constexpr double ROW_STEP = 40;
-constexpr double COUNT_X = -60;
-constexpr Spot TOTAL{-200, 30};
-constexpr Spot SCORE{-200, 55};
-constexpr Spot RATE{-200, 150};
-constexpr Spot STARS{-200, 205};
-constexpr Spot BADGE{190, -165};
-constexpr double BADGE_SCALE = 0.8;
-constexpr double REMARK_TOP = -70;
-constexpr double REMARK_X = 190;
+struct Places {
+    Spot rows;  // the first row's label centre; each count follows at countX
+    double rowStep, countX;
+    Spot total, score, rate, stars, badge;
+    double badgeScale;
+    Spot remark;  // the centre of its top edge
+};
+constexpr Places AT{{-200, -215}, 40, -60, {-200, 30}, {-200, 55}, {-200, 150}, {-200, 205}, {190, -165}, 0.8, {190, -70}};
 
 struct Row {
     const char* label;
@@ -97,52 +91,52 @@ void NetworkResolution::build() {
     _main = panel.main;
 
     for (size_t i = 0; i < std::size(ROW_TABLE); ++i) {
-        const double y = (ROWS.y + ROW_STEP * static_cast<double>(i)) * sf;
-        auto label = std::make_shared<TextDisplay>(ROW_TABLE[i].label, LABEL_SIZE, ROW_TABLE[i].colour, sf, 0.7, false,
-                                                   LABEL_MAX_WIDTH);
-        label->x = ROWS.x * sf;
+        const double y = (AT.rows.y + AT.rowStep * static_cast<double>(i)) * sf;
+        auto label = std::make_shared<TextDisplay>(ROW_TABLE[i].label, SIZE.label, ROW_TABLE[i].colour, sf, 0.7, false,
+                                                   SIZE.labelMaxWidth);
+        label->x = AT.rows.x * sf;
         label->y = y;
         _main->addChild(label);
-        auto field = TextDisplay::getTLFTextField(LABEL_SIZE * sf, ROW_TABLE[i].colour, rt::AutoSize::Left);
+        auto field = TextDisplay::getTLFTextField(SIZE.label * sf, ROW_TABLE[i].colour, rt::AutoSize::Left);
         field->setText(ResolutionDisplay::zeroPad(0, 4));
-        field->x = COUNT_X * sf;
+        field->x = AT.countX * sf;
         field->y = y - field->height() / 2;
         _countFields[i] = field;
         _main->addChild(field);
     }
-    auto total = std::make_shared<TextDisplay>(ResolutionDisplay::LOC_TOTALSCORE, SCORE_SIZE, 0x000000, sf, 0.7, true,
-                                               LABEL_MAX_WIDTH + 100);
-    total->x = TOTAL.x * sf;
-    total->y = TOTAL.y * sf;
+    auto total = std::make_shared<TextDisplay>(ResolutionDisplay::LOC_TOTALSCORE, SIZE.score, 0x000000, sf, 0.7, true,
+                                               SIZE.labelMaxWidth + 100);
+    total->x = AT.total.x * sf;
+    total->y = AT.total.y * sf;
     _main->addChild(total);
-    _scoreField = TextDisplay::getTLFTextField(SCORE_SIZE * sf, 0x000000, rt::AutoSize::Center);
-    _scoreField->x = SCORE.x * sf;
-    _scoreField->y = SCORE.y * sf;
+    _scoreField = TextDisplay::getTLFTextField(SIZE.score * sf, 0x000000, rt::AutoSize::Center);
+    _scoreField->x = AT.score.x * sf;
+    _scoreField->y = AT.score.y * sf;
     _main->addChild(_scoreField);
 
     auto badges = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_RANKING),
-                                                                            BADGE_SCALE * sf, BADGE_SCALE * sf);
+                                                                            AT.badgeScale * sf, AT.badgeScale * sf);
     for (size_t i = 0; i < _badges.size(); ++i) _badges[i] = badges.at(std::min(i, badges.size() - 1));
     _badgeHolder = std::make_shared<rt::Container>();
-    _badgeHolder->x = BADGE.x * sf;
-    _badgeHolder->y = BADGE.y * sf;
+    _badgeHolder->x = AT.badge.x * sf;
+    _badgeHolder->y = AT.badge.y * sf;
     _badge = std::make_shared<PictureBitmap>();
     _badgeHolder->addChild(_badge);
     _main->addChild(_badgeHolder);
     const double remarkWidth = 0.4 * panel.width;
-    _remark = TextDisplay::getTLFTextField(REMARK_SIZE * sf, 0x000000, rt::AutoSize::Center, true, remarkWidth);
-    _remark->x = REMARK_X * sf - remarkWidth / 2;
-    _remark->y = REMARK_TOP * sf;
+    _remark = TextDisplay::getTLFTextField(SIZE.remark * sf, 0x000000, rt::AutoSize::Center, true, remarkWidth);
+    _remark->x = AT.remark.x * sf - remarkWidth / 2;
+    _remark->y = AT.remark.y * sf;
     _main->addChild(_remark);
 
-    auto rate = std::make_shared<TextDisplay>(LOC_RATE, LABEL_SIZE, 0x000000, sf, 0.7, false, 0.4 * panel.width / sf);
-    rate->x = RATE.x * sf;
-    rate->y = RATE.y * sf;
+    auto rate = std::make_shared<TextDisplay>(LOC_RATE, SIZE.label, 0x000000, sf, 0.7, false, 0.4 * panel.width / sf);
+    rate->x = AT.rate.x * sf;
+    rate->y = AT.rate.y * sf;
     _main->addChild(rate);
     _stars = std::make_shared<RatingDisplay>([this](int value) { _targetRating = value; });
     _stars->name = "rating";
-    _stars->x = STARS.x * sf;
-    _stars->y = STARS.y * sf;
+    _stars->x = AT.stars.x * sf;
+    _stars->y = AT.stars.y * sf;
     _main->addChild(_stars);
 
     buildButtons(panel.width, panel.height);
@@ -151,14 +145,12 @@ void NetworkResolution::build() {
 
 void NetworkResolution::buildButtons(double panelWidth, double panelHeight) {
     const double sf = GlobalUtil::instance().scaleFactor;
-    const double gap = BUTTON_GAP * sf;
+    const double gap = SIZE.buttonGap * sf;
     // Exit in the bottom-right corner, Retry to its left, Submit above Exit and Leaderboard above Submit.
     rt::Rect exit{}, column{};  // Exit, and the button of the right-hand column placed last
     for (const ButtonArt& a : BUTTONS) {
-        const auto pictures =
-            BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(a.art), sf, sf);
-        auto button = std::make_shared<TextButton>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0],
-                                                   a.label, [this](Button& b) { onButton(b.tag); }, a.tag);
+        const auto [up, down] = BitmapSequenceConverter::twoStates(a.art, sf);
+        auto button = std::make_shared<TextButton>(up, down, a.label, [this](Button& b) { onButton(b.tag); }, a.tag);
         button->name = a.name;
         _main->addChild(button);
         const rt::Rect b = button->getBounds(_main.get());
@@ -182,13 +174,9 @@ std::shared_ptr<TextButton> NetworkResolution::button(Tag tag) const {
 void NetworkResolution::show(rt::Container& parent, const ScoreTracker& tracker) {
     if (!_main) return;
     _parent = &parent;
-    rt::Tween::killAllOf(_main.get());
-    Overlay::show(parent, _main);
-    parent.addChild(_main);
+    growOver(parent, _main);
     _open = true;
     setInput(true);
-    _main->scaleX = _main->scaleY = 0;
-    rt::Tween::to(_main, GROW_SECONDS, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}}, {.ease = rt::Ease::BackOut});
 
     _finalScore = tracker.getFinalScore();
     _targets = {tracker.getScoreCount(ScoreReference::PERFECT), tracker.getScoreCount(ScoreReference::GREAT),
@@ -207,24 +195,19 @@ void NetworkResolution::show(rt::Container& parent, const ScoreTracker& tracker)
 
     _rank = ResolutionDisplay::rankOf(tracker.getFinalPercentage());
     _badge->show(_badges[static_cast<size_t>(_rank)]);
-    _badgeHolder->scaleX = _badgeHolder->scaleY = 0;
-    _badgeHolder->alpha = 0;
-    rt::Tween::to(_badgeHolder, BADGE_SECONDS, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}, {rt::Prop::Alpha, 1}},
-                  {.delay = BADGE_DELAY, .ease = rt::Ease::BackOut});
     _remark->setText(Localization::getTranslation(ResolutionDisplay::remarkOf(_rank)));
     fitRemark();
-    _remark->alpha = 0;
-    rt::Tween::to(_remark, BADGE_SECONDS, {{rt::Prop::Alpha, 1}}, {.delay = BADGE_DELAY});
+    revealRank(_badgeHolder, _remark);
 }
 
 // A remark of many lines is made smaller to end above the buttons.
 void NetworkResolution::fitRemark() {
     const double sf = GlobalUtil::instance().scaleFactor;
-    const double room = button(LEADERBOARD)->getBounds(_main.get()).y - BUTTON_GAP * sf - REMARK_TOP * sf;
+    const double room = button(LEADERBOARD)->getBounds(_main.get()).y - SIZE.buttonGap * sf - AT.remark.y * sf;
     const double width = _remark->width() / _remark->scaleX;
     const double scale = std::min(1.0, room / std::max(1.0, _remark->height() / _remark->scaleY));
     _remark->scaleX = _remark->scaleY = scale;
-    _remark->x = REMARK_X * sf - width * scale / 2;
+    _remark->x = AT.remark.x * sf - width * scale / 2;
 }
 
 void NetworkResolution::showValues(double progress) {
@@ -232,7 +215,7 @@ void NetworkResolution::showValues(double progress) {
         _countFields[i]->setText(
             ResolutionDisplay::zeroPad(static_cast<int64_t>(static_cast<double>(_targets[i]) * progress), 4));
     _scoreField->setText(ResolutionDisplay::zeroPad(static_cast<int64_t>(static_cast<double>(_targets[6]) * progress), 9));
-    _scoreField->x = SCORE.x * GlobalUtil::instance().scaleFactor - _scoreField->width() / 2;
+    _scoreField->x = AT.score.x * GlobalUtil::instance().scaleFactor - _scoreField->width() / 2;
 }
 
 void NetworkResolution::onButton(int tag) {
@@ -288,9 +271,7 @@ void NetworkResolution::setInput(bool on) {
 void NetworkResolution::hide() {
     if (!_main || !_open) return;
     _open = false;
-    Overlay::hide(_main.get());
-    rt::Tween::to(_main, GROW_SECONDS, {{rt::Prop::ScaleX, 0}, {rt::Prop::ScaleY, 0}},
-                  {.ease = rt::Ease::BackIn, .onComplete = [this] { _main->removeFromParent(); }});
+    shrinkAway(_main);
 }
 
 void NetworkResolution::remove() {

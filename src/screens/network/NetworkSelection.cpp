@@ -11,20 +11,17 @@ namespace zandrel {
 
 namespace {
 
-// Design units, times the scale.
-constexpr double TITLE_SIZE = 20;
-constexpr double LINE_SIZE = 15;
-// The texts start clear of the plate's rounded end and its light, as on the song list.
-constexpr double TEXT_LEFT = 0.08;  // of the plate's width
-constexpr double TITLE_TOP = 3;
-constexpr double LINE_TOP = 2;
-constexpr double DATE_RIGHT = 20;
-constexpr double STAR_STEP = 40;
-constexpr double STAR_MARGIN = 8;  // the last star's right end inside the plate
-constexpr double TEXT_GAP = 10;
-// Of the plate's size, from the row's origin.
-constexpr double STAR_X = 0.2;
-constexpr double STAR_Y = 0.2;
+// Design units, times the scale: the texts' sizes and places, the stars' spacing.
+struct Look {
+    double titleSize, lineSize, titleTop, lineTop, dateRight, starStep, starMargin, textGap;
+};
+constexpr Look LOOK{20, 15, 3, 2, 20, 40, 8, 10};
+// Fractions of the plate: the texts start clear of its rounded end and its
+// light, as on the song list; the first star stands right of and above the origin.
+struct Share {
+    double textLeft, starX, starY;
+};
+constexpr Share OF_PLATE{0.08, 0.2, 0.2};
 
 }  // namespace
 
@@ -47,24 +44,24 @@ NetworkSelection::NetworkSelection(BitmapSequenceItemPtr plate, BitmapSequenceIt
     const double height = _platePicture && _platePicture->bitmapData ? _platePicture->bitmapData->height() : 0;
     // From a fifth of the width right of the origin, moved left as far as the last star needs.
     const double starHalf = _unlit && _unlit->bitmapData ? _unlit->bitmapData->width() / 2.0 : 0;
-    _starsX = std::min(STAR_X * _width,
-                       _left + _width - STAR_MARGIN * scale - starHalf - STAR_STEP * scale * (_stars.size() - 1));
+    _starsX = std::min(OF_PLATE.starX * _width,
+                       _left + _width - LOOK.starMargin * scale - starHalf - LOOK.starStep * scale * (_stars.size() - 1));
     for (size_t k = 0; k < _stars.size(); ++k) {
         auto holder = std::make_shared<rt::Container>();
         _stars[k] = std::make_shared<PictureBitmap>(_unlit);
         holder->addChild(_stars[k]);
-        holder->x = _starsX + STAR_STEP * scale * static_cast<double>(k);
-        holder->y = -STAR_Y * height;
+        holder->x = _starsX + LOOK.starStep * scale * static_cast<double>(k);
+        holder->y = -OF_PLATE.starY * height;
         addChild(holder);
     }
-    _title = TextDisplay::getTLFTextField(TITLE_SIZE * scale, 0xFFFFFF, rt::AutoSize::Left);
-    _title->x = _left + TEXT_LEFT * _width;
-    _title->y = _top + TITLE_TOP * scale;
-    _author = TextDisplay::getTLFTextField(LINE_SIZE * scale, 0xFFFFFF, rt::AutoSize::Left);
+    _title = TextDisplay::getTLFTextField(LOOK.titleSize * scale, 0xFFFFFF, rt::AutoSize::Left);
+    _title->x = _left + OF_PLATE.textLeft * _width;
+    _title->y = _top + LOOK.titleTop * scale;
+    _author = TextDisplay::getTLFTextField(LOOK.lineSize * scale, 0xFFFFFF, rt::AutoSize::Left);
     _author->x = _title->x;
-    _author->y = LINE_TOP * scale;
-    _date = TextDisplay::getTLFTextField(LINE_SIZE * scale, 0xFFFFFF, rt::AutoSize::Left);
-    _date->y = LINE_TOP * scale;
+    _author->y = LOOK.lineTop * scale;
+    _date = TextDisplay::getTLFTextField(LOOK.lineSize * scale, 0xFFFFFF, rt::AutoSize::Left);
+    _date->y = LOOK.lineTop * scale;
     for (const auto& field : {_title, _author, _date}) addChild(field);
     visible = false;
 }
@@ -79,15 +76,15 @@ void NetworkSelection::fit(rt::TextField& field, double maxWidth) const {
 
 void NetworkSelection::changeContent(const std::string& title, const std::string& author, int rating,
                                      const std::string& date, int songId) {
-    const double right = _left + _width - DATE_RIGHT * _scale;
+    const double right = _left + _width - LOOK.dateRight * _scale;
     _title->setText(title);
     // The title ends before the first star.
-    fit(*_title, _starsX - (_unlit ? _unlit->xOrigin : 0) - TEXT_GAP * _scale - _title->x);
+    fit(*_title, _starsX - (_unlit ? _unlit->xOrigin : 0) - LOOK.textGap * _scale - _title->x);
     _date->setText(Localization::getTranslation(LOC_UPLOADED) + " " + date);
     fit(*_date, (right - _author->x) / 2);
     _date->x = right - _date->width();
     _author->setText(Localization::getTranslation(LOC_CREATED) + " " + author);
-    fit(*_author, _date->x - TEXT_GAP * _scale - _author->x);
+    fit(*_author, _date->x - LOOK.textGap * _scale - _author->x);
     for (size_t k = 0; k < _stars.size(); ++k) _stars[k]->show(static_cast<int>(k) < rating ? _lit : _unlit);
     id = songId;
     songName = title;

@@ -1,6 +1,7 @@
 #include "screens/network/NetworkSelectionScreen.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
@@ -36,11 +37,8 @@ std::vector<BitmapSequenceItemPtr> frames(const char* art, double s) {
     return BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), s, s);
 }
 
-struct FilterArt {
-    NetworkSelectionScreen::Tag tag;
-    const char* label;
-    const char* key;
-};
+// The filters from the left: tag, label and the list's server key.
+struct FilterArt { NetworkSelectionScreen::Tag tag; const char* label; const char* key; };
 constexpr FilterArt FILTERS[] = {
     {NetworkSelectionScreen::FILTER_NEW, NetworkSelectionScreen::LOC_NEWEST, "new"},
     {NetworkSelectionScreen::FILTER_RATING, NetworkSelectionScreen::LOC_TOP, "rating"},
@@ -128,9 +126,7 @@ void NetworkSelectionScreen::init(std::function<void()> ready, const ScreenData&
 
     _plates = frames(ART_PLATE, s);
     _pressedPlates = frames(ART_PLATE_PRESSED, s);
-    const auto stars = frames(ART_STAR, STAR_SCALE * s);
-    _litStar = stars.at(0);
-    _unlitStar = stars.size() > 1 ? stars[1] : stars[0];
+    std::tie(_litStar, _unlitStar) = BitmapSequenceConverter::twoStates(ART_STAR, STAR_SCALE * s);
     _rowHeight = _plates.at(0)->bitmapData->height();
 
     buildMenu();
@@ -140,22 +136,24 @@ void NetworkSelectionScreen::init(std::function<void()> ready, const ScreenData&
     ready();
 }
 
+rt::Rect NetworkSelectionScreen::addBar(rt::Container& bar, const char* name, const char* art) {
+    bar.name = name;
+    auto back = ScreenLayout::picture(art, _scale, false);
+    bar.addChild(back);
+    bar.x = GlobalUtil::instance().fullScreenWidth / 2.0;
+    _main->addChild(bar.shared_from_this());
+    return boundsInParent(*back);
+}
+
 void NetworkSelectionScreen::buildMenu() {
-    const GlobalUtil& g = GlobalUtil::instance();
     const double s = _scale;
     auto menu = std::make_shared<rt::Container>();
-    menu->name = NAME_MENU;
-    auto back = ScreenLayout::picture(ART_MENU_BACK, s, false);
-    menu->addChild(back);
-    _main->addChild(menu);
-    const rt::Rect bar = boundsInParent(*back);
-    menu->x = g.fullScreenWidth / 2.0;
-    menu->y = g.fullScreenHeight - (bar.y + bar.height);
+    const rt::Rect bar = addBar(*menu, NAME_MENU, ART_MENU_BACK);
+    menu->y = GlobalUtil::instance().fullScreenHeight - (bar.y + bar.height);
     // Perform at the left end, Exit at the right end.
     for (const auto& [tag, art] : {std::pair{PERFORM, ART_PERFORM}, std::pair{EXIT, ART_EXIT}}) {
-        const auto pictures = frames(art, s);
-        auto button = std::make_shared<Button>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0],
-                                               [this](Button& b) { onButton(b.tag); }, tag);
+        const auto [up, down] = BitmapSequenceConverter::twoStates(art, s);
+        auto button = std::make_shared<Button>(up, down, [this](Button& b) { onButton(b.tag); }, tag);
         button->name = art;
         menu->addChild(button);
         const rt::Rect b = boundsInParent(*button);
@@ -167,21 +165,14 @@ void NetworkSelectionScreen::buildMenu() {
 }
 
 void NetworkSelectionScreen::buildFilters() {
-    const double s = _scale;
     auto filters = std::make_shared<rt::Container>();
-    filters->name = NAME_FILTERS;
-    auto back = ScreenLayout::picture(ART_FILTER_BACK, s, false);
-    filters->addChild(back);
-    _main->addChild(filters);
-    const rt::Rect bar = boundsInParent(*back);
-    filters->x = GlobalUtil::instance().fullScreenWidth / 2.0;
+    const rt::Rect bar = addBar(*filters, NAME_FILTERS, ART_FILTER_BACK);
     filters->y = -bar.y;
     _topBar = bar.height;
-    const auto pictures = frames(ART_FILTER, s);
+    const auto [up, down] = BitmapSequenceConverter::twoStates(ART_FILTER, _scale);
     double x = -bar.width / 4;
     for (const FilterArt& f : FILTERS) {
-        auto toggle = std::make_shared<ToggleObject>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0],
-                                                     [this](ToggleObject& t) { onButton(t.tag); }, f.label, f.tag);
+        auto toggle = std::make_shared<ToggleObject>(up, down, [this](ToggleObject& t) { onButton(t.tag); }, f.label, f.tag);
         toggle->name = f.key;
         toggle->x = x;
         toggle->y = bar.y + bar.height / 2;

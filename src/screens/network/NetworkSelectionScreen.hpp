@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/geom/Rect.hpp"
 #include "screens/IScreen.hpp"
 #include "screens/misc/Button.hpp"
 #include "screens/misc/ToggleObject.hpp"
@@ -95,6 +96,8 @@ public:
     double scrollBound() const { return _bound; }
 
 private:
+    // Adds a bar's art to the screen in `bar`, centred across it; the art's bounds in the bar.
+    rt::Rect addBar(rt::Container& bar, const char* name, const char* art);
     void buildMenu();
     void buildFilters();
     void onButton(int tag);

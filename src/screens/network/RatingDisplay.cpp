@@ -1,8 +1,9 @@
 #include "screens/network/RatingDisplay.hpp"
 
+#include <tuple>
+
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 
 namespace zandrel {
 
@@ -12,9 +13,7 @@ constexpr double STAR_GAP = 10;
 
 RatingDisplay::RatingDisplay(Callback callback) : _callback(std::move(callback)) {
     const double sf = GlobalUtil::instance().scaleFactor;
-    const auto frames = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_STAR), sf, sf);
-    _lit = frames.at(0);
-    _unlit = frames.size() > 1 ? frames[1] : frames[0];
+    std::tie(_lit, _unlit) = BitmapSequenceConverter::twoStates(ART_STAR, sf);
     const double step = _lit->bitmapData->width() + STAR_GAP * sf;
     for (int n = 1; n <= STAR_COUNT; ++n) {
         auto star = std::make_shared<ClickableObject>(_unlit, [this](ClickableObject& s) {
