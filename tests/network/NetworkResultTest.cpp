@@ -236,6 +236,12 @@ TEST_F(NetworkResultTest, ALongLeaderboardScrollsUntilItsLastRowMeetsTheWindowsB
     EXPECT_EQ(board.shownRows().front()->username->text(), "1) p9");
     board.populate({entries.begin(), entries.begin() + 2});
     EXPECT_EQ(board.shownRows().size(), 2u) << "surplus rows leave the window";
+    // A name and a score as long as a server may send them stay apart, inside the row.
+    board.populate({{std::string(200, 'W'), 1e40, std::string(41, '9')}});
+    const auto& row = *board.shownRows().front();
+    const rt::Rect name = row.username->getBounds(&row), score = row.score->getBounds(&row);
+    EXPECT_LE(name.x + name.width, score.x);
+    EXPECT_NEAR(score.x + score.width, zandrel::LeaderboardItem::SCORE_RIGHT * sf(), 1);
 }
 
 }  // namespace

@@ -34,7 +34,11 @@ void LeaderboardItem::setContent(const std::string& place, const std::string& va
     username->setText(place);
     username->scaleX = username->scaleY = 1;
     if (username->width() > NAME_WIDTH * sf) username->scaleX = username->scaleY = NAME_WIDTH * sf / username->width();
+    // A score as long as the server may write it still ends where the name does.
     score->setText(value);
+    score->scaleX = score->scaleY = 1;
+    const double room = (SCORE_RIGHT - NAME_WIDTH - 2 * TEXT_MARGIN) * sf;
+    if (score->width() > room) score->scaleX = score->scaleY = room / score->width();
     score->x = SCORE_RIGHT * sf - score->width();
 }
 
