@@ -105,6 +105,30 @@ TEST_F(NetworkResultTest, ARatingIsSentOncePerChangeOnExitOrRetry) {
     }
 }
 
+TEST_F(NetworkResultTest, WhateverTheServerSaysToARatingThePlayerSeesNothing) {
+    const std::vector<ReportServer::Canned> replies = {
+        {200, R"({"success":0,"msg":"no"})"}, {200, "{oops"}, {200, "[1]"}, {500, ""}, {404, ""},
+        {200, "{\"success\":1,\"msg\":\"\xff\"}"},
+    };
+    for (const auto& reply : replies) {
+        SCOPED_TRACE(reply.body);
+        build(songId(), 1);
+        showRun(tracker);
+        network::server().answerNext(reply);
+        click(*panel->stars()->star(2));
+        click(*panel->button(NetworkResolution::EXIT));
+        EXPECT_EQ(panel->currentRating(), 2);
+        ASSERT_TRUE(waitFor([&] { return zandrel::RequestHandler::instance().pendingCount() == 0; }));
+        frames(5);
+        EXPECT_FALSE(PopUpHandler::instance().isOpen());
+        EXPECT_EQ(exits, 1);
+        panel->remove();
+        panel.reset();
+        run(zandrel::Overlay::FADE_SECONDS + 0.05);
+        exits = 0;
+    }
+}
+
 TEST_F(NetworkResultTest, CountsScoreAndRankAfterTheCountUp) {
     for (int i = 0; i < 12; ++i) tracker.addScoreCount(ScoreReference::GREAT);
     for (int i = 0; i < 3; ++i) tracker.addScoreCount(ScoreReference::GOOD);
