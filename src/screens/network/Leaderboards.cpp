@@ -32,7 +32,7 @@ Leaderboards::Leaderboards() {
     _main = panel.main;
     const double top = -panel.height / 2;
 
-    auto title = std::make_shared<TextDisplay>(LOC_LEADERBOARDS, LOOK.titleSize, 0x000000, sf, 0.7, false,
+    auto title = std::make_shared<TextDisplay>(LOC_LEADERBOARDS, LOOK.titleSize, 0x000000, sf, 0.7, true,
                                                WINDOW_WIDTH - 2 * 80);
     const rt::Rect tb = title->getBounds(nullptr);
     title->y = top + LOOK.cornerMargin * sf + tb.height / 2;

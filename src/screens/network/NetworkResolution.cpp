@@ -45,7 +45,7 @@ struct Places {
     double badgeScale;
     Spot remark;  // the centre of its top edge
 };
-constexpr Places AT{{-200, -215}, 40, -60, {-200, 30}, {-200, 55}, {-200, 150}, {-200, 205}, {190, -165}, 0.8, {190, -70}};
+constexpr Places AT{{-200, -215}, 40, -60, {-200, 30}, {-200, 55}, {-200, 150}, {-200, 205}, {190, -172}, 0.7, {190, -98}};
 
 struct Row {
     const char* label;
@@ -129,7 +129,7 @@ void NetworkResolution::build() {
     _remark->y = AT.remark.y * sf;
     _main->addChild(_remark);
 
-    auto rate = std::make_shared<TextDisplay>(LOC_RATE, SIZE.label, 0x000000, sf, 0.7, false, 0.4 * panel.width / sf);
+    auto rate = std::make_shared<TextDisplay>(LOC_RATE, SIZE.label, 0x000000, sf, 0.7, true, 0.4 * panel.width / sf);
     rate->x = AT.rate.x * sf;
     rate->y = AT.rate.y * sf;
     _main->addChild(rate);
