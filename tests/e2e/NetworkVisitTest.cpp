@@ -15,7 +15,6 @@
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/input/InputRouter.hpp"
 #include "runtime/text/TextField.hpp"
 #include "score/ScoreReference.hpp"
@@ -74,13 +73,11 @@ protected:
     }
     void SetUp() override {
         ASSERT_GT(port, 0) << server->error();
-        rt::ArtLibrary::setSearchFolder(ZANDREL_NETWORK_FIXTURES);
-        PopUpHandler::removeIfBuilt();
+            PopUpHandler::removeIfBuilt();
     }
     void TearDown() override {
         PopUpHandler::removeIfBuilt();
-        rt::ArtLibrary::setSearchFolder("");
-    }
+        }
 
     // Frames on the game's clock, with real time for the server to answer.
     bool waitFor(const std::function<bool()>& done) {

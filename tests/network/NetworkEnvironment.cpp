@@ -40,7 +40,6 @@ const std::vector<std::string>& publishedTitles() {
 
 void NetworkFixture::SetUp() {
     MapFixture::SetUp();
-    rt::ArtLibrary::setSearchFolder(ZANDREL_NETWORK_FIXTURES);
     if (!network::published) {
         logInAs("kim", "pw-kim");
         const auto& sounds = zandrel::SoundReference::instance().getSoundList();
@@ -68,7 +67,6 @@ void NetworkFixture::SetUp() {
 }
 
 void NetworkFixture::TearDown() {
-    rt::ArtLibrary::setSearchFolder("");
     MapFixture::TearDown();
 }
 

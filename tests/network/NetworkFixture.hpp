@@ -5,7 +5,6 @@
 
 #include "../achievements/ReportServer.hpp"
 #include "../map/MapFixture.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 
 // The test program's loopback server, its accounts "kim" and "lou", and the
 // songs kim has published on it (the same for every test).

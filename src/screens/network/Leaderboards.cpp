@@ -21,9 +21,10 @@ namespace zandrel {
 namespace {
 // The pop-up's growth in seconds; text sizes and gaps in design units.
 struct Look {
-    double growSeconds, titleSize, statusSize, cornerMargin, titleGap;
+    double growSeconds, titleSize, statusSize, cornerMargin, statusGap;
 };
-constexpr Look LOOK{0.5, 40, 25, 20, 8};
+constexpr Look LOOK{0.5, 40, 25, 20, 2};
+constexpr double TITLE_BAND_MIDDLE = -265;  // the pop-up art's band for the title
 }  // namespace
 
 Leaderboards::Leaderboards() {
@@ -34,11 +35,12 @@ Leaderboards::Leaderboards() {
 
     auto title = std::make_shared<TextDisplay>(LOC_LEADERBOARDS, LOOK.titleSize, 0x000000, sf, 0.7, true,
                                                WINDOW_WIDTH - 2 * 80);
-    const rt::Rect tb = title->getBounds(nullptr);
-    title->y = top + LOOK.cornerMargin * sf + tb.height / 2;
+    title->y = TITLE_BAND_MIDDLE * sf;
     _main->addChild(title);
     _status = TextDisplay::getTLFTextField(LOOK.statusSize * sf, 0x000000, rt::AutoSize::Center);
-    _status->y = title->y + tb.height / 2 + LOOK.titleGap * sf;
+    // Just above the list window, under the title's band.
+    _status->setText(" ");
+    _status->y = WINDOW_TOP * sf - _status->height() - LOOK.statusGap * sf;
     _main->addChild(_status);
 
     _close = std::make_shared<ClickableObject>(

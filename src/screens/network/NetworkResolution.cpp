@@ -31,21 +31,26 @@ constexpr const char* ACTION = "network";
 struct Sizes {
     double label, labelMaxWidth, score, remark, buttonGap;
 };
-constexpr Sizes SIZE{30, 250, 40, 40, 20};
+constexpr Sizes SIZE{30, 220, 40, 40, 20};
+constexpr double RATE_MAX_WIDTH = 220;  // over the star row's plate, clear of the counts
 
-// Where the pieces stand, design units from the panel's centre: the counts
-// and the score on the left with the star row under them, the rank on the right.
+// Where the pieces stand, design units from the panel's centre, on the
+// bands of the panel's art: the count rows and the score's well on the left,
+// the badge's spotlight with the remark beside it, the star row's plate under
+// them, the buttons in the bottom-right corner.
 struct Spot {
     double x, y;
 };
 struct Places {
-    Spot rows;  // the first row's label centre; each count follows at countX
+    Spot rows;  // the first row's label centre; each count starts at countX
     double rowStep, countX;
     Spot total, score, rate, stars, badge;
     double badgeScale;
     Spot remark;  // the centre of its top edge
+    double remarkWidth;
 };
-constexpr Places AT{{-200, -215}, 40, -60, {-200, 30}, {-200, 55}, {-200, 150}, {-200, 205}, {190, -172}, 0.7, {190, -98}};
+constexpr Places AT{{-215, -205}, 44,         -95, {-200, 78}, {-200, 132}, {90, 22}, {62, 82}, {70, -150},
+                    0.8,          {275, -225}, 190};
 
 struct Row {
     const char* label;
@@ -110,8 +115,6 @@ void NetworkResolution::build() {
     total->y = AT.total.y * sf;
     _main->addChild(total);
     _scoreField = TextDisplay::getTLFTextField(SIZE.score * sf, 0x000000, rt::AutoSize::Center);
-    _scoreField->x = AT.score.x * sf;
-    _scoreField->y = AT.score.y * sf;
     _main->addChild(_scoreField);
 
     auto badges = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_RANKING),
@@ -123,13 +126,13 @@ void NetworkResolution::build() {
     _badge = std::make_shared<PictureBitmap>();
     _badgeHolder->addChild(_badge);
     _main->addChild(_badgeHolder);
-    const double remarkWidth = 0.4 * panel.width;
+    const double remarkWidth = AT.remarkWidth * sf;
     _remark = TextDisplay::getTLFTextField(SIZE.remark * sf, 0x000000, rt::AutoSize::Center, true, remarkWidth);
     _remark->x = AT.remark.x * sf - remarkWidth / 2;
     _remark->y = AT.remark.y * sf;
     _main->addChild(_remark);
 
-    auto rate = std::make_shared<TextDisplay>(LOC_RATE, SIZE.label, 0x000000, sf, 0.7, true, 0.4 * panel.width / sf);
+    auto rate = std::make_shared<TextDisplay>(LOC_RATE, SIZE.label, 0x000000, sf, 0.7, true, RATE_MAX_WIDTH);
     rate->x = AT.rate.x * sf;
     rate->y = AT.rate.y * sf;
     _main->addChild(rate);
@@ -215,7 +218,9 @@ void NetworkResolution::showValues(double progress) {
         _countFields[i]->setText(
             ResolutionDisplay::zeroPad(static_cast<int64_t>(static_cast<double>(_targets[i]) * progress), 4));
     _scoreField->setText(ResolutionDisplay::zeroPad(static_cast<int64_t>(static_cast<double>(_targets[6]) * progress), 9));
-    _scoreField->x = AT.score.x * GlobalUtil::instance().scaleFactor - _scoreField->width() / 2;
+    const double sf = GlobalUtil::instance().scaleFactor;
+    _scoreField->x = AT.score.x * sf - _scoreField->width() / 2;
+    _scoreField->y = AT.score.y * sf - _scoreField->height() / 2;
 }
 
 void NetworkResolution::onButton(int tag) {
