@@ -14,8 +14,10 @@
 #include "screens/Notification.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/game/GameScreenLinks.hpp"
-#include "screens/mixer/MixerScreen.hpp"
 #include "screens/map/MapScreen.hpp"
+#include "screens/mixer/MixerScreen.hpp"
+#include "screens/network/NetworkResolution.hpp"
+#include "screens/network/NetworkSelectionScreen.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "server/ServerInterface.hpp"
@@ -69,11 +71,15 @@ void Main::shutDown() {
 }
 
 void Main::linkScreens() {
-    // The gig's ways back to screens that exist; the song network is not
-    // built yet, so its link stays unset.
-    GameScreenLinks::instance().map = [] { return std::make_shared<MapScreen>(); };
-    GameScreenLinks::instance().songList = [] { return std::make_shared<SongSelectionScreen>(); };
-    GameScreenLinks::instance().mixer = [] { return std::make_shared<MixerScreen>(); };
+    // The gig's ways back to the screens it came from.
+    GameScreenLinks& links = GameScreenLinks::instance();
+    links.map = [] { return std::make_shared<MapScreen>(); };
+    links.songList = [] { return std::make_shared<SongSelectionScreen>(); };
+    links.mixer = [] { return std::make_shared<MixerScreen>(); };
+    links.networkSelection = [] { return std::make_shared<NetworkSelectionScreen>(); };
+    links.networkResolution = [](std::function<void()> retry, std::function<void()> exit, int64_t songId, int rating) {
+        return std::make_unique<NetworkResolution>(std::move(retry), std::move(exit), static_cast<int>(songId), rating);
+    };
 }
 
 void Main::startUp(rt::Stage& stage) {

@@ -102,7 +102,7 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
     for (int i = 0; i < 6; ++i) h.app().input().zoom(480, 320, 1.5);
     EXPECT_DOUBLE_EQ(m->scaleX, 1);
 
-    // Every open place answers with its name; the network asks for a login; locked ones stay silent.
+    // Every open place opens its screen; the network asks a guest to log in; locked ones stay silent.
     for (size_t i = 0; i < MapScreen::PLACES.size(); ++i) {
         const auto& place = MapScreen::PLACES[i];
         SCOPED_TRACE(place.art);
@@ -113,7 +113,8 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
             EXPECT_FALSE(popUpOpen());
             continue;
         }
-        if (MapScreen::screenFor(place.target)) {
+        // A guest is asked to log in before the network; every other built screen opens.
+        if (place.target != MapScreen::Target::Network) {
             // A built screen opens; a new map then takes the tour on.
             ASSERT_TRUE(h.waitForSwitch());
             const IScreenPtr opened = h.currentScreen();
@@ -125,9 +126,8 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
             continue;
         }
         ASSERT_TRUE(popUpOpen());
-        const char* expected = place.target == MapScreen::Target::Network ? MapScreen::LOC_MUSTLOG : place.nameId;
-        EXPECT_EQ(popUpText(), Localization::getTranslation(expected));
-        if (place.target == MapScreen::Target::Network) h.screenshot("network-notice");
+        EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::LOC_MUSTLOG));
+        h.screenshot("network-notice");
         answer(h, PopUpHandler::instance().okButton());
         EXPECT_TRUE(map->inputEnabled());
     }

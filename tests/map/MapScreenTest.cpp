@@ -7,6 +7,7 @@
 #include "achievements/AchievementReference.hpp"
 #include "assignments/AssignmentManager.hpp"
 #include "quorvengine/Localization.hpp"
+#include "screens/network/NetworkSelectionScreen.hpp"
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/game/BackgroundReference.hpp"
@@ -89,33 +90,6 @@ TEST_F(MapScreenTest, AVenueSetsItsAreaAndLeavesForItsSongList) {
     EXPECT_FALSE(map->inputEnabled());
 }
 
-TEST_F(MapScreenTest, EveryOpenPlaceAnswersATapAndTheMapStaysUsable) {
-    PlayerData::instance().setFame(5);
-    ServerInterface::instance().setLoggedIn(true);
-    buildMap();
-    std::set<std::string> texts;
-    size_t withoutScreen = 0;
-    for (size_t i = 0; i < MapScreen::PLACES.size(); ++i) {
-        SCOPED_TRACE(MapScreen::PLACES[i].art);
-        // Places with a built screen switch to it: the end-to-end tour covers them.
-        if (MapScreen::screenFor(MapScreen::PLACES[i].target)) continue;
-        ++withoutScreen;
-        tapPlace(i);
-        ASSERT_TRUE(popUpOpen());
-        texts.insert(popUpText());
-        const auto ok = zandrel::PopUpHandler::instance().okButton();
-        const rt::Point p = ok->localToGlobal({0, 0});
-        input().pointerDown(p.x, p.y);
-        frames(1);
-        input().pointerUp(p.x, p.y);
-        frames(40);
-        EXPECT_FALSE(popUpOpen());
-        EXPECT_TRUE(map->inputEnabled());
-    }
-    // Each place has a name of its own.
-    EXPECT_EQ(texts.size(), withoutScreen);
-}
-
 TEST_F(MapScreenTest, NetworkNeedsALogin) {
     buildMap();
     tapPlace(NETWORK);
@@ -125,11 +99,12 @@ TEST_F(MapScreenTest, NetworkNeedsALogin) {
     map.reset();
     zandrel::PopUpHandler::removeIfBuilt();
 
+    // A logged-in player goes to the song network.
     ServerInterface::instance().setLoggedIn(true);
     buildMap();
     tapPlace(NETWORK);
-    ASSERT_TRUE(popUpOpen());
-    EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::PLACES[NETWORK].nameId));
+    EXPECT_FALSE(popUpOpen());
+    EXPECT_TRUE(dynamic_cast<zandrel::NetworkSelectionScreen*>(zandrel::TransitionScreen::instance().currentScreen().get()));
     EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::NETWORK);
 }
 

@@ -374,12 +374,20 @@ std::string GameServer::gameMethod(const std::string& userName, const std::strin
         auto name = textField(data, "song_name");
         auto localId = intField(data, "local_song_id");
         if (!chart || !name || !localId || name->empty()) return refuse("Missing data.");
+        if (chart->size() > options_.maxChartBytes || name->size() > options_.maxTitleBytes)
+            return refuse("This song is too long to publish.");
         Song* song = nullptr;
-        for (auto& [id, s] : songs_)
-            if (s.owner == userName && s.localId == *localId) song = &s;
+        int owned = 0;
+        for (auto& [id, s] : songs_) {
+            if (s.owner != userName) continue;
+            ++owned;
+            if (s.localId == *localId) song = &s;
+        }
         if (!song) {
             if (publishedSongs_ >= options_.maxPublishedSongs)
                 return refuse("This server takes no more published songs in this run.");
+            if (owned >= options_.maxSongsPerAccount)
+                return refuse("This account has published as many songs as one account may.");
             ++publishedSongs_;
             song = &songs_[nextSongId_];
             song->id = nextSongId_++;

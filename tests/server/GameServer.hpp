@@ -40,6 +40,11 @@ struct GameServerOptions {
     // What one run takes at most; past it a registration or a new song is refused.
     int maxRegistrations = 1000;
     int maxPublishedSongs = 1000;
+    // What one account may send: its own published songs, and the size of a
+    // song's chart and title.
+    int maxSongsPerAccount = 50;
+    std::size_t maxChartBytes = 64 * 1024;
+    std::size_t maxTitleBytes = 200;
     // A TLS handshake, and each request, must arrive whole within these
     // times, however slowly their bytes come.
     int handshakeTimeoutMs = 5000;

@@ -505,5 +505,162 @@ TEST(GameServerCaps, RegistrationsAndPublishedSongsStopAtTheirCaps) {
     EXPECT_EQ(list["data"]["songs"][0]["song_name"], "Renamed");
 }
 
+
+// --- The song network -------------------------------------------------------------
+
+// A method signed with the session of `signer` but sent in the name of `user`.
+json callAs(Served& s, const std::string& user, const std::string& signer, const std::string& method,
+            const std::string& payload, const std::string& signature = "") {
+    // No signature given: the signer's; "-": an empty one.
+    const std::string sig = signature.empty()   ? Crypt::encrypt(s.server.sessionCode(signer), payload, TEST_SALT, TEST_SEPARATOR)
+                            : signature == "-" ? std::string()
+                                               : signature;
+    const std::string request =
+        "{\"method\":\"" + method + "\",\"params\":{\"data\":" + payload + ",\"enc_data\":\"" + sig + "\"}}";
+    return s.reply(GAME, {{"username", user}, {"request", request}});
+}
+
+TEST(GameServerNetwork, RefusesWhatARealServerMust) {
+    Served s;
+    ASSERT_TRUE(s.logIn("tester", "secret-1"));
+    ASSERT_TRUE(s.logIn("other", "secret-2"));
+    const std::string id = std::to_string(s.publish("tester", "1")["data"]["zandrel_song_id"].get<int64_t>());
+    const std::string song = "{\"zandrel_song_id\":" + id;
+    struct Case {
+        const char* name;
+        std::string user, signer, method, payload, signature;
+        const char* msg;
+    };
+    const std::vector<Case> cases = {
+        {"unsigned", "other", "other", "rate_song", song + ",\"rating\":4}", "-", "Invalid signature."},
+        {"wrongly signed", "other", "other", "save_statistics", song + ",\"scores\":5}",
+         "0123456789abcdef0123456789abcdef01234567", "Invalid signature."},
+        {"a session of another user", "other", "tester", "fetch_song_leaderboard", song + "}", "", "Invalid signature."},
+        {"a page of songs unsigned", "other", "other", "fetch_published_songs", R"({"filter":"new","page":1})", "-",
+         "Invalid signature."},
+        {"a rating of 0", "other", "other", "rate_song", song + ",\"rating\":0}", "", "Cannot rate that."},
+        {"a rating of 6", "other", "other", "rate_song", song + ",\"rating\":6}", "", "Cannot rate that."},
+        {"a rating with a fraction", "other", "other", "rate_song", song + ",\"rating\":3.5}", "", "Cannot rate that."},
+        {"a rating as text", "other", "other", "rate_song", song + ",\"rating\":\"4\"}", "", "Cannot rate that."},
+        {"a rating of an unknown song", "other", "other", "rate_song", "{\"zandrel_song_id\":77,\"rating\":4}", "",
+         "Cannot rate that."},
+        {"a score for an unknown song", "other", "other", "save_statistics", "{\"zandrel_song_id\":77,\"scores\":5}", "",
+         "Cannot save that."},
+        {"a negative score", "other", "other", "save_statistics", song + ",\"scores\":-5}", "", "Cannot save that."},
+        {"page 0", "other", "other", "fetch_published_songs", R"({"filter":"new","page":0})", "", "Missing data."},
+        {"an unknown filter", "other", "other", "fetch_published_songs", R"({"filter":"old","page":1})", "",
+         "Unknown filter."},
+        {"a page past the end", "other", "other", "fetch_published_songs", R"({"filter":"new","page":2})", "",
+         "No more songs."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = callAs(s, c.user, c.signer, c.method, c.payload, c.signature);
+        EXPECT_EQ(r.value("success", -1), 0);
+        EXPECT_EQ(r.value("msg", ""), c.msg);
+    }
+    // Nothing of it reached the song.
+    auto board = s.call("tester", "fetch_song_leaderboard", song + "}");
+    EXPECT_EQ(board["data"], json::array());
+    EXPECT_EQ(s.call("tester", "fetch_song_data", song + "}")["data"]["rating"], 0);
+}
+
+TEST(GameServerNetwork, RatingsAverageOnePerAccountAndScoresKeepTheBest) {
+    Served s;
+    ASSERT_TRUE(s.logIn("tester", "secret-1"));
+    ASSERT_TRUE(s.logIn("other", "secret-2"));
+    const std::string id = std::to_string(s.publish("tester", "1")["data"]["zandrel_song_id"].get<int64_t>());
+    const std::string song = "{\"zandrel_song_id\":" + id;
+    auto rating = [&] { return s.call("tester", "fetch_song_data", song + "}")["data"]["rating"].get<double>(); };
+    struct Rate {
+        const char* user;
+        int stars;
+        double average;
+    };
+    // A rating sent twice replaces the account's first one.
+    for (const Rate& r : {Rate{"other", 4, 4}, Rate{"other", 2, 2}, Rate{"tester", 5, 3.5}, Rate{"tester", 5, 3.5}}) {
+        SCOPED_TRACE(std::string(r.user) + " " + std::to_string(r.stars));
+        EXPECT_EQ(s.call(r.user, "rate_song", song + ",\"rating\":" + std::to_string(r.stars) + "}").value("success", -1), 1);
+        EXPECT_DOUBLE_EQ(rating(), r.average);
+    }
+    struct Score {
+        const char* user;
+        int score;
+        std::vector<std::pair<std::string, int>> board;
+    };
+    const std::vector<Score> scores = {
+        {"other", 500, {{"other", 500}}},
+        {"other", 300, {{"other", 500}}},                    // below the best: kept out
+        {"tester", 400, {{"other", 500}, {"tester", 400}}},
+        {"tester", 900, {{"tester", 900}, {"other", 500}}},  // above the best: replaces it
+    };
+    for (const auto& sc : scores) {
+        SCOPED_TRACE(std::string(sc.user) + " " + std::to_string(sc.score));
+        EXPECT_EQ(s.call(sc.user, "save_statistics", song + ",\"scores\":" + std::to_string(sc.score) + "}").value("success", -1), 1);
+        auto board = s.call("other", "fetch_song_leaderboard", song + "}")["data"];
+        std::vector<std::pair<std::string, int>> rows;
+        for (const auto& e : board) rows.emplace_back(e["username"], e["scores"]);
+        EXPECT_EQ(rows, sc.board);
+    }
+}
+
+TEST(GameServerNetwork, PagesHoldThePageSizeUntilTheLastAndTheTopRatedComeFirst) {
+    GameServerOptions o = Served::base();
+    o.pageSize = 3;
+    Served s(o);
+    ASSERT_TRUE(s.logIn("tester", "secret-1"));
+    std::vector<std::string> ids;
+    for (int i = 1; i <= 7; ++i)
+        ids.push_back(std::to_string(s.publish("tester", std::to_string(i), "S" + std::to_string(i))["data"]["zandrel_song_id"].get<int64_t>()));
+    s.call("tester", "rate_song", "{\"zandrel_song_id\":" + ids[1] + ",\"rating\":5}");
+    s.call("tester", "rate_song", "{\"zandrel_song_id\":" + ids[4] + ",\"rating\":3}");
+    auto names = [&](const std::string& filter, int page) {
+        auto r = s.call("tester", "fetch_published_songs",
+                        "{\"filter\":\"" + filter + "\",\"page\":" + std::to_string(page) + "}");
+        std::vector<std::string> out;
+        if (r.value("success", -1) != 1) return std::vector<std::string>{"refused"};
+        for (const auto& e : r["data"]["songs"]) out.push_back(e["song_name"]);
+        return out;
+    };
+    struct Case {
+        const char* filter;
+        int page;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"new", 1, {"S7", "S6", "S5"}},   {"new", 3, {"S1"}},           {"new", 4, {"refused"}},
+        {"rating", 1, {"S2", "S5", "S1"}}, {"rating", 3, {"S7"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(names(c.filter, c.page), c.names) << c.filter << " " << c.page;
+    EXPECT_EQ(names("tallimo", 1).size(), GameServer::franchiseSongIds().size()) << "one page, whatever its size";
+}
+
+TEST(GameServerCaps, OneAccountPublishesAtMostItsShare) {
+    GameServerOptions o = Served::base();
+    o.maxSongsPerAccount = 2;
+    o.maxChartBytes = 16;
+    o.maxTitleBytes = 8;
+    Served s(o);
+    ASSERT_TRUE(s.logIn("tester", "secret-1"));
+    ASSERT_TRUE(s.logIn("other", "secret-2"));
+    struct Case {
+        const char* name;
+        std::string user, payload;
+        int success;
+    };
+    const std::vector<Case> cases = {
+        {"first", "tester", R"({"data_str":"W10=","song_name":"One","local_song_id":1})", 1},
+        {"second", "tester", R"({"data_str":"W10=","song_name":"Two","local_song_id":2})", 1},
+        {"a third of the same account", "tester", R"({"data_str":"W10=","song_name":"Three","local_song_id":3})", 0},
+        {"the first again, replaced", "tester", R"({"data_str":"W10=","song_name":"Uno","local_song_id":1})", 1},
+        {"another account", "other", R"({"data_str":"W10=","song_name":"Mine","local_song_id":1})", 1},
+        {"a chart too long", "other", R"({"data_str":"W3siaWQiOjAsInN0IjowfV0=","song_name":"Big","local_song_id":2})", 0},
+        {"a title too long", "other", R"({"data_str":"W10=","song_name":"Far too long","local_song_id":2})", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(s.call(c.user, "publish_song", c.payload).value("success", -1), c.success) << c.name;
+    auto list = s.call("tester", "fetch_published_songs", R"({"filter":"new","page":1})");
+    EXPECT_EQ(list["data"]["songs"].size(), 3u);
+}
+
 }  // namespace
 }  // namespace zandrel::testing

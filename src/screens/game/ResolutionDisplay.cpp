@@ -25,13 +25,12 @@ namespace zandrel {
 
 namespace {
 
-// The entrance, step by step: the panel grows, the counts run up, then the
-// badge and the remark, the pay line and the fame stars, each after a delay.
+// The entrance after the panel has grown: the counts run up, then the pay
+// line and the fame stars, each after a delay.
 struct Timing {
-    double grow, count, badgeDelay, badge, payDelay, pay, starDelay, star;
+    double count, payDelay, pay, starDelay, star;
 };
-constexpr Timing TIMING{.grow = 0.7, .count = 2, .badgeDelay = 1.5, .badge = 0.5,
-                        .payDelay = 1, .pay = 1, .starDelay = 1, .star = 1};
+constexpr Timing TIMING{.count = 2, .payDelay = 1, .pay = 1, .starDelay = 1, .star = 1};
 
 // Where the texts rest, design units from the panel's centre: the count
 // rows, the total score, the pay and fame lines, and the remark.
@@ -47,11 +46,12 @@ constexpr TextPlaces TEXTS{.rowTop = -178, .rowStep = 38, .labelX = -220, .count
 
 // Each count row in a colour of its own: the grades' colours, then the combo's.
 constexpr uint32_t ROW_COLOURS[6] = {0xFFD93D, 0x6BCB77, 0x4D96FF, 0xFF9F5A, 0xFF6B6B, 0xC9A7FF};
-const char* rowLabel(int row) {
-    return row < ScoreReference::GRADE_COUNT ? ScoreReference::getWord(row) : ResolutionDisplay::LOC_MAXCOMBO;
-}
 
 }  // namespace
+
+const char* ResolutionDisplay::rowLabel(int row) {
+    return row < ScoreReference::GRADE_COUNT ? ScoreReference::getWord(row) : LOC_MAXCOMBO;
+}
 
 int ResolutionDisplay::rankOf(int percentage) {
     if (percentage >= 92) return 0;
@@ -184,12 +184,8 @@ void ResolutionDisplay::build() {
 
 void ResolutionDisplay::show(rt::Container& parent, const ScoreTracker& tracker) {
     if (!_main) return;
-    rt::Tween::killAllOf(_main.get());
-    Overlay::show(parent, _main);
-    parent.addChild(_main);
+    growOver(parent, _main);
     _open = true;
-    _main->scaleX = _main->scaleY = 0;
-    rt::Tween::to(_main, TIMING.grow, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}}, {.ease = rt::Ease::BackOut});
 
     _perfect = _great = _good = _bad = _miss = _combo = 0;
     _score = 0;
@@ -229,13 +225,8 @@ void ResolutionDisplay::show(rt::Container& parent, const ScoreTracker& tracker)
     const int percentage = tracker.getFinalPercentage();
     _lastRank = rankOf(percentage);
     _badge->show(_badges[static_cast<size_t>(_lastRank)]);
-    _badgeHolder->scaleX = _badgeHolder->scaleY = 0;
-    _badgeHolder->alpha = 0;
-    rt::Tween::to(_badgeHolder, TIMING.badge, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}, {rt::Prop::Alpha, 1}},
-                  {.delay = TIMING.badgeDelay, .ease = rt::Ease::BackOut});
     _remark->setText(Localization::getTranslation(remarkOf(_lastRank)));
-    _remark->alpha = 0;
-    rt::Tween::to(_remark, TIMING.badge, {{rt::Prop::Alpha, 1}}, {.delay = TIMING.badgeDelay});
+    revealRank(_badgeHolder, _remark);
 
     if (_gig) {
         payAndFame(tracker, finalScore);
@@ -284,9 +275,7 @@ void ResolutionDisplay::placePayLine() {
 void ResolutionDisplay::hide() {
     if (!_main || !_open) return;
     _open = false;
-    Overlay::hide(_main.get());
-    rt::Tween::to(_main, TIMING.grow, {{rt::Prop::ScaleX, 0}, {rt::Prop::ScaleY, 0}},
-                  {.ease = rt::Ease::BackIn, .onComplete = [this] { _main->removeFromParent(); }});
+    shrinkAway(_main);
 }
 
 void ResolutionDisplay::remove() {

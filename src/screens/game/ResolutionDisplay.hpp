@@ -30,6 +30,8 @@ class ResolutionDisplay : public ResultPanel {
 public:
     // The count rows' labels are the grades' own words, then this.
     static constexpr const char* LOC_MAXCOMBO = "vtStr306";
+    // The label of a count row: the five grades' words, then the longest combo.
+    static const char* rowLabel(int row);
     static constexpr const char* LOC_TOTALSCORE = "vtStr517";
     static constexpr const char* LOC_YOUEARNED = "vtStr557";
     static constexpr const char* LOC_PRMODE = "vtStr379";

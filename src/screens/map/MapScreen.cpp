@@ -1,6 +1,7 @@
 #include "screens/map/MapScreen.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "achievements/AchievementReference.hpp"
@@ -32,6 +33,7 @@
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/production/ProductionScreen.hpp"
 #include "screens/misc/RankingDisplay.hpp"
+#include "screens/network/NetworkSelectionScreen.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
 #include "screens/stores/CandyStoreScreen.hpp"
@@ -354,8 +356,9 @@ IScreenPtr MapScreen::screenFor(Target target) {
         case Target::MusicStore: return std::make_shared<MusicStoreScreen>();
         case Target::Venue:
         case Target::Studio: return std::make_shared<SongSelectionScreen>();
-        default: return nullptr;
+        case Target::Network: return std::make_shared<NetworkSelectionScreen>();
     }
+    throw std::logic_error("a map place without a screen");
 }
 
 void MapScreen::onPlace(ClickableObject& object) {
@@ -369,13 +372,9 @@ void MapScreen::onPlace(ClickableObject& object) {
     if (place.area >= 0) BackgroundReference::currentArea = place.area;
     if (place.achievement) AchievementReference::instance().obtainAchievement(AchievementReference::WMIT);
     disableAll();
-    if (IScreenPtr next = screenFor(place.target)) {
-        // The song list opens in venue mode for a venue, in studio mode otherwise.
-        TransitionScreen::instance().loadNextScreen(next, place.target == Target::Venue ? ScreenData(true) : ScreenData());
-        return;
-    }
-    // A place whose screen is not built yet tells where the player is and the map stays.
-    PopUpHandler::instance().showNotification(*_parent, place.nameId, [this] { enableAll(); });
+    // The song list opens in venue mode for a venue, in studio mode otherwise.
+    TransitionScreen::instance().loadNextScreen(screenFor(place.target),
+                                                place.target == Target::Venue ? ScreenData(true) : ScreenData());
 }
 
 void MapScreen::onPress(rt::Event& e) {

@@ -64,32 +64,31 @@ public:
         Target target;
         int area;          // the venue id set before the song list opens; -1: none
         bool achievement;  // the arena: tapping it earns its achievement
-        const char* nameId;
     };
 
     // In drawing order: a later place lies above an earlier one.
     static constexpr std::array<Place, 16> PLACES = {{
-        {"MapColiseum", -164.9, -356.45, 4, Target::Venue, 6, false, "vtStr595"},
-        {"MapProduction", -603.4, -369.4, 0, Target::Production, -1, false, "vtStr596"},
-        {"MapTrainingCenter", -367.95, -262.65, 0, Target::Training, -1, false, "vtStr597"},
-        {"MapStudio", -487.35, -208.5, 0, Target::Studio, 9, false, "vtStr598"},
-        {"MapArena", 292.3, -191.4, 5, Target::Venue, 7, true, "vtStr599"},
-        {"MapParkStage", -167.9, -59.1, 1, Target::Venue, 3, false, "vtStr600"},
-        {"MapNetwork", -733.15, -119.8, 0, Target::Network, 8, false, "vtStr601"},
-        {"MapTheatre", -577.7, 42.25, 3, Target::Venue, 5, false, "vtStr602"},
-        {"MapDiner", 109.4, 32.75, 0, Target::Venue, 0, false, "vtStr603"},
-        {"MapHQ", -28.6, 70.55, 0, Target::HQ, -1, false, "vtStr604"},
-        {"MapBank", 215.9, 185.6, 0, Target::Bank, -1, false, "vtStr605"},
-        {"MapSweetShop", -174.4, 180.95, 0, Target::CandyStore, -1, false, "vtStr606"},
-        {"MapBistro", -10.65, 271.9, 1, Target::Venue, 2, false, "vtStr607"},
-        {"MapMall", -476.9, 308.3, 2, Target::Venue, 4, false, "vtStr608"},
-        {"MapMusicStore", -192, 386.3, 0, Target::MusicStore, -1, false, "vtStr609"},
-        {"MapCafe", 162.85, 383.15, 0, Target::Venue, 1, false, "vtStr610"},
+        {"MapColiseum", -164.9, -356.45, 4, Target::Venue, 6, false},
+        {"MapProduction", -603.4, -369.4, 0, Target::Production, -1, false},
+        {"MapTrainingCenter", -367.95, -262.65, 0, Target::Training, -1, false},
+        {"MapStudio", -487.35, -208.5, 0, Target::Studio, 9, false},
+        {"MapArena", 292.3, -191.4, 5, Target::Venue, 7, true},
+        {"MapParkStage", -167.9, -59.1, 1, Target::Venue, 3, false},
+        {"MapNetwork", -733.15, -119.8, 0, Target::Network, 8, false},
+        {"MapTheatre", -577.7, 42.25, 3, Target::Venue, 5, false},
+        {"MapDiner", 109.4, 32.75, 0, Target::Venue, 0, false},
+        {"MapHQ", -28.6, 70.55, 0, Target::HQ, -1, false},
+        {"MapBank", 215.9, 185.6, 0, Target::Bank, -1, false},
+        {"MapSweetShop", -174.4, 180.95, 0, Target::CandyStore, -1, false},
+        {"MapBistro", -10.65, 271.9, 1, Target::Venue, 2, false},
+        {"MapMall", -476.9, 308.3, 2, Target::Venue, 4, false},
+        {"MapMusicStore", -192, 386.3, 0, Target::MusicStore, -1, false},
+        {"MapCafe", 162.85, 383.15, 0, Target::Venue, 1, false},
     }};
     static constexpr size_t HQ_PLACE = 9;
     static constexpr size_t FIRST_JOB_PLACES = 10;  // the second build job's share
 
-    // The screen a place opens; null while that screen is not built.
+    // The screen a place opens.
     static IScreenPtr screenFor(Target target);
     // The status bar's cash, in the current language: the label, a space
     // (none after a full-width colon, which carries its own) and the amount.

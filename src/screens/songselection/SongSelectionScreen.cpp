@@ -9,6 +9,7 @@
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/ScrollDrag.hpp"
 #include "quorvengine/utils/ScrollingUtil.hpp"
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
@@ -27,6 +28,7 @@
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "server/ServerInterface.hpp"
+#include "server/ServerReply.hpp"
 #include "songs/SongData.hpp"
 #include "songs/SongRecordError.hpp"
 #include "sounds/SoundReference.hpp"
@@ -182,6 +184,7 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
     refreshList();
 
     _scroll = std::make_unique<ScrollingUtil>([this](double step) { setOffset(_offset + step); });
+    _drag = std::make_unique<ScrollDrag>(*_scroll, [](const rt::Event& e) { return e.stageY; });
     ready();
 }
 
@@ -384,27 +387,12 @@ void SongSelectionScreen::show(rt::Container& parent) {
 }
 
 void SongSelectionScreen::actualStart() {
-    listenForPress();
+    // The background and the list follow a drag; the bars lie outside them.
+    _drag->listen(*_back, *_parent);
     rt::Tween::to(_dim, 0.5, {{rt::Prop::Alpha, 1}});
     rt::Tween::to(_list, 0.7, {{rt::Prop::X, _listX}}, {.ease = rt::Ease::BackOut});
     rt::Tween::to(_menu, 0.7, {{rt::Prop::Y, _menuY}}, {.delay = 0.3, .ease = rt::Ease::CubicOut});
     if (_venue) rt::Tween::to(_filters, 0.7, {{rt::Prop::Y, _filtersY}}, {.delay = 0.3, .ease = rt::Ease::CubicOut});
-}
-
-// The background and the list follow a drag; the bars lie outside them.
-void SongSelectionScreen::listenForPress() {
-    _press = _back->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) {
-        if (!_parent) return;
-        _press.disconnect();
-        _scroll->press(e.stageY);
-        _move = _parent->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) { _scroll->move(ev.stageY); });
-        _release = _parent->addEventListener(rt::EventType::PointerUp, [this](rt::Event&) {
-            _move.disconnect();
-            _release.disconnect();
-            _scroll->release();
-            listenForPress();
-        });
-    });
 }
 
 void SongSelectionScreen::onButton(int tag) {
@@ -533,23 +521,14 @@ void SongSelectionScreen::uploadSong() {
 
 void SongSelectionScreen::onPublish(int id, unsigned status, const std::optional<std::string>& text) {
     if (!_parent) return;
-    if (status != RequestHandler::SUCCESS || !text) {
-        showNotice(SharedText::NOT_CONNECTED);
-        return;
-    }
-    nlohmann::json reply;
-    try {
-        reply = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-        showNotice(DisplayableText::literal(e.what()));
-        return;
-    }
-    const auto success = reply.is_object() ? reply.find("success") : reply.end();
-    if (reply.is_object() && success != reply.end() && success->is_number() && success->get<double>() == 1) {
-        PlayerData::instance().setSongToPublished(id);
-        showNotice(LOC_PUBSUCCESS);
-    } else {
-        showNotice(LOC_PUBFAILURE);
+    switch (ServerReply::outcome(status, text)) {
+        case ReplyOutcome::ACCEPTED:
+            PlayerData::instance().setSongToPublished(id);
+            showNotice(LOC_PUBSUCCESS);
+            break;
+        case ReplyOutcome::NO_ANSWER: showNotice(SharedText::NOT_CONNECTED); break;
+        case ReplyOutcome::UNREADABLE: showNotice(SharedText::ERROR_OCCURRED); break;
+        default: showNotice(LOC_PUBFAILURE); break;
     }
 }
 
@@ -571,15 +550,13 @@ void SongSelectionScreen::enableAll() {
 }
 
 void SongSelectionScreen::remove() {
-    _press.disconnect();
-    _move.disconnect();
-    _release.disconnect();
+    if (_drag) _drag->stop();
     for (const Action& a : _actions) a.button->remove();
     _actions.clear();
     if (_scroll) _scroll->cleanUp();
     ScreenLayout::release(_rows, _toggles, _tutorial);
     if (_main) rt::Tween::teardown(*_main);
-    ScreenLayout::release(_scroll, _cashField, _costField, _list, _menu, _filters, _back, _dim, _main);
+    ScreenLayout::release(_drag, _scroll, _cashField, _costField, _list, _menu, _filters, _back, _dim, _main);
     _parent = nullptr;
     _enabled = false;
 }

@@ -20,6 +20,7 @@
 
 namespace zandrel {
 
+class ScrollDrag;
 class ScrollingUtil;
 class SoundData;
 class Tutorial;
@@ -129,7 +130,6 @@ private:
     void onButton(int tag);
     void onFilter(int tag);
     void actualStart();
-    void listenForPress();
     void perform();
     void practice();
     void openMixer(const ScreenData& data, const char* action);
@@ -154,9 +154,9 @@ private:
     std::shared_ptr<rt::TextField> _cashField, _costField;
     std::shared_ptr<Tutorial> _tutorial;
     std::unique_ptr<ScrollingUtil> _scroll;
+    std::unique_ptr<ScrollDrag> _drag;
     std::vector<BitmapSequenceItemPtr> _rowArt, _rowChosenArt;
     BitmapSequenceItemPtr _labelWhite, _labelBlack, _star;
-    rt::Connection _press, _move, _release;
     std::string _filter = "all";
     std::optional<int> _selection;
     bool _venue = false;

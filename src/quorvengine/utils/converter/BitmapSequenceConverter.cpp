@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/render/Raster.hpp"
 
 namespace zandrel {
@@ -77,6 +78,12 @@ std::vector<BitmapSequenceItemPtr> BitmapSequenceConverter::convertMovieClipToBi
         if (auto item = convertSpriteToBitmapSequenceItem(clip, sx, sy, snapDown)) items.push_back(std::move(item));
     }
     return items;
+}
+
+std::pair<BitmapSequenceItemPtr, BitmapSequenceItemPtr> BitmapSequenceConverter::twoStates(const std::string& art,
+                                                                                        double scale) {
+    const auto frames = convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), scale, scale);
+    return {frames.at(0), frames.size() > 1 ? frames[1] : frames[0]};
 }
 
 }  // namespace zandrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
@@ -24,6 +26,10 @@ public:
     // bounds (later frames move up). The clip is left stopped on its last frame.
     static std::vector<BitmapSequenceItemPtr> convertMovieClipToBitmapSequence(rt::Clip& clip, double sx = 1,
                                                                                double sy = 1, bool snapDown = false);
+
+    // The first two frames of the named art at one scale, for a two-state
+    // widget (up and down, lit and unlit); the first twice when it has one.
+    static std::pair<BitmapSequenceItemPtr, BitmapSequenceItemPtr> twoStates(const std::string& art, double scale);
 };
 
 }  // namespace zandrel

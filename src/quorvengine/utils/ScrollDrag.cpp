@@ -1,0 +1,44 @@
+#include "quorvengine/utils/ScrollDrag.hpp"
+
+#include "quorvengine/utils/ScrollingUtil.hpp"
+#include "runtime/display/Container.hpp"
+#include "runtime/display/Event.hpp"
+
+namespace zandrel {
+
+ScrollDrag::ScrollDrag(ScrollingUtil& follower, Coordinate coordinate)
+    : _follower(follower), _coordinate(std::move(coordinate)) {}
+
+void ScrollDrag::listen(rt::Container& layer, rt::Container& surface) {
+    _layer = &layer;
+    _surface = &surface;
+    listenForPress();
+}
+
+void ScrollDrag::listenForPress() {
+    _press = _layer->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) {
+        _press.disconnect();
+        _follower.press(_coordinate(e));
+        _move = _surface->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) { _follower.move(_coordinate(ev)); });
+        _release = _surface->addEventListener(rt::EventType::PointerUp, [this](rt::Event&) {
+            _follower.release();
+            end();
+        });
+    });
+}
+
+void ScrollDrag::end() {
+    _move.disconnect();
+    _release.disconnect();
+    if (_layer && !_press.connected()) listenForPress();
+}
+
+void ScrollDrag::stop() {
+    _press.disconnect();
+    _move.disconnect();
+    _release.disconnect();
+    _layer = nullptr;
+    _surface = nullptr;
+}
+
+}  // namespace zandrel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+
+#include "runtime/event/Connection.hpp"
+
+namespace rt {
+class Container;
+struct Event;
+}  // namespace rt
+
+namespace zandrel {
+
+class ScrollingUtil;
+
+// One drag at a time from a touch layer into an inertial follower: a press on
+// the layer starts the follower at the pointer's coordinate, moves anywhere on
+// the surface feed it, and the release lets it coast. While a drag is
+// followed the layer takes no new press.
+class ScrollDrag {
+public:
+    // The coordinate the follower is fed, read from a pointer event.
+    using Coordinate = std::function<double(const rt::Event&)>;
+
+    ScrollDrag(ScrollingUtil& follower, Coordinate coordinate);
+    ScrollDrag(const ScrollDrag&) = delete;
+    ScrollDrag& operator=(const ScrollDrag&) = delete;
+
+    // Takes presses on `layer`; `surface`, which holds it, hears the moves and the release.
+    void listen(rt::Container& layer, rt::Container& surface);
+    // Ends the drag under way (the follower is left as it is) and takes presses again.
+    void end();
+    // Takes nothing more.
+    void stop();
+
+private:
+    void listenForPress();
+
+    ScrollingUtil& _follower;
+    Coordinate _coordinate;
+    rt::Container* _layer = nullptr;
+    rt::Container* _surface = nullptr;
+    rt::Connection _press, _move, _release;
+};
+
+}  // namespace zandrel

@@ -1,0 +1,299 @@
+#include "screens/network/NetworkResolution.hpp"
+
+#include <algorithm>
+#include <climits>
+
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/app/Analytics.hpp"
+#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/text/TextField.hpp"
+#include "runtime/tween/Tween.hpp"
+#include "score/ScoreReference.hpp"
+#include "score/ScoreTracker.hpp"
+#include "screens/ScreenLayout.hpp"
+#include "screens/game/ResolutionDisplay.hpp"
+#include "screens/misc/Overlay.hpp"
+#include "screens/misc/PopUpHandler.hpp"
+#include "screens/misc/TextDisplay.hpp"
+#include "server/ServerInterface.hpp"
+
+namespace zandrel {
+
+namespace {
+
+constexpr double COUNT_SECONDS = 2;
+constexpr const char* USAGE = "gameScreen";
+constexpr const char* ACTION = "network";
+
+// Text sizes and the gaps between the buttons and to the edge, in design units.
+struct Sizes {
+    double label, labelMaxWidth, score, remark, buttonGap;
+};
+constexpr Sizes SIZE{30, 220, 40, 40, 20};
+constexpr double RATE_MAX_WIDTH = 220;  // over the star row's plate, clear of the counts
+
+// Where the pieces stand, design units from the panel's centre, on the
+// bands of the panel's art: the count rows and the score's well on the left,
+// the badge's spotlight with the remark beside it, the star row's plate under
+// them, the buttons in the bottom-right corner.
+struct Spot {
+    double x, y;
+};
+struct Places {
+    Spot rows;  // the first row's label centre; each count starts at countX
+    double rowStep, countX;
+    Spot total, score, rate, stars, badge;
+    double badgeScale;
+    Spot remark;  // the centre of its top edge
+    double remarkWidth;
+};
+constexpr Places AT{{-215, -205}, 44,         -95, {-200, 78}, {-200, 132}, {90, 22}, {62, 82}, {70, -150},
+                    0.8,          {275, -225}, 190};
+
+// The count rows' colours on the light panel: the five grades, then the combo.
+constexpr uint32_t ROW_COLOURS[6] = {0x3859A7, 0x4B843D, 0xF48020, 0x9E1D21, 0x676767, 0xB9459F};
+
+struct ButtonArt {
+    NetworkResolution::Tag tag;
+    const char* label;
+    const char* art;
+    const char* name;
+};
+constexpr ButtonArt BUTTONS[] = {
+    {NetworkResolution::EXIT, ResolutionDisplay::EXIT_BUTTON.text, NetworkResolution::ART_BUTTON, "networkExit"},
+    {NetworkResolution::RETRY, ResolutionDisplay::RETRY_BUTTON.text, NetworkResolution::ART_BUTTON, "networkRetry"},
+    {NetworkResolution::SUBMIT, NetworkResolution::LOC_SUBMIT, NetworkResolution::ART_SUBMIT, "networkSubmit"},
+    {NetworkResolution::LEADERBOARD, NetworkResolution::LOC_LEADERBOARD, NetworkResolution::ART_SUBMIT,
+     "networkLeaderboard"},
+};
+
+}  // namespace
+
+NetworkResolution::NetworkResolution(std::function<void()> restart, std::function<void()> exit, int songId, int rating)
+    : _restart(std::move(restart)),
+      _exit(std::move(exit)),
+      _songId(songId),
+      _currentRating(rating),
+      _targetRating(rating) {
+    build();
+    _stars->setValue(rating);
+}
+
+NetworkResolution::~NetworkResolution() { remove(); }
+
+void NetworkResolution::build() {
+    const double sf = GlobalUtil::instance().scaleFactor;
+    const CentredPanel panel = ScreenLayout::centredPanel(NAME_PANEL, ART_BACK);
+    _main = panel.main;
+
+    for (size_t i = 0; i < std::size(ROW_COLOURS); ++i) {
+        const double y = (AT.rows.y + AT.rowStep * static_cast<double>(i)) * sf;
+        auto label = std::make_shared<TextDisplay>(ResolutionDisplay::rowLabel(static_cast<int>(i)), SIZE.label, ROW_COLOURS[i], sf, 0.7, false,
+                                                   SIZE.labelMaxWidth);
+        label->x = AT.rows.x * sf;
+        label->y = y;
+        _main->addChild(label);
+        auto field = TextDisplay::getTLFTextField(SIZE.label * sf, ROW_COLOURS[i], rt::AutoSize::Left);
+        field->setText(ResolutionDisplay::zeroPad(0, 4));
+        field->x = AT.countX * sf;
+        field->y = y - field->height() / 2;
+        _countFields[i] = field;
+        _main->addChild(field);
+    }
+    auto total = std::make_shared<TextDisplay>(ResolutionDisplay::LOC_TOTALSCORE, SIZE.score, 0x000000, sf, 0.7, true,
+                                               SIZE.labelMaxWidth + 100);
+    total->x = AT.total.x * sf;
+    total->y = AT.total.y * sf;
+    _main->addChild(total);
+    _scoreField = TextDisplay::getTLFTextField(SIZE.score * sf, 0x000000, rt::AutoSize::Center);
+    _main->addChild(_scoreField);
+
+    auto badges = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_RANKING),
+                                                                            AT.badgeScale * sf, AT.badgeScale * sf);
+    for (size_t i = 0; i < _badges.size(); ++i) _badges[i] = badges.at(std::min(i, badges.size() - 1));
+    _badgeHolder = std::make_shared<rt::Container>();
+    _badgeHolder->x = AT.badge.x * sf;
+    _badgeHolder->y = AT.badge.y * sf;
+    _badge = std::make_shared<PictureBitmap>();
+    _badgeHolder->addChild(_badge);
+    _main->addChild(_badgeHolder);
+    const double remarkWidth = AT.remarkWidth * sf;
+    _remark = TextDisplay::getTLFTextField(SIZE.remark * sf, 0x000000, rt::AutoSize::Center, true, remarkWidth);
+    _remark->x = AT.remark.x * sf - remarkWidth / 2;
+    _remark->y = AT.remark.y * sf;
+    _main->addChild(_remark);
+
+    auto rate = std::make_shared<TextDisplay>(LOC_RATE, SIZE.label, 0x000000, sf, 0.7, true, RATE_MAX_WIDTH);
+    rate->x = AT.rate.x * sf;
+    rate->y = AT.rate.y * sf;
+    _main->addChild(rate);
+    _stars = std::make_shared<RatingDisplay>([this](int value) { _targetRating = value; });
+    _stars->name = "rating";
+    _stars->x = AT.stars.x * sf;
+    _stars->y = AT.stars.y * sf;
+    _main->addChild(_stars);
+
+    buildButtons(panel.width, panel.height);
+    _leaderboards = std::make_unique<Leaderboards>();
+}
+
+void NetworkResolution::buildButtons(double panelWidth, double panelHeight) {
+    const double sf = GlobalUtil::instance().scaleFactor;
+    const double gap = SIZE.buttonGap * sf;
+    // Exit in the bottom-right corner, Retry to its left, Submit above Exit and Leaderboard above Submit.
+    rt::Rect exit{}, column{};  // Exit, and the button of the right-hand column placed last
+    for (const ButtonArt& a : BUTTONS) {
+        const auto [up, down] = BitmapSequenceConverter::twoStates(a.art, sf);
+        auto button = std::make_shared<TextButton>(up, down, a.label, [this](Button& b) { onButton(b.tag); }, a.tag);
+        button->name = a.name;
+        _main->addChild(button);
+        const rt::Rect b = button->getBounds(_main.get());
+        const double right = a.tag == RETRY ? exit.x - gap : panelWidth / 2 - gap;
+        const double bottom = a.tag == EXIT || a.tag == RETRY ? panelHeight / 2 - gap : column.y - gap;
+        button->x += right - (b.x + b.width);
+        button->y += bottom - (b.y + b.height);
+        if (a.tag != RETRY) column = button->getBounds(_main.get());
+        if (a.tag == EXIT) exit = column;
+        button->activate();
+        _buttons.emplace_back(a.tag, button);
+    }
+}
+
+std::shared_ptr<TextButton> NetworkResolution::button(Tag tag) const {
+    for (const auto& [t, b] : _buttons)
+        if (t == tag) return b;
+    return nullptr;
+}
+
+void NetworkResolution::show(rt::Container& parent, const ScoreTracker& tracker) {
+    if (!_main) return;
+    _parent = &parent;
+    growOver(parent, _main);
+    _open = true;
+    setInput(true);
+
+    _finalScore = tracker.getFinalScore();
+    _targets = {tracker.getScoreCount(ScoreReference::PERFECT), tracker.getScoreCount(ScoreReference::GREAT),
+                tracker.getScoreCount(ScoreReference::GOOD),    tracker.getScoreCount(ScoreReference::BAD),
+                tracker.getScoreCount(ScoreReference::MISS),    tracker.getHighestComboCount(),
+                _finalScore};
+    auto progress = std::make_shared<double>(0);
+    showValues(0);
+    rt::Tween::value(
+        _main.get(), "countUp", [progress] { return *progress; },
+        [this, progress](double v) {
+            *progress = v;
+            showValues(v);
+        },
+        1, COUNT_SECONDS, {.ease = rt::Ease::QuadOut});
+
+    _rank = ResolutionDisplay::rankOf(tracker.getFinalPercentage());
+    _badge->show(_badges[static_cast<size_t>(_rank)]);
+    _remark->setText(Localization::getTranslation(ResolutionDisplay::remarkOf(_rank)));
+    fitRemark();
+    revealRank(_badgeHolder, _remark);
+}
+
+// A remark of many lines is made smaller to end above the buttons.
+void NetworkResolution::fitRemark() {
+    const double sf = GlobalUtil::instance().scaleFactor;
+    const double room = button(LEADERBOARD)->getBounds(_main.get()).y - SIZE.buttonGap * sf - AT.remark.y * sf;
+    const double width = _remark->width() / _remark->scaleX;
+    const double scale = std::min(1.0, room / std::max(1.0, _remark->height() / _remark->scaleY));
+    _remark->scaleX = _remark->scaleY = scale;
+    _remark->x = AT.remark.x * sf - width * scale / 2;
+}
+
+void NetworkResolution::showValues(double progress) {
+    for (size_t i = 0; i < _countFields.size(); ++i)
+        _countFields[i]->setText(
+            ResolutionDisplay::zeroPad(static_cast<int64_t>(static_cast<double>(_targets[i]) * progress), 4));
+    _scoreField->setText(ResolutionDisplay::zeroPad(static_cast<int64_t>(static_cast<double>(_targets[6]) * progress), 9));
+    const double sf = GlobalUtil::instance().scaleFactor;
+    _scoreField->x = AT.score.x * sf - _scoreField->width() / 2;
+    _scoreField->y = AT.score.y * sf - _scoreField->height() / 2;
+}
+
+void NetworkResolution::onButton(int tag) {
+    if (!_open || !_parent) return;
+    switch (tag) {
+        case SUBMIT: submit(); break;
+        case LEADERBOARD:
+            rt::Analytics::event(USAGE, ACTION, "viewLeaderboard");
+            setInput(false);
+            _leaderboards->show(*_parent, [this] { setInput(true); }, _songId);
+            break;
+        case RETRY:
+            rt::Analytics::event(USAGE, ACTION, "restart");
+            applyRating();
+            if (_restart) _restart();
+            hide();
+            break;
+        case EXIT:
+            applyRating();
+            if (_exit) _exit();
+            break;
+        default: break;
+    }
+}
+
+void NetworkResolution::applyRating() {
+    if (_targetRating == _currentRating || _targetRating <= 0) return;
+    rt::Analytics::event(USAGE, ACTION, "rateSong");
+    ServerInterface::instance().rateSong(_songId, _targetRating, [](unsigned, const std::optional<std::string>&) {});
+    _currentRating = _targetRating;
+}
+
+void NetworkResolution::submit() {
+    rt::Analytics::event(USAGE, ACTION, "submitScore");
+    setInput(false);
+    PopUpHandler::instance().showMessageDisplay(*_parent, LOC_SUBMITTING);
+    std::weak_ptr<bool> alive = _alive;
+    const int score = static_cast<int>(std::min<int64_t>(_finalScore, INT_MAX));
+    ServerInterface::instance().sendSongScore(_songId, score, [this, alive](unsigned status, const std::optional<std::string>& text) {
+        auto a = alive.lock();
+        if (!a || !*a || !_parent) return;
+        PopUpHandler::instance().showNotification(*_parent,
+                                                  ServerReply::accepted(status, text) ? LOC_SUBSUCCESS : LOC_SUBFAILURE,
+                                                  [this] { setInput(true); });
+    });
+}
+
+void NetworkResolution::setInput(bool on) {
+    if (!_main) return;
+    _main->pointerChildren = on;
+}
+
+void NetworkResolution::hide() {
+    if (!_main || !_open) return;
+    _open = false;
+    shrinkAway(_main);
+}
+
+void NetworkResolution::remove() {
+    if (!_main) return;
+    *_alive = false;
+    if (_open) Overlay::hide(_main.get());
+    _open = false;
+    for (const auto& [tag, b] : _buttons) b->remove();
+    _buttons.clear();
+    _stars->remove();
+    _stars.reset();
+    _leaderboards->remove();
+    _leaderboards.reset();
+    _badges = {};
+    _badge.reset();
+    _badgeHolder.reset();
+    _countFields = {};
+    _scoreField.reset();
+    _remark.reset();
+    _restart = nullptr;
+    _exit = nullptr;
+    _parent = nullptr;
+    rt::Tween::teardown(*_main);
+    _main.reset();
+}
+
+}  // namespace zandrel

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
+#include "runtime/display/Container.hpp"
+#include "screens/game/ResultPanel.hpp"
+#include "screens/misc/PictureBitmap.hpp"
+#include "screens/misc/TextButton.hpp"
+#include "screens/network/Leaderboards.hpp"
+#include "screens/network/RatingDisplay.hpp"
+
+namespace rt {
+class TextField;
+}
+
+namespace zandrel {
+
+class ScoreTracker;
+
+// The panel that closes a run of a published song: the counts and the score
+// counted up, the rank, the star row with which the player rates the song,
+// and Submit, Leaderboard, Retry and Exit. It pays nothing and uses no item.
+class NetworkResolution : public ResultPanel {
+public:
+    static constexpr const char* LOC_RATE = "vtStr404";
+    static constexpr const char* LOC_SUBMIT = "vtStr483";
+    static constexpr const char* LOC_LEADERBOARD = "vtStr536";
+    static constexpr const char* LOC_SUBMITTING = "vtStr484";
+    static constexpr const char* LOC_SUBSUCCESS = "vtStr571";
+    static constexpr const char* LOC_SUBFAILURE = "vtStr508";
+    static constexpr const char* ART_BACK = "NetworkResolveBack";
+    static constexpr const char* ART_BUTTON = "ResolutionButton";
+    static constexpr const char* ART_SUBMIT = "SumbitScoreButton";
+    static constexpr const char* ART_RANKING = "ResolutionRanking";
+    static constexpr const char* NAME_PANEL = "networkResolution";
+    static constexpr int RANK_COUNT = 5;
+
+    enum Tag { EXIT = 1, RETRY, SUBMIT, LEADERBOARD };
+
+    // Built hidden, the star row showing `rating`.
+    NetworkResolution(std::function<void()> restart, std::function<void()> exit, int songId, int rating);
+    ~NetworkResolution() override;
+    NetworkResolution(const NetworkResolution&) = delete;
+    NetworkResolution& operator=(const NetworkResolution&) = delete;
+
+    void show(rt::Container& parent, const ScoreTracker& tracker) override;
+    void hide();
+    void remove() override;
+
+    // For inspection.
+    bool isOpen() const { return _open; }
+    const std::shared_ptr<rt::Container>& main() const { return _main; }
+    std::shared_ptr<TextButton> button(Tag tag) const;
+    const RatingDisplayPtr& stars() const { return _stars; }
+    Leaderboards& leaderboards() { return *_leaderboards; }
+    int currentRating() const { return _currentRating; }
+    int targetRating() const { return _targetRating; }
+    int64_t finalScore() const { return _finalScore; }
+    int lastRank() const { return _rank; }
+    // The count texts (five grades, combo) and the score's text as shown.
+    const std::array<std::shared_ptr<rt::TextField>, 6>& countFields() const { return _countFields; }
+    const std::shared_ptr<rt::TextField>& scoreField() const { return _scoreField; }
+    const std::shared_ptr<rt::TextField>& remark() const { return _remark; }
+
+private:
+    void build();
+    void buildButtons(double panelWidth, double panelHeight);
+    void onButton(int tag);
+    void applyRating();
+    void submit();
+    void showValues(double progress);
+    void fitRemark();
+    void setInput(bool on);
+
+    std::function<void()> _restart, _exit;
+    int _songId;
+    int _currentRating;
+    int _targetRating;
+    int64_t _finalScore = 0;
+    std::array<int64_t, 7> _targets{};  // five grades, combo, score
+    int _rank = -1;
+    bool _open = false;
+    rt::Container* _parent = nullptr;
+    std::shared_ptr<rt::Container> _main;
+    std::array<std::shared_ptr<rt::TextField>, 6> _countFields;
+    std::shared_ptr<rt::TextField> _scoreField, _remark;
+    std::shared_ptr<rt::Container> _badgeHolder;
+    std::shared_ptr<PictureBitmap> _badge;
+    std::array<BitmapSequenceItemPtr, RANK_COUNT> _badges;
+    RatingDisplayPtr _stars;
+    std::vector<std::pair<Tag, std::shared_ptr<TextButton>>> _buttons;
+    std::unique_ptr<Leaderboards> _leaderboards;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace zandrel
