@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Harness.hpp"
 #include "instruments/InstrumentReference.hpp"
 #include "player/PlayerData.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/art/Clip.hpp"
 #include "runtime/display/Stage.hpp"
 #include "screens/TransitionScreen.hpp"
@@ -179,6 +181,86 @@ TEST(Training, EveryCutscenePlaysToItsEndAndATapReturns) {
         ASSERT_TRUE(cutscene(h)->clip()->artFile().find(m.cutscene) != std::string::npos);
         watchAndLeave(h, m.name);
         EXPECT_EQ(PlayerData::instance().getInstrumentLevel(m.type), 2);
+    }
+}
+
+namespace {
+
+// Each level name on its backing, with the member's whole drawing over all
+// its frames, in screen pixels.
+struct Tag {
+    std::string member;
+    rt::Rect name, body;
+    double x;  // the registration point, which the head is drawn over
+};
+std::vector<Tag> levelTags(TrainingScreen& screen) {
+    std::vector<Tag> tags;
+    for (const auto& m : screen.members()) {
+        const auto back = screen.container()->childByName(m->name + TrainingScreen::NAME_LEVEL_BACK_SUFFIX);
+        const auto name = screen.container()->childByName(m->name + TrainingScreen::NAME_LEVEL_SUFFIX);
+        if (!back || !name) continue;
+        const int shown = m->currentIndex();
+        rt::Rect body;
+        for (int k = 0; k < m->totalFrames(); ++k) {
+            m->gotoAndStop(k);
+            body = body.united(m->getBounds(nullptr));
+        }
+        m->gotoAndStop(shown);
+        m->play();
+        tags.push_back({m->name, back->getBounds(nullptr).united(name->getBounds(nullptr)), body, m->x});
+    }
+    return tags;
+}
+
+}  // namespace
+
+TEST(Training, EveryLevelNameReadsAboveItsOwnMemberOnEveryShapeAndScript) {
+    struct Case {
+        int w, h;
+        const char* language;
+        int level;  // the members' level: the longest names of the language
+    };
+    const Case cases[] = {
+        {960, 640, "English", 9}, {1280, 720, "English", 1}, {1024, 768, "English", 2},
+        {960, 640, "Khmer", 3},   {1280, 720, "Thai", 9},    {1024, 768, "Korean", 9},
+    };
+    for (const Case& c : cases) {
+        const std::string shape = std::to_string(c.w) + "x" + std::to_string(c.h);
+        SCOPED_TRACE(shape + " " + c.language);
+        Harness h({.width = c.w, .height = c.h, .language = c.language, .name = "training-names"});
+        ASSERT_TRUE(h.waitForSwitch());
+        PlayerData& p = PlayerData::instance();
+        p.initGuest();
+        p.isTutorialFirstTime(TrainingScreen::TUTORIAL.key);
+        for (const auto& m : TrainingScreen::MEMBERS)
+            while (p.getInstrumentLevel(m.type) < c.level) p.levelUpInstrument(m.type);
+        TransitionScreen::instance().loadNextScreen(std::make_shared<TrainingScreen>());
+        ASSERT_TRUE(h.waitForSwitch());
+        auto screen = training(h);
+        ASSERT_TRUE(screen);
+        h.frames(140);
+        const auto tags = levelTags(*screen);
+        ASSERT_EQ(tags.size(), TrainingScreen::MEMBERS.size());
+        const double unit = zandrel::GlobalUtil::instance().bgScaleFactor;
+        for (const Tag& t : tags) {
+            SCOPED_TRACE(t.member);
+            // Just above its own member: clear of it, and not floating over the next one.
+            EXPECT_LE(t.name.bottom(), t.body.y + 0.5);
+            EXPECT_GE(t.name.bottom(), t.body.y - 10 * unit);
+            const double middle = t.name.x + t.name.width / 2;
+            EXPECT_NEAR(middle, t.body.x + t.body.width / 2, t.body.width / 2);
+            EXPECT_GE(t.name.x, 0);
+            EXPECT_LE(t.name.right(), c.w);
+            EXPECT_GE(t.name.y, 0);
+            for (const Tag& other : tags) {
+                if (&other == &t) continue;
+                EXPECT_TRUE(t.name.intersected(other.name).isEmpty()) << "over the name of " << other.member;
+                // Another member's head: the top of its drawing, about its registration point.
+                const rt::Rect head{other.x - 35 * unit, other.body.y, 70 * unit, 50 * unit};
+                EXPECT_TRUE(t.name.intersected(head).isEmpty()) << "over the head of " << other.member;
+            }
+        }
+        h.screenshot(std::string("centre-") + c.language);
     }
 }
 
