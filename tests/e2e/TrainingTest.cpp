@@ -9,7 +9,9 @@
 #include "player/PlayerData.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/art/Clip.hpp"
+#include "runtime/display/Shape.hpp"
 #include "runtime/display/Stage.hpp"
+#include "screens/Notification.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/map/MapScreen.hpp"
@@ -70,9 +72,33 @@ void train(Harness& h, const char* member) {
     ASSERT_TRUE(cutscene(h));
 }
 
+// The texts at the cutscene's end: the level line clear of the member's
+// face (the top two fifths of the character), the banner clear of the
+// toasts' half of the screen and inside it, no text over another.
+void expectTextsClearOfMemberAndToasts(Harness& h, const MemberTrainingDisplay& scene, const std::string& member) {
+    const auto character = scene.clip()->namedClip(member);
+    ASSERT_TRUE(character) << member;
+    const rt::Rect body = character->getBounds(nullptr);
+    const rt::Rect face{body.x, body.y, body.width, body.height * 0.4};
+    const rt::Rect line = scene.levelTo()->getBounds(nullptr);
+    const rt::Rect banner = scene.banner()->getBounds(nullptr);
+    const rt::Rect hint = scene.hint()->getBounds(nullptr);
+    const rt::Rect mask = scene.mask()->getBounds(nullptr);
+    EXPECT_TRUE(line.intersected(face).isEmpty()) << "the level line covers the face of " << member;
+    EXPECT_TRUE(line.intersected(hint).isEmpty());
+    EXPECT_TRUE(line.intersected(banner).isEmpty());
+    EXPECT_GE(line.x, mask.x);
+    EXPECT_LE(line.right(), mask.right());
+    EXPECT_LE(banner.right(), h.app().stage().stageWidth() / 2) << "toasts come in over the right half";
+    EXPECT_GE(banner.x, mask.x);
+    EXPECT_GE(banner.y, mask.y);
+    if (const auto& toast = zandrel::Notification::noticeBack(); toast && toast->parent())
+        EXPECT_TRUE(banner.intersected(toast->getBounds(nullptr)).isEmpty());
+}
+
 // Plays the cutscene on screen to its end (photographed at its start, its
 // middle and its end), then taps it and returns to the training centre.
-void watchAndLeave(Harness& h, const std::string& label) {
+void watchAndLeave(Harness& h, const std::string& label, const std::string& member) {
     auto scene = cutscene(h);
     ASSERT_TRUE(scene);
     const auto clip = scene->clip();
@@ -87,6 +113,7 @@ void watchAndLeave(Harness& h, const std::string& label) {
     EXPECT_EQ(clip->currentFrame(), n);
     h.frames(20, 33);  // the texts come in
     EXPECT_TRUE(scene->banner()->parent());
+    expectTextsClearOfMemberAndToasts(h, *scene, member);
     h.screenshot(label + "-end");
     h.tap(centre(*scene->mask()));  // the middle of the picture
     EXPECT_EQ(scene->state(), MemberTrainingDisplay::State::Ended);
@@ -114,14 +141,14 @@ TEST(Training, AGuestTrainsKeshFromOneToThreeAndEachCutsceneReturns) {
     train(h, "kesh");
     EXPECT_EQ(p.cash(), 800);
     EXPECT_EQ(p.getInstrumentLevel(InstrumentReference::DRUMS), 2);
-    watchAndLeave(h, "kesh-2");
+    watchAndLeave(h, "kesh-2", "kesh");
 
     train(h, "kesh");
     EXPECT_EQ(p.cash(), 0);
     EXPECT_EQ(p.getInstrumentLevel(InstrumentReference::DRUMS), 3);
     EXPECT_EQ(cutscene(h)->loops().size(), 3u);
     for (const auto* loop : cutscene(h)->loops()) EXPECT_EQ(loop->levelRequired, 3);
-    watchAndLeave(h, "kesh-3");
+    watchAndLeave(h, "kesh-3", "kesh");
 
     // Back in the centre: the new level's name in its colour and no cash left for more.
     h.frames(60);
@@ -179,7 +206,7 @@ TEST(Training, EveryCutscenePlaysToItsEndAndATapReturns) {
         SCOPED_TRACE(m.name);
         train(h, m.name);
         ASSERT_TRUE(cutscene(h)->clip()->artFile().find(m.cutscene) != std::string::npos);
-        watchAndLeave(h, m.name);
+        watchAndLeave(h, m.name, m.name);
         EXPECT_EQ(PlayerData::instance().getInstrumentLevel(m.type), 2);
     }
 }
