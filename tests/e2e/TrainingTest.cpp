@@ -245,10 +245,10 @@ TEST(Training, EveryLevelNameReadsAboveItsOwnMemberOnEveryShapeAndScript) {
     struct Case {
         int w, h;
         const char* language;
-        int level;  // the members' level: the longest names of the language
+        int level;  // the members' level: the longest names of the language, the darkest colours
     };
     const Case cases[] = {
-        {960, 640, "English", 9}, {1280, 720, "English", 1}, {1024, 768, "English", 2},
+        {960, 640, "English", 9}, {1280, 720, "English", 4}, {1024, 768, "English", 10},
         {960, 640, "Khmer", 3},   {1280, 720, "Thai", 9},    {1024, 768, "Korean", 9},
     };
     for (const Case& c : cases) {
@@ -287,7 +287,7 @@ TEST(Training, EveryLevelNameReadsAboveItsOwnMemberOnEveryShapeAndScript) {
                 EXPECT_TRUE(t.name.intersected(head).isEmpty()) << "over the head of " << other.member;
             }
         }
-        h.screenshot(std::string("centre-") + c.language);
+        h.screenshot(std::string("centre-") + c.language + "-" + std::to_string(c.level));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "screens/training/TrainingScreen.hpp"
 
+#include <cmath>
+
 #include "instruments/InstrumentReference.hpp"
 #include "lprintf.hpp"
 #include "player/PlayerData.hpp"
@@ -52,6 +54,14 @@ std::string money(int64_t amount) { return Localization::numberFormat(static_cas
 
 uint32_t TrainingScreen::getColor(int level) {
     return level >= 1 && level <= HIGHEST_LEVEL ? LEVEL_COLOURS[level - 1] : 0x000000;
+}
+
+uint32_t TrainingScreen::backingFor(uint32_t colour) {
+    // Relative luminance; below this the colour reads better on paper than on ink.
+    constexpr double DARK = 0.18;
+    auto linear = [colour](int shift) { return std::pow(((colour >> shift) & 0xFF) / 255.0, 2.2); };
+    const double luminance = 0.2126 * linear(16) + 0.7152 * linear(8) + 0.0722 * linear(0);
+    return luminance < DARK ? LOOK.levelNamePaper : LOOK.levelNameInk;
 }
 
 TrainingScreen::Offer TrainingScreen::offerFor(int level, int64_t cash) {
@@ -134,7 +144,7 @@ void TrainingScreen::addLevelName(const Member& m, AnimatedBitmapSequence& membe
     auto back = std::make_shared<rt::Shape>();
     back->name = std::string(m.name) + NAME_LEVEL_BACK_SUFFIX;
     back->pointerEnabled = false;
-    back->beginFill(LOOK.levelNameInk, LOOK.levelNameInkAlpha);
+    back->beginFill(backingFor(getColor(level)), LOOK.levelNameBackAlpha);
     back->drawRoundRect(text.x - pad, text.y - pad, text.width + 2 * pad, text.height + 2 * pad, LOOK.levelNameCorner * s);
     back->endFill();
 
