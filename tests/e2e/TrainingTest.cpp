@@ -308,3 +308,19 @@ TEST(Training, TheCentreReadsWellOnEveryScreenShape) {
         h.screenshot("centre");
     }
 }
+
+TEST(Training, TheCutsceneTextsReadInTheLongestScripts) {
+    struct Case {
+        int w, h;
+        const char* language;
+        const char* member;
+    };
+    for (const Case& c : {Case{1024, 768, "Khmer", "kesh"}, Case{1280, 720, "Korean", "quessa"},
+                          Case{960, 640, "Thai", "tev"}}) {
+        SCOPED_TRACE(c.language);
+        Harness h({.width = c.w, .height = c.h, .language = c.language, .name = "training-cutscene"});
+        openTraining(h, 1000, true);
+        train(h, c.member);
+        watchAndLeave(h, std::string(c.language) + "-" + c.member, c.member);
+    }
+}
