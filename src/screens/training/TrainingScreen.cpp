@@ -130,8 +130,8 @@ rt::Rect drawnBounds(AnimatedBitmapSequence& member, const rt::DisplayObject& sp
 
 }  // namespace
 
-// The level name sits on a dark backing just above the member's head, so
-// that it reads on the light window and belongs plainly to that member.
+// The level name sits on a backing just above the member's head, so that it
+// reads on the light window and belongs plainly to that member.
 void TrainingScreen::addLevelName(const Member& m, AnimatedBitmapSequence& member) {
     const GlobalUtil& g = GlobalUtil::instance();
     const double s = g.bgScaleFactor;
