@@ -21,8 +21,13 @@ namespace {
 
 constexpr double FONT_SIZE = 20;
 constexpr double MARGIN = 10;
-constexpr double TEXT_ALPHA = 0.8;
-constexpr double BACK_ALPHA = 0.5;
+constexpr double TEXT_ALPHA = 1;
+// Dark enough that the map under a toast does not show through its text.
+constexpr double BACK_ALPHA = 0.75;
+// The top bar of the hubs (the map's cash and fame line, the song lists'
+// filters) is this high in units of the stage's width over its design width.
+// A toast comes in below it, so that neither shows through the other.
+constexpr double TOP_BAR = 68;
 
 // The owner of the delayed leaving; the slides belong to the field and the backing.
 const void* leavingOwner() {
@@ -67,13 +72,14 @@ void Notification::display(const std::string& text) {
     const double W = g.fullScreenWidth;
     const double m = MARGIN * g.scaleFactor;
     const double w = W / 2 - m;
+    const double top = TOP_BAR * W / GlobalUtil::STAGE_WIDTH;
 
     if (!_noticeText) {
         _noticeText = TextDisplay::getTLFTextField(FONT_SIZE * g.scaleFactor, 0xFFFFFF, rt::AutoSize::Center, true,
                                                    w - 2 * m, 0, rt::TextAlign::Center);
-        _noticeText->y = 2 * m;
         _noticeText->alpha = TEXT_ALPHA;
     }
+    _noticeText->y = top + 2 * m;
     _noticeText->setText(text);
     _noticeText->x = W + m;
 
@@ -88,7 +94,7 @@ void Notification::display(const std::string& text) {
     _noticeBack->drawRoundRect(0, 0, w, _noticeText->height() + 2 * m, m / 2);
     _noticeBack->endFill();
     _noticeBack->x = W;
-    _noticeBack->y = m;
+    _noticeBack->y = top + m;
 
     rt::Stage& stage = GlobalUtil::gameStage();
     stage.addChild(_noticeBack);

@@ -11,9 +11,9 @@
 
 namespace zandrel {
 
-// The toast queue: short messages that slide in at the top right above
-// everything, stay 0.1 s per character, slide out by themselves and follow
-// one another in order. Static operations only.
+// The toast queue: short messages that slide in at the top right, below the
+// hubs' top bar, above everything, stay 0.1 s per character, slide out by
+// themselves and follow one another in order. Static operations only.
 class Notification {
 public:
     Notification() = delete;

@@ -302,11 +302,13 @@ TEST_P(MapHubLanguages, TheMapReadsInEveryScript) {
     ASSERT_TRUE(map);
     h.frames(100);
     h.screenshot("banner");
-    // The toast of the fame achievement lies over the menu button; the button still takes the tap.
+    // The toast of the fame achievement comes in below the status bar: neither shows through the other.
     ASSERT_TRUE(Notification::isProcessing());
     ASSERT_TRUE(h.runUntil([] { return !rt::Tween::isTweening(Notification::noticeBack().get()); }));
     const rt::Rect toast = Notification::noticeBack()->getBounds(nullptr);
-    EXPECT_FALSE(toast.intersected(h.app().stage().descendantByName("menuButton")->getBounds(nullptr)).isEmpty());
+    for (const char* piece : {MapScreen::ART_BAR, "fameLabel", "fameStars", "menuButton"})
+        EXPECT_TRUE(toast.intersected(h.app().stage().descendantByName(piece)->getBounds(nullptr)).isEmpty()) << piece;
+    h.screenshot("toast");
     ASSERT_TRUE(h.tapNamed("menuButton"));
     h.frames(40);
     EXPECT_FALSE(map->inputEnabled());

@@ -2,12 +2,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Harness.hpp"
 #include "instruments/InstrumentReference.hpp"
 #include "player/PlayerData.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/art/Clip.hpp"
+#include "runtime/display/Shape.hpp"
 #include "runtime/display/Stage.hpp"
+#include "screens/Notification.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/map/MapScreen.hpp"
@@ -68,9 +72,33 @@ void train(Harness& h, const char* member) {
     ASSERT_TRUE(cutscene(h));
 }
 
+// The texts at the cutscene's end: the level line clear of the member's
+// face (the top two fifths of the character), the banner clear of the
+// toasts' half of the screen and inside it, no text over another.
+void expectTextsClearOfMemberAndToasts(Harness& h, const MemberTrainingDisplay& scene, const std::string& member) {
+    const auto character = scene.clip()->namedClip(member);
+    ASSERT_TRUE(character) << member;
+    const rt::Rect body = character->getBounds(nullptr);
+    const rt::Rect face{body.x, body.y, body.width, body.height * 0.4};
+    const rt::Rect line = scene.levelTo()->getBounds(nullptr);
+    const rt::Rect banner = scene.banner()->getBounds(nullptr);
+    const rt::Rect hint = scene.hint()->getBounds(nullptr);
+    const rt::Rect mask = scene.mask()->getBounds(nullptr);
+    EXPECT_TRUE(line.intersected(face).isEmpty()) << "the level line covers the face of " << member;
+    EXPECT_TRUE(line.intersected(hint).isEmpty());
+    EXPECT_TRUE(line.intersected(banner).isEmpty());
+    EXPECT_GE(line.x, mask.x);
+    EXPECT_LE(line.right(), mask.right());
+    EXPECT_LE(banner.right(), h.app().stage().stageWidth() / 2) << "toasts come in over the right half";
+    EXPECT_GE(banner.x, mask.x);
+    EXPECT_GE(banner.y, mask.y);
+    if (const auto& toast = zandrel::Notification::noticeBack(); toast && toast->parent())
+        EXPECT_TRUE(banner.intersected(toast->getBounds(nullptr)).isEmpty());
+}
+
 // Plays the cutscene on screen to its end (photographed at its start, its
 // middle and its end), then taps it and returns to the training centre.
-void watchAndLeave(Harness& h, const std::string& label) {
+void watchAndLeave(Harness& h, const std::string& label, const std::string& member) {
     auto scene = cutscene(h);
     ASSERT_TRUE(scene);
     const auto clip = scene->clip();
@@ -85,6 +113,7 @@ void watchAndLeave(Harness& h, const std::string& label) {
     EXPECT_EQ(clip->currentFrame(), n);
     h.frames(20, 33);  // the texts come in
     EXPECT_TRUE(scene->banner()->parent());
+    expectTextsClearOfMemberAndToasts(h, *scene, member);
     h.screenshot(label + "-end");
     h.tap(centre(*scene->mask()));  // the middle of the picture
     EXPECT_EQ(scene->state(), MemberTrainingDisplay::State::Ended);
@@ -112,14 +141,14 @@ TEST(Training, AGuestTrainsKeshFromOneToThreeAndEachCutsceneReturns) {
     train(h, "kesh");
     EXPECT_EQ(p.cash(), 800);
     EXPECT_EQ(p.getInstrumentLevel(InstrumentReference::DRUMS), 2);
-    watchAndLeave(h, "kesh-2");
+    watchAndLeave(h, "kesh-2", "kesh");
 
     train(h, "kesh");
     EXPECT_EQ(p.cash(), 0);
     EXPECT_EQ(p.getInstrumentLevel(InstrumentReference::DRUMS), 3);
     EXPECT_EQ(cutscene(h)->loops().size(), 3u);
     for (const auto* loop : cutscene(h)->loops()) EXPECT_EQ(loop->levelRequired, 3);
-    watchAndLeave(h, "kesh-3");
+    watchAndLeave(h, "kesh-3", "kesh");
 
     // Back in the centre: the new level's name in its colour and no cash left for more.
     h.frames(60);
@@ -177,8 +206,88 @@ TEST(Training, EveryCutscenePlaysToItsEndAndATapReturns) {
         SCOPED_TRACE(m.name);
         train(h, m.name);
         ASSERT_TRUE(cutscene(h)->clip()->artFile().find(m.cutscene) != std::string::npos);
-        watchAndLeave(h, m.name);
+        watchAndLeave(h, m.name, m.name);
         EXPECT_EQ(PlayerData::instance().getInstrumentLevel(m.type), 2);
+    }
+}
+
+namespace {
+
+// Each level name on its backing, with the member's whole drawing over all
+// its frames, in screen pixels.
+struct Tag {
+    std::string member;
+    rt::Rect name, body;
+    double x;  // the registration point, which the head is drawn over
+};
+std::vector<Tag> levelTags(TrainingScreen& screen) {
+    std::vector<Tag> tags;
+    for (const auto& m : screen.members()) {
+        const auto back = screen.container()->childByName(m->name + TrainingScreen::NAME_LEVEL_BACK_SUFFIX);
+        const auto name = screen.container()->childByName(m->name + TrainingScreen::NAME_LEVEL_SUFFIX);
+        if (!back || !name) continue;
+        const int shown = m->currentIndex();
+        rt::Rect body;
+        for (int k = 0; k < m->totalFrames(); ++k) {
+            m->gotoAndStop(k);
+            body = body.united(m->getBounds(nullptr));
+        }
+        m->gotoAndStop(shown);
+        m->play();
+        tags.push_back({m->name, back->getBounds(nullptr).united(name->getBounds(nullptr)), body, m->x});
+    }
+    return tags;
+}
+
+}  // namespace
+
+TEST(Training, EveryLevelNameReadsAboveItsOwnMemberOnEveryShapeAndScript) {
+    struct Case {
+        int w, h;
+        const char* language;
+        int level;  // the members' level: the longest names of the language, the darkest colours
+    };
+    const Case cases[] = {
+        {960, 640, "English", 9}, {1280, 720, "English", 4}, {1024, 768, "English", 10},
+        {960, 640, "Khmer", 3},   {1280, 720, "Thai", 9},    {1024, 768, "Korean", 9},
+    };
+    for (const Case& c : cases) {
+        const std::string shape = std::to_string(c.w) + "x" + std::to_string(c.h);
+        SCOPED_TRACE(shape + " " + c.language);
+        Harness h({.width = c.w, .height = c.h, .language = c.language, .name = "training-names"});
+        ASSERT_TRUE(h.waitForSwitch());
+        PlayerData& p = PlayerData::instance();
+        p.initGuest();
+        p.isTutorialFirstTime(TrainingScreen::TUTORIAL.key);
+        for (const auto& m : TrainingScreen::MEMBERS)
+            while (p.getInstrumentLevel(m.type) < c.level) p.levelUpInstrument(m.type);
+        TransitionScreen::instance().loadNextScreen(std::make_shared<TrainingScreen>());
+        ASSERT_TRUE(h.waitForSwitch());
+        auto screen = training(h);
+        ASSERT_TRUE(screen);
+        h.frames(140);
+        const auto tags = levelTags(*screen);
+        ASSERT_EQ(tags.size(), TrainingScreen::MEMBERS.size());
+        const double unit = zandrel::GlobalUtil::instance().bgScaleFactor;
+        for (const Tag& t : tags) {
+            SCOPED_TRACE(t.member);
+            // Just above its own member: clear of it, and not floating over the next one.
+            EXPECT_LE(t.name.bottom(), t.body.y + 0.5);
+            EXPECT_GE(t.name.bottom(), t.body.y - 10 * unit);
+            const double middle = t.name.x + t.name.width / 2;
+            EXPECT_NEAR(middle, t.body.x + t.body.width / 2, t.body.width / 2);
+            EXPECT_GE(t.name.x, 0);
+            EXPECT_LE(t.name.right(), c.w);
+            EXPECT_GE(t.name.y, 0);
+            for (const Tag& other : tags) {
+                if (&other == &t) continue;
+                EXPECT_TRUE(t.name.intersected(other.name).isEmpty()) << "over the name of " << other.member;
+                // Another member's head: the top of its drawing, about its registration point.
+                const rt::Rect head{other.x - 35 * unit, other.body.y, 70 * unit, 50 * unit};
+                EXPECT_TRUE(t.name.intersected(head).isEmpty()) << "over the head of " << other.member;
+            }
+        }
+        h.screenshot(std::string("centre-") + c.language + "-" + std::to_string(c.level));
     }
 }
 
@@ -197,5 +306,21 @@ TEST(Training, TheCentreReadsWellOnEveryScreenShape) {
             EXPECT_LE(b.y + b.height, hgt) << m->name;
         }
         h.screenshot("centre");
+    }
+}
+
+TEST(Training, TheCutsceneTextsReadInTheLongestScripts) {
+    struct Case {
+        int w, h;
+        const char* language;
+        const char* member;
+    };
+    for (const Case& c : {Case{1024, 768, "Khmer", "kesh"}, Case{1280, 720, "Korean", "quessa"},
+                          Case{960, 640, "Thai", "tev"}}) {
+        SCOPED_TRACE(c.language);
+        Harness h({.width = c.w, .height = c.h, .language = c.language, .name = "training-cutscene"});
+        openTraining(h, 1000, true);
+        train(h, c.member);
+        watchAndLeave(h, std::string(c.language) + "-" + c.member, c.member);
     }
 }

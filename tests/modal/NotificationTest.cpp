@@ -89,19 +89,21 @@ TEST_F(NotificationTest, SequencesAreTranslatedAndJoinedAtOnce) {
     EXPECT_EQ(text()->text(), "No") << "translated when added, not when shown";
 }
 
-TEST_F(NotificationTest, BackingSpansTheTopRight) {
+TEST_F(NotificationTest, BackingSpansTheTopRightBelowTheTopBar) {
     Notification::addNotification("A toast long enough to take two lines of the text field at the top right");
     ms(500);
     const auto& back = Notification::noticeBack();
     ASSERT_TRUE(back);
+    // The hubs' top bar is 68 units of a 960-unit width high.
+    const double bar = 68 * W() / 960;
     EXPECT_EQ(back->x, W() / 2);
-    EXPECT_EQ(back->y, m());
+    EXPECT_NEAR(back->y, bar + m(), 1e-9);
     rt::Rect b = back->getBounds(nullptr);
     EXPECT_NEAR(b.right(), W() - m(), 1e-6);
-    EXPECT_NEAR(b.bottom(), 3 * m() + text()->height(), 1e-6);
+    EXPECT_NEAR(b.bottom(), bar + 3 * m() + text()->height(), 1e-6);
     EXPECT_GT(text()->numLines(), 1);
-    EXPECT_EQ(text()->y, 2 * m());
-    EXPECT_NEAR(text()->alpha, 0.8, 1e-9);
+    EXPECT_NEAR(text()->y, bar + 2 * m(), 1e-9);
+    EXPECT_NEAR(text()->alpha, 1, 1e-9);
     // Above everything: a screen added before stays below.
     EXPECT_EQ(stage().childIndex(text()), stage().numChildren() - 1);
     EXPECT_EQ(stage().childIndex(back.get()), stage().numChildren() - 2);

@@ -128,7 +128,9 @@ TEST_F(CutsceneTest, TheTextsComeGrowLeaveAndTheBannerSlidesIn) {
     run(0.6);
     EXPECT_NEAR(scene->levelTo()->scaleX, 1, 1e-9);
     EXPECT_NEAR(scene->hint()->alpha, 1, 1e-9);
-    EXPECT_NEAR(scene->banner()->x, 0.8 * 960 * sf, 1);
+    // The line below the middle, above the hint; the banner at the top left.
+    EXPECT_NEAR(scene->levelTo()->y, 0.8 * 640 * sf, 1);
+    EXPECT_NEAR(scene->banner()->x, 0.2 * 960 * sf, 1);
     EXPECT_NEAR(scene->banner()->y, 0.115 * 640 * sf, 1);
     const rt::Rect hint = scene->hint()->getBounds(screen.get());
     EXPECT_NEAR(hint.x + hint.width, 960 * sf - 20 * sf, 1);

@@ -32,13 +32,15 @@ struct LevelCase {
     const char* nameId;
     uint32_t colour;
     int64_t price;  // of the next level; 0 for none
+    bool onPaper;   // the name's backing is light: a dark colour would not read on ink
 };
 
 const std::vector<LevelCase> LEVELS = {
-    {1, "vtStr054", 0xFFFFFF, 200},  {2, "vtStr337", 0xFF9900, 800},  {3, "vtStr033", 0x00FF99, 1400},
-    {4, "vtStr023", 0x9900FF, 2000}, {5, "vtStr181", 0xFF00FF, 2600}, {6, "vtStr208", 0xFF0000, 3200},
-    {7, "vtStr384", 0xFFFF00, 3800}, {8, "vtStr308", 0x00FF00, 4400}, {9, "vtStr489", 0x00FFFF, 5000},
-    {10, "vtStr274", 0x0000FF, 0},
+    {1, "vtStr054", 0xFFFFFF, 200, false},  {2, "vtStr337", 0xFF9900, 800, false},
+    {3, "vtStr033", 0x00FF99, 1400, false}, {4, "vtStr023", 0x9900FF, 2000, true},
+    {5, "vtStr181", 0xFF00FF, 2600, false}, {6, "vtStr208", 0xFF0000, 3200, false},
+    {7, "vtStr384", 0xFFFF00, 3800, false}, {8, "vtStr308", 0x00FF00, 4400, false},
+    {9, "vtStr489", 0x00FFFF, 5000, false}, {10, "vtStr274", 0x0000FF, 0, true},
 };
 
 TEST(TrainingLevels, NamesColoursPricesAndOffersAtEveryLevel) {
@@ -47,6 +49,8 @@ TEST(TrainingLevels, NamesColoursPricesAndOffersAtEveryLevel) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         EXPECT_EQ(PlayerData::getLevelName(c.level), c.nameId);
         EXPECT_EQ(TrainingScreen::getColor(c.level), c.colour);
+        EXPECT_EQ(TrainingScreen::backingFor(c.colour),
+                  c.onPaper ? TrainingScreen::LOOK.levelNamePaper : TrainingScreen::LOOK.levelNameInk);
         if (c.level == 10) {
             EXPECT_EQ(TrainingScreen::offerFor(c.level, 1'000'000), Offer::HighestLevel);
             continue;
@@ -119,10 +123,19 @@ TEST_F(TrainingScreenTest, LevelNamesShowTheProfileLevelInItsColour) {
     const auto kesh = training->container()->childByName("keshLevel");
     const auto orrik = training->container()->childByName("orrikLevel");
     ASSERT_TRUE(kesh && orrik);
-    // The label is centred over the member, 150 units above its position.
+    // The label is centred over the member on its backing, 4 units above the
+    // highest point of the member's drawing over all its frames.
     const auto m = member(KESH);
     EXPECT_DOUBLE_EQ(kesh->x, m->x);
-    EXPECT_DOUBLE_EQ(kesh->y, m->y - 150 * zandrel::GlobalUtil::instance().bgScaleFactor);
+    const auto back = training->container()->childByName(std::string("kesh") + TrainingScreen::NAME_LEVEL_BACK_SUFFIX);
+    ASSERT_TRUE(back);
+    EXPECT_LT(training->container()->childIndex(back.get()), training->container()->childIndex(kesh.get()));
+    rt::Rect drawn;
+    for (int k = 0; k < m->totalFrames(); ++k) {
+        m->gotoAndStop(k);
+        drawn = drawn.united(m->getBounds(nullptr));
+    }
+    EXPECT_NEAR(back->getBounds(nullptr).bottom(), drawn.y - 4 * zandrel::GlobalUtil::instance().bgScaleFactor, 1);
     // A red label (level 6) against a white one (level 1): the pixel colour of its text.
     auto colourOf = [](const rt::DisplayObject& label) {
         const auto& item = static_cast<const zandrel::TextDisplay&>(label).item();

@@ -9,6 +9,7 @@
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/BitmapData.hpp"
+#include "runtime/display/Shape.hpp"
 #include "runtime/geom/Point.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/TransitionScreen.hpp"
@@ -21,16 +22,29 @@ namespace zandrel {
 
 namespace {
 
-// How the captions come in: the level line grows, then rises this far
-// (design units) and leaves; the hint fades in; the banner slides from a
+// How the captions come in: the level line grows at a point of the mask
+// (shares of its size: below the member, above the hint), then rises this
+// far (design units) and leaves; the hint fades in; the banner slides from a
 // point off the screen (shares of its size) to one on the mask (shares of
-// the mask's size).
+// the mask's size). The banner keeps to the top left: toasts take the top
+// right, and the achievement of a first training arrives with the banner.
 struct Motion {
     double levelToGrow, levelToLeave, levelToRise, hintFade, bannerSlide;
-    rt::Point bannerFrom, bannerAt;
+    rt::Point levelToAt, bannerFrom, bannerAt;
 };
 constexpr Motion MOTION{.levelToGrow = 0.5, .levelToLeave = 4, .levelToRise = 150, .hintFade = 0.5,
-                        .bannerSlide = 0.5, .bannerFrom = {1.1, 0.35}, .bannerAt = {0.8, 0.115}};
+                        .bannerSlide = 0.5, .levelToAt = {0.5, 0.8}, .bannerFrom = {-0.1, 0.35},
+                        .bannerAt = {0.2, 0.115}};
+
+// The level line's widest width and light backing (design units), so that
+// the black text reads on the stage floor and the crowd as well as in the
+// spotlight, and a long translation stays inside the picture.
+struct Backing {
+    double width;
+    uint32_t rgb;
+    double alpha, pad, corner;
+};
+constexpr Backing LEVEL_TO_BACK{.width = 860, .rgb = 0xF7F3E9, .alpha = 0.85, .pad = 8, .corner = 16};
 
 }  // namespace
 
@@ -57,8 +71,17 @@ void MemberTrainingDisplay::init(std::function<void()> ready, const ScreenData& 
     const std::string line =
         lprintf(LEVEL_TO.text, {{"member", Localization::getTranslation(_request.member)},
                               {"level", Localization::getTranslation(PlayerData::getLevelName(_request.level))}});
-    _levelTo = std::make_shared<TextDisplay>(line, LEVEL_TO.size, 0x000000, sf, 0.7, true);
+    _levelTo = std::make_shared<TextDisplay>(line, LEVEL_TO.size, 0x000000, sf, 0.7, true, LEVEL_TO_BACK.width);
     _levelTo->name = LEVEL_TO.name;
+    const rt::Rect box = _levelTo->getBounds(_levelTo.get());
+    auto back = std::make_shared<rt::Shape>();
+    back->name = NAME_LEVEL_TO_BACK;
+    back->pointerEnabled = false;
+    const double pad = LEVEL_TO_BACK.pad * sf;
+    back->beginFill(LEVEL_TO_BACK.rgb, LEVEL_TO_BACK.alpha);
+    back->drawRoundRect(box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad, LEVEL_TO_BACK.corner * sf);
+    back->endFill();
+    _levelTo->addChildAt(back, 0);
     _hint = std::make_shared<TextDisplay>(HINT.text, HINT.size, 0xFFFFFF, sf, 0.7, false);
     _hint->name = HINT.name;
     _banner = std::make_shared<TextDisplay>(BANNER.text, BANNER.size, 0x000000, sf, 0.7, true);
@@ -124,9 +147,10 @@ void MemberTrainingDisplay::onFrameEnd() {
     const GlobalUtil& g = GlobalUtil::instance();
     const double sf = g.scaleFactor, w = g.fullScreenWidth, h = g.fullScreenHeight;
 
+    const rt::Rect mask = _mask->getBounds(_parent);
     _levelTo->scaleX = _levelTo->scaleY = 0;
-    _levelTo->x = w / 2;
-    _levelTo->y = h / 2;
+    _levelTo->x = mask.x + MOTION.levelToAt.x * mask.width;
+    _levelTo->y = mask.y + MOTION.levelToAt.y * mask.height;
     _levelTo->alpha = 1;
     _parent->addChild(_levelTo);
     std::weak_ptr<TextDisplay> weakLine = _levelTo;
@@ -141,7 +165,6 @@ void MemberTrainingDisplay::onFrameEnd() {
                                       }});
                    }});
 
-    const rt::Rect mask = _mask->getBounds(_parent);
     _hint->alpha = 0;
     _parent->addChild(_hint);
     const rt::Rect hb = _hint->getBounds(_parent);

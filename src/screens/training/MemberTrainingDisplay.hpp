@@ -26,6 +26,7 @@ class MemberTrainingDisplay : public IScreen {
 public:
     static constexpr const char* NAME_CLIP = "cutscene";
     static constexpr const char* NAME_MASK = "cutsceneMask";
+    static constexpr const char* NAME_LEVEL_TO_BACK = "levelToBack";
     static constexpr int FRAME_RATE = 30;
     static constexpr rt::RenderQuality QUALITY = rt::RenderQuality::Medium;
 
@@ -38,7 +39,7 @@ public:
     static constexpr Caption LEVEL_TO{"levelTo", "vtStr279", 50};
     static constexpr Caption HINT{"tapHint", "vtStr499", 40};
     static constexpr Caption BANNER{"levelUpBanner", "vtStr278", 50};
-    static constexpr double BANNER_TURN = 25;  // degrees
+    static constexpr double BANNER_TURN = -25;  // degrees: rising to the right, from the top-left corner
     static constexpr double EDGE = 20;         // the hint from the mask's right and bottom edges
 
     enum class State { New, Built, Playing, Ended, Removed };

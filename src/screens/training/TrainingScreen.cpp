@@ -1,5 +1,7 @@
 #include "screens/training/TrainingScreen.hpp"
 
+#include <cmath>
+
 #include "instruments/InstrumentReference.hpp"
 #include "lprintf.hpp"
 #include "player/PlayerData.hpp"
@@ -11,6 +13,7 @@
 #include "runtime/app/Analytics.hpp"
 #include "runtime/app/App.hpp"
 #include "runtime/art/ArtLibrary.hpp"
+#include "runtime/display/Shape.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/ScreenRequests.hpp"
@@ -53,6 +56,14 @@ uint32_t TrainingScreen::getColor(int level) {
     return level >= 1 && level <= HIGHEST_LEVEL ? LEVEL_COLOURS[level - 1] : 0x000000;
 }
 
+uint32_t TrainingScreen::backingFor(uint32_t colour) {
+    // Relative luminance; below this the colour reads better on paper than on ink.
+    constexpr double DARK = 0.18;
+    auto linear = [colour](int shift) { return std::pow(((colour >> shift) & 0xFF) / 255.0, 2.2); };
+    const double luminance = 0.2126 * linear(16) + 0.7152 * linear(8) + 0.0722 * linear(0);
+    return luminance < DARK ? LOOK.levelNamePaper : LOOK.levelNameInk;
+}
+
 TrainingScreen::Offer TrainingScreen::offerFor(int level, int64_t cash) {
     if (level >= HIGHEST_LEVEL || level < 1) return Offer::HighestLevel;
     return price(level) > cash ? Offer::NotEnoughCash : Offer::Training;
@@ -91,7 +102,6 @@ void TrainingScreen::init(std::function<void()> ready, const ScreenData&) {
 
 void TrainingScreen::addBandMember(size_t row) {
     const Member& m = MEMBERS[row];
-    const GlobalUtil& g = GlobalUtil::instance();
     BackgroundReference::MemberList added;
     BackgroundReference::addMember(*_main, added, m.clip, m.type, m.x, m.y, LOOK.memberScale, LOOK.memberFps);
     if (added.empty()) return;
@@ -100,12 +110,48 @@ void TrainingScreen::addBandMember(size_t row) {
     _memberTaps.push_back(member->addEventListener(rt::EventType::Click, [this, row](rt::Event&) { onMember(row); }));
     _members.push_back(member);
 
+    addLevelName(m, *member);
+}
+
+namespace {
+
+// Everything the member draws over all its frames: its level name must
+// clear the highest of them, not just the first.
+rt::Rect drawnBounds(AnimatedBitmapSequence& member, const rt::DisplayObject& space) {
+    rt::Rect all;
+    for (int k = 0; k < member.totalFrames(); ++k) {
+        member.gotoAndStop(k);
+        all = all.united(member.getBounds(&space));
+    }
+    member.gotoAndStop(0);
+    member.play();
+    return all;
+}
+
+}  // namespace
+
+// The level name sits on a backing just above the member's head, so that it
+// reads on the light window and belongs plainly to that member.
+void TrainingScreen::addLevelName(const Member& m, AnimatedBitmapSequence& member) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double s = g.bgScaleFactor;
     const int level = PlayerData::instance().getInstrumentLevel(m.type);
-    auto label = std::make_shared<TextDisplay>(PlayerData::getLevelName(level), LOOK.levelNameSize, getColor(level),
-                                               g.bgScaleFactor, 0.7, false);
-    label->name = std::string(m.name) + "Level";
-    label->x = member->x;
-    label->y = member->y - LOOK.levelNameAbove * g.bgScaleFactor;
+    auto label = std::make_shared<TextDisplay>(PlayerData::getLevelName(level), LOOK.levelNameSize, getColor(level), s,
+                                               0.7, false, LOOK.levelNameWidth);
+    label->name = std::string(m.name) + NAME_LEVEL_SUFFIX;
+    const rt::Rect text = label->getBounds(label.get());
+    const double pad = LOOK.levelNamePad * s;
+    auto back = std::make_shared<rt::Shape>();
+    back->name = std::string(m.name) + NAME_LEVEL_BACK_SUFFIX;
+    back->pointerEnabled = false;
+    back->beginFill(backingFor(getColor(level)), LOOK.levelNameBackAlpha);
+    back->drawRoundRect(text.x - pad, text.y - pad, text.width + 2 * pad, text.height + 2 * pad, LOOK.levelNameCorner * s);
+    back->endFill();
+
+    const rt::Rect body = drawnBounds(member, *_main);
+    label->x = back->x = member.x;
+    label->y = back->y = body.y - LOOK.levelNameGap * s - pad - (text.y + text.height);
+    _main->addChild(back);
     _main->addChild(label);
 }
 

@@ -44,17 +44,29 @@ public:
     static constexpr const char* NAME_CASH = "cash";
 
     // How the room is drawn: the members' scale and frame rate, the seconds
-    // after show before they move, their level names' size and height above
-    // them (design units), the cash line's size, the exit's and the cash
-    // line's distance from the screen's edges, and the tutorial button's from
-    // the top-right corner.
+    // after show before they move, their level names' size, widest width,
+    // gap above the member's drawing (over all its frames) and backing
+    // (padding, corner, colours and opacity), the cash line's size, the
+    // exit's and the cash line's distance from the screen's edges, and the
+    // tutorial button's from the top-right corner. Lengths in design units.
     struct Look {
         double memberScale;
         int memberFps;
-        double tickDelay, levelNameSize, levelNameAbove, cashSize, edge, cornerMargin;
+        double tickDelay, levelNameSize, levelNameWidth, levelNameGap, levelNamePad, levelNameCorner;
+        uint32_t levelNameInk, levelNamePaper;
+        double levelNameBackAlpha, cashSize, edge, cornerMargin;
     };
-    static constexpr Look LOOK{.memberScale = 0.7, .memberFps = 30, .tickDelay = 2, .levelNameSize = 30,
-                               .levelNameAbove = 150, .cashSize = 40, .edge = 20, .cornerMargin = 5};
+    static constexpr Look LOOK{.memberScale = 0.7, .memberFps = 30, .tickDelay = 2, .levelNameSize = 26,
+                               .levelNameWidth = 124, .levelNameGap = 4, .levelNamePad = 4, .levelNameCorner = 8,
+                               .levelNameInk = 0x2B2140, .levelNamePaper = 0xF7F3E9, .levelNameBackAlpha = 0.8,
+                               .cashSize = 40, .edge = 20, .cornerMargin = 5};
+    // The backing of a level name in that colour: ink under a light colour,
+    // paper under a dark one (the blue and the violet of the high levels).
+    static uint32_t backingFor(uint32_t colour);
+    // The level name of a member and its backing are found as the member's
+    // name followed by these.
+    static constexpr const char* NAME_LEVEL_SUFFIX = "Level";
+    static constexpr const char* NAME_LEVEL_BACK_SUFFIX = "LevelBack";
 
     // One member of the band, in build order.
     struct Member {
@@ -103,6 +115,7 @@ private:
     enum Tag { EXIT = 1 };
 
     void addBandMember(size_t row);
+    void addLevelName(const Member& m, AnimatedBitmapSequence& member);
     void addDecorAndExit();
     void showPopUp(const char* nameId, int type);
     void onGoToTraining();
