@@ -842,6 +842,7 @@ protected:
         visit(PRODUCTION);
         auto studio = on<ProductionScreen>();
         ASSERT_TRUE(studio);
+        h->frames(60);  // the bars come in
         h->screenshot("production");
         ASSERT_TRUE(h->tapNamed(ProductionScreen::ART_ADD));
         h->frames(70);

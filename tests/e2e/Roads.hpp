@@ -68,17 +68,24 @@ inline void playOnTheKeys(Harness& h, GameScreen& game, const std::vector<NoteCh
 }
 
 // What the drummer (the stage's first member) shows on the first frame of
-// their animation: the kit they play is part of the picture.
+// their animation: the kit they play is part of the picture. The drummer
+// goes on playing from where they were.
 inline std::vector<uint32_t> drummerPixels(GameScreen& game) {
     if (game.members().empty()) return {};
     auto& drummer = *game.members().front();
+    const int index = drummer.currentIndex();
+    const bool playing = drummer.isPlaying();
     drummer.gotoAndStop(0);
+    std::vector<uint32_t> pixels;
     for (const auto& child : drummer.children())
         if (auto bitmap = std::dynamic_pointer_cast<rt::Bitmap>(child); bitmap && bitmap->bitmapData()) {
             const rt::BitmapData& d = *bitmap->bitmapData();
-            return std::vector<uint32_t>(d.pixels(), d.pixels() + d.width() * d.height());
+            pixels.assign(d.pixels(), d.pixels() + d.width() * d.height());
+            break;
         }
-    return {};
+    drummer.gotoAndStop(index);
+    if (playing) drummer.play();
+    return pixels;
 }
 
 // Buys `count` units through a tile, the card and the amount picker.
