@@ -1,6 +1,7 @@
 // A new player's career, played through the screens against the loopback
-// game server: registration and login, gigs, shopping, training, the bank,
-// and the progress kept on the server. After every step the profile must
+// game server: registration and login, gigs, shopping, training, the
+// headquarters, songs of the mixer and an album of them, the bank, and the
+// progress kept on the server. After every step the profile must
 // hold what the game's rules say follows from what the player did; the
 // expected figures come from those rules and the catalogues, kept here apart
 // from the game's own arithmetic. Screenshots of every screen visited go to
@@ -26,7 +27,7 @@
 
 #include "GameServer.hpp"
 #include "Harness.hpp"
-#include "MapWalk.hpp"
+#include "Roads.hpp"
 #include "NewPlayer.hpp"
 #include "TestCertificates.hpp"
 #include "achievements/AchievementReference.hpp"
@@ -47,14 +48,24 @@
 #include "screens/bank/BankScreen.hpp"
 #include "screens/bank/MoneyTransferPopUp.hpp"
 #include "screens/game/BackgroundReference.hpp"
+#include "screens/game/GameMenuPopUp.hpp"
 #include "screens/game/GameScreen.hpp"
+#include "screens/game/InstrumentSelection.hpp"
 #include "screens/game/ResolutionDisplay.hpp"
+#include "screens/hq/HQScreen.hpp"
 #include "screens/map/MapMenuPopUp.hpp"
 #include "screens/map/MapScreen.hpp"
 #include "screens/misc/InputText.hpp"
 #include "screens/misc/PopUpButton.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/ToggleSwitchObject.hpp"
+#include "screens/misc/TabHandler.hpp"
+#include "screens/mixer/MixerScreen.hpp"
+#include "screens/production/AlbumCreation.hpp"
+#include "screens/production/ProductionScreen.hpp"
+#include "screens/production/layers/CoverLayer.hpp"
+#include "screens/production/layers/SongsLayer.hpp"
+#include "screens/production/tabs/TitleEntryTab.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
 #include "screens/start/LoginPopUp.hpp"
 #include "screens/start/RegistrationPopUp.hpp"
@@ -67,6 +78,7 @@
 #include "screens/training/MemberTrainingDisplay.hpp"
 #include "screens/training/TrainingScreen.hpp"
 #include "server/ServerInterface.hpp"
+#include "songs/SongData.hpp"
 #include "sounds/SoundReference.hpp"
 
 namespace zandrel::e2e {
@@ -74,10 +86,10 @@ namespace {
 
 constexpr const char* SALT = "career-salt-9Lm";
 constexpr const char* SEPARATOR = "career-sep-4Tq";
-constexpr const char* BUY = "optionvtStr072";
+constexpr const char* EQUIP = "optionvtStr171";
 
 // The map's places by their row in its place table.
-constexpr size_t TRAINING = 2, CAFE = 15, DINER = 8, BANK = 10, SWEET_SHOP = 11, MUSIC_STORE = 14;
+constexpr size_t TRAINING = 2, CAFE = 15, BANK = 10, SWEET_SHOP = 11, MUSIC_STORE = 14;
 
 // What the profile must hold, kept by the rules from what the player did.
 struct Expected {
@@ -88,6 +100,14 @@ struct Expected {
     std::map<int, int> items;
     std::map<int, int> levels;  // instrument type to level, where above 1
     std::set<int> instruments = {0, 10, 20, 30, 40, 50};
+    int drumKit = 40;                // the equipped drum kit
+    std::map<int, int> equipped;     // item category to the equipped item
+    int songs = 0;                   // own songs saved
+    struct Album {
+        int day;  // pressed
+        int64_t price, sales;
+    };
+    std::vector<Album> albums;
     std::set<int> achievements;
     std::set<int> events;  // achievements earned by what the player did, not by the profile's state
 };
@@ -116,10 +136,26 @@ double fameAfter(double baseFame, double fame, int percentage) {
     return std::clamp(fame + f, 0.0, 5.0);
 }
 
-// A day passes: a hundredth of the savings, rounded down, is added to them.
+// A day passes: a hundredth of the savings, rounded down, is added to them;
+// an album pays on every seventh day after its pressing, less each week,
+// more the more famous the band.
 void dayPasses(Expected& e) {
     ++e.day;
     e.deposit += static_cast<int64_t>(static_cast<double>(e.deposit) * 0.01);
+    for (Expected::Album& album : e.albums) {
+        const int d = e.day - album.day;
+        if (d % 7 != 0) continue;
+        const double k = d / 7;
+        const auto income = static_cast<int64_t>(std::sqrt(k) / k * (0.425 + e.fame * 0.085) * static_cast<double>(album.price));
+        album.sales += income;
+        e.cash += income;
+    }
+}
+
+// A song's price in an album: 15 a second of its length and 21 a loop.
+int64_t songPriceOf(const PlayerData::Json& song) {
+    return static_cast<int64_t>(song.at("length").get<double>() * 0.001 * 15 +
+                                static_cast<double>(song.at("array").size()) * 21);
 }
 
 // The assignments as the rules run them: one current assignment per
@@ -305,10 +341,43 @@ protected:
         h->frames(200);
     }
 
-    // A gig: the venue's list, its first franchise song, Perform, the song on
-    // the keys (every note but those the player misses), the results, Exit.
-    // Returns the run as the results panel reads it; the cost paid is checked.
-    GigRun gig(size_t place, int venue, int missFrom, int missTo) {
+    // An own song's chart for one instrument type: the charts of that type's
+    // loops, each moved by the loop's start, in time order.
+    static std::vector<NoteChartEntry> chartOf(const PlayerData::Json& song, int type) {
+        std::vector<NoteChartEntry> chart;
+        for (const auto& placed : song.at("array")) {
+            const SoundData& loop = *SoundReference::instance().getSoundDataByID(placed.at("id").get<int>());
+            if (loop.instrumentID != type) continue;
+            for (NoteChartEntry note : loop.beatList) {
+                note.st += placed.at("st").get<int>();
+                chart.push_back(note);
+            }
+        }
+        std::stable_sort(chart.begin(), chart.end(), [](const auto& x, const auto& y) { return x.st < y.st; });
+        return chart;
+    }
+
+    // The drummer shows the equipped kit: the same picture as at an earlier
+    // gig on that kit, another than on any other kit.
+    void checkDrummer(GameScreen& game) {
+        const auto pixels = drummerPixels(game);
+        ASSERT_FALSE(pixels.empty()) << "no drummer on stage";
+        for (const auto& [kit, seen] : drummers) {
+            if (kit == expected.drumKit) {
+                EXPECT_EQ(pixels, seen) << "the drummer on kit " << kit;
+            } else {
+                EXPECT_NE(pixels, seen) << "the drummer on kit " << expected.drumKit << " looks as on kit " << kit;
+            }
+        }
+        drummers[expected.drumKit] = pixels;
+    }
+
+    // A gig: the venue's list, its first franchise song or one of the
+    // player's own (under the created filter, played on its first loop's
+    // type), Perform, the song on the keys (every note but those the player
+    // misses), the results, Exit. Returns the run as the results panel reads
+    // it; the cost paid, the drummer's kit and the equipped score item are checked.
+    GigRun gig(size_t place, int venue, int missFrom, int missTo, std::optional<int> ownSong = std::nullopt) {
         visit(place);
         auto list = on<SongSelectionScreen>();
         EXPECT_TRUE(list && list->venueMode());
@@ -316,10 +385,19 @@ protected:
         closeTutorial(list);
         EXPECT_EQ(BackgroundReference::currentArea, venue);
         h->frames(60);
-        const int song = BackgroundReference::getTallimoSongs().at(0);
+        const PlayerData::Json* own = ownSong ? PlayerData::instance().getSongDataById(*ownSong) : nullptr;
+        EXPECT_EQ(!own, !ownSong) << "no own song " << ownSong.value_or(-1);
+        if (own) {
+            EXPECT_TRUE(h->tapNamed("created"));
+            h->frames(60);
+        }
+        const int song = own ? *ownSong : BackgroundReference::getTallimoSongs().at(0);
+        // A row further down the list is dragged up into view first.
+        if (auto row = h->app().stage().descendantByName(SongSelectionScreen::rowName(song)); row && own)
+            h->dragIntoView(*row);
         EXPECT_TRUE(h->tapNamed(SongSelectionScreen::rowName(song)));
         h->frames(10);
-        h->screenshot("venue-" + std::to_string(venue) + "-chosen");
+        h->screenshot("venue-" + std::to_string(venue) + "-chosen" + (own ? "-own" : ""));
         const int64_t before = PlayerData::instance().cash();
         EXPECT_TRUE(h->tapNamed(SongSelectionScreen::ART_PERFORM));
         EXPECT_TRUE(h->waitForSwitch());
@@ -328,35 +406,41 @@ protected:
         if (!game) return {};
         EXPECT_EQ(PlayerData::instance().cash(), before - BackgroundReference::getCost()) << "Perform pays the venue";
         expected.cash -= BackgroundReference::getCost();
-        expected.events.insert(AchievementReference::QZFN);
+        expected.events.insert(own ? AchievementReference::MITH : AchievementReference::QZFN);
         // The diner and the cafe are none of the park, the theatre and the arena.
         assignments.batch(expected, {{2, 1}, {9, 1}, {16, 1}});
 
-        const auto& chart = SoundReference::instance().getSoundDataByID(song)->beatList;
-        size_t next = 0;
-        int shot = 0;
-        while (game->state() == GameScreen::State::Running) {
-            const int64_t t = game->songTime();
-            int64_t step = 16;
-            if (next < chart.size() && chart[next].st - t < step) step = std::max<int64_t>(chart[next].st - t, 0);
-            h->step(step);
-            if (shot == 0 && next > chart.size() / 2) h->screenshot("venue-" + std::to_string(venue) + "-playing-" + std::to_string(++shot));
-            for (uint32_t key : GameScreen::LANE_KEYS) h->app().input().keyUp(key, 0);
-            while (next < chart.size() && chart[next].st == game->songTime() && game->state() == GameScreen::State::Running) {
-                const int index = static_cast<int>(next);
-                const uint32_t key = GameScreen::LANE_KEYS[static_cast<size_t>(chart[next++].ch - 1)];
-                if (index < missFrom || index >= missTo) h->app().input().keyDown(key, 0);
-            }
+        std::vector<NoteChartEntry> chart;
+        if (own) {
+            const int type = SoundReference::instance().getSoundDataByID(own->at("array").at(0).at("id").get<int>())->instrumentID;
+            chart = chartOf(*own, type);
+            EXPECT_EQ(game->state(), GameScreen::State::Picking) << "an own song asks for the instrument first";
+            h->frames(40);
+            h->screenshot("venue-" + std::to_string(venue) + "-picker");
+            EXPECT_TRUE(h->tapNamed(std::string(InstrumentSelection::NAME_PICTURE) + std::to_string(type)));
+            EXPECT_TRUE(h->tapNamed(InstrumentSelection::nameOf(InstrumentSelection::PLAY)));
+            EXPECT_TRUE(h->runUntil([&] { return game->state() == GameScreen::State::Running; }));
+        } else {
+            chart = SoundReference::instance().getSoundDataByID(song)->beatList;
         }
+        EXPECT_FALSE(chart.empty());
+        h->step();
+        checkDrummer(*game);
+        int shot = 0;
+        playOnTheKeys(*h, *game, chart, missFrom, missTo, [&] {
+            h->screenshot("venue-" + std::to_string(venue) + "-playing-" + std::to_string(++shot) + (own ? "-own" : ""));
+        });
         const ScoreTracker& tracker = game->tracker();
         const int missed = missTo - missFrom;
         EXPECT_EQ(tracker.getScoreCount(ScoreReference::MISS), missed);
         EXPECT_EQ(tracker.getScoreCount(ScoreReference::PERFECT), static_cast<int>(chart.size()) - missed);
-        const GigRun run{tracker.getFinalPercentage(),
-                      tracker.getScoreCount(ScoreReference::PERFECT) + tracker.getScoreCount(ScoreReference::GREAT) +
-                          tracker.getScoreCount(ScoreReference::GOOD),
-                      tracker.getFinalScore()};
-        if (missed == 0) EXPECT_EQ(run.percentage, 100) << "every note PERFECT";
+        GigRun run{tracker.getFinalPercentage(),
+                   tracker.getScoreCount(ScoreReference::PERFECT) + tracker.getScoreCount(ScoreReference::GREAT) +
+                       tracker.getScoreCount(ScoreReference::GOOD),
+                   tracker.getFinalScore()};
+        if (missed == 0) {
+            EXPECT_EQ(run.percentage, 100) << "every note PERFECT";
+        }
         const int misses = tracker.getScoreCount(ScoreReference::MISS);
         std::vector<std::pair<int, double>> ends;
         if (run.percentage >= 92) ends.push_back({17, 0});
@@ -365,11 +449,25 @@ protected:
         if (misses == 0) ends.push_back({15, 0});
         if (misses <= 5) ends.push_back({8, 0});
         if (misses <= 10) ends.push_back({1, 0});
-        assignments.batch(expected, ends);
+        if (!own) assignments.batch(expected, ends);
+        // An equipped score item raises the score by its percentage, and one unit is eaten.
+        if (const auto it = expected.equipped.find(ItemReference::SCORE); it != expected.equipped.end()) {
+            const ItemData& item = *ItemReference::instance().getItemDataByID(it->second);
+            run.score = static_cast<int64_t>(static_cast<double>(run.score) * (1 + item.modifier * 0.01));
+            if (--expected.items[item.id] == 0) {
+                expected.items.erase(item.id);
+                expected.equipped.erase(it);
+            }
+        }
         expected.cash += payOf(BackgroundReference::getCost(), run);
         expected.fame = fameAfter(BackgroundReference::getBaseFame(), expected.fame, run.percentage);
         h->frames(200);
-        h->screenshot("venue-" + std::to_string(venue) + "-results");
+        const auto* results = dynamic_cast<const ResolutionDisplay*>(game->results());
+        EXPECT_TRUE(results);
+        if (results) {
+            EXPECT_EQ(results->lastScore(), run.score) << "the score on the results panel";
+        }
+        h->screenshot("venue-" + std::to_string(venue) + "-results" + (own ? "-own" : ""));
         EXPECT_TRUE(h->tapNamed(ResolutionDisplay::EXIT_BUTTON.name));
         dayPasses(expected);
         backOnTheMap();
@@ -386,6 +484,8 @@ protected:
         if (std::any_of(expected.levels.begin(), expected.levels.end(), [](const auto& l) { return l.second > 1; }))
             a.insert(AchievementReference::OTPF);
         if (expected.instruments.size() >= 10) a.insert(AchievementReference::IMAC);
+        if (expected.songs >= 1) a.insert(AchievementReference::MZJR);
+        if (expected.songs >= 10) a.insert(AchievementReference::MIMY);
         if (p.obtainedSounds().size() >= 50) a.insert(AchievementReference::SUDJ);
         if (expected.fame >= 1) a.insert(AchievementReference::MSNS);
         if (expected.fame >= 5) a.insert(AchievementReference::RTLL);
@@ -405,6 +505,17 @@ protected:
         for (int type = 0; type < 6; ++type) {
             const auto it = expected.levels.find(type);
             EXPECT_EQ(p.getInstrumentLevel(type), it == expected.levels.end() ? 1 : it->second) << "type " << type;
+        }
+        EXPECT_EQ(p.getEquippedInstrument(InstrumentReference::DRUMS), expected.drumKit);
+        for (int category : {ItemReference::SCORE, ItemReference::RETRY, ItemReference::RESCUE}) {
+            const auto it = expected.equipped.find(category);
+            EXPECT_EQ(p.getEquippedItem(category), it == expected.equipped.end() ? -1 : it->second) << "category " << category;
+        }
+        EXPECT_EQ(p.songList().size(), static_cast<size_t>(expected.songs));
+        ASSERT_EQ(p.albumList().size(), expected.albums.size());
+        for (size_t i = 0; i < expected.albums.size(); ++i) {
+            EXPECT_EQ(p.albumList()[i].at("cost"), expected.albums[i].price) << "album " << i;
+            EXPECT_EQ(p.albumList()[i].at("sales"), expected.albums[i].sales) << "album " << i;
         }
         const auto& owned = p.obtainedInstruments();
         EXPECT_EQ(std::set<int>(owned.begin(), owned.end()), expected.instruments);
@@ -519,6 +630,7 @@ protected:
         answer(popUp().okButton());
         expected.cash -= kit->cost;
         expected.instruments.insert(kit->id);
+        boughtKit = kit->id;
         assignments.batch(expected, {{7, 0}, {14, 1}, {21, 1}});
         ASSERT_TRUE(h->tapNamed(StoreWindow::NAME_CLOSE));
         h->frames(60);
@@ -553,9 +665,236 @@ protected:
         answer(popUp().okButton());
         expected.cash -= item->cost;
         expected.items[item->id] += 1;
+        boughtItem = item->id;
         ASSERT_TRUE(h->tapNamed(StoreWindow::NAME_CLOSE));
         h->frames(40);
         backOnTheMap();
+    }
+
+    // The headquarters from the map, its tutorial read.
+    std::shared_ptr<HQScreen> headquarters() {
+        visit(MapScreen::HQ_PLACE);
+        auto hq = on<HQScreen>();
+        EXPECT_TRUE(hq);
+        if (hq) closeTutorial(hq);
+        return hq;
+    }
+    // In the headquarters: a piece of furniture, the owned entry's tile, Equip on its card.
+    void equipIn(const char* furniture, int id, const std::string& shot) {
+        ASSERT_TRUE(h->tapNamed(furniture));
+        h->frames(60);
+        h->screenshot(shot);
+        ASSERT_TRUE(h->tapNamed(StoreSelection::NAME_PREFIX + std::to_string(id)));
+        h->frames(60);
+        h->screenshot(shot + "-card");
+        ASSERT_TRUE(h->tapNamed(EQUIP));
+        h->frames(90);
+        h->screenshot(shot + "-equipped");
+        ASSERT_TRUE(h->tapNamed(StoreWindow::NAME_CLOSE));
+        h->frames(60);
+    }
+    void leaveTheHeadquarters(const HQScreen& hq) {
+        EXPECT_TRUE(hq.roomEnabled());
+        ASSERT_TRUE(h->tapNamed(HQScreen::NAME_EXIT));
+        backOnTheMap();
+    }
+
+    // The kit bought goes on the drummer in the trunk; the next gig shows it.
+    void equipTheKit() {
+        ASSERT_GE(boughtKit, 0);
+        auto hq = headquarters();
+        ASSERT_TRUE(hq);
+        h->screenshot("hq");
+        equipIn("HQTrunk", boughtKit, "hq-trunk");
+        expected.drumKit = boughtKit;
+        leaveTheHeadquarters(*hq);
+    }
+
+    // The consumable goes into its category's slot in the fridge; the next
+    // gig (on the new kit) eats one unit at the results and scores the more.
+    void useTheItem() {
+        ASSERT_GE(boughtItem, 0);
+        const ItemData& item = *ItemReference::instance().getItemDataByID(boughtItem);
+        ASSERT_EQ(item.category, ItemReference::SCORE) << "the career's consumable is a score item";
+        auto hq = headquarters();
+        ASSERT_TRUE(hq);
+        equipIn("HQRefrigirator", item.id, "hq-fridge");
+        expected.equipped[item.category] = item.id;
+        checkProfile();
+        leaveTheHeadquarters(*hq);
+        gig(DINER, BackgroundReference::DINER, 0, 0);
+    }
+
+    // From the studio's list a new song in the mixer: one owned loop of the
+    // row's type dragged onto its row at `start`, the title, Save.
+    void composeAndSave(int row, int start, const std::string& title) {
+        ASSERT_TRUE(on<SongSelectionScreen>());
+        ASSERT_TRUE(h->tapNamed(SongSelectionScreen::ART_ADD));
+        ASSERT_TRUE(h->waitForSwitch());
+        auto mixer = on<MixerScreen>();
+        ASSERT_TRUE(mixer);
+        closeTutorial(mixer);
+        ASSERT_TRUE(h->tapNamed(MixerScreen::rowName(row)));
+        h->frames(40);
+        ASSERT_EQ(mixer->sampleTab()->type(), row);
+        dragLoop(*h, *mixer, 0, row, start);
+        h->frames(5);
+        ASSERT_EQ(mixer->samples().size(), 1u) << "the loop landed on its row";
+        ASSERT_TRUE(h->tapNamed(mixer->titleField()->name));
+        h->type(title);
+        h->key(13);
+        h->frames(5);
+        if (expected.songs == 0) h->screenshot("mixer-composed");
+        ASSERT_TRUE(h->tapNamed(mixer->button(MixerScreen::SAVE)->name));
+        EXPECT_EQ(answerable(), Localization::getTranslation(MixerScreen::LOC_SAVESUCCESS));
+        answer(popUp().okButton());
+        const PlayerData::Json* stored = PlayerData::instance().getSongDataById(mixer->song()->id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->at("name"), title);
+        ASSERT_EQ(stored->at("array").size(), 1u);
+        EXPECT_EQ(stored->at("array")[0]["st"], start);
+        ++expected.songs;
+        assignments.batch(expected, {{4, 0}, {11, 1}, {18, 1}});
+    }
+    void leaveTheMixer() {
+        auto mixer = on<MixerScreen>();
+        ASSERT_TRUE(mixer);
+        EXPECT_FALSE(mixer->modified());
+        ASSERT_TRUE(h->tapNamed(mixer->button(MixerScreen::EXIT)->name));
+        ASSERT_TRUE(h->waitForSwitch());
+        ASSERT_TRUE(on<SongSelectionScreen>());
+        h->frames(60);
+    }
+    void leaveTheList() {
+        ASSERT_TRUE(h->tapNamed(SongSelectionScreen::ART_EXIT));
+        backOnTheMap();
+    }
+
+    // A song composed and saved, practised through the picker (the mixer
+    // comes back with the song as it was), then performed at the cafe.
+    void aSongOfTheMixer() {
+        visit(STUDIO);
+        auto list = on<SongSelectionScreen>();
+        ASSERT_TRUE(list && !list->venueMode());
+        closeTutorial(list);
+        h->screenshot("studio");
+        composeAndSave(0, 0, "Career Song 1");
+        if (HasFatalFailure()) return;
+        auto mixer = on<MixerScreen>();
+        const int id = mixer->song()->id;
+        const PlayerData::Json stored = *PlayerData::instance().getSongDataById(id);
+        h->frames(60 * 8);  // the first song's toasts leave the pause button free
+
+        ASSERT_TRUE(h->tapNamed(mixer->button(MixerScreen::PRACTICE)->name));
+        ASSERT_TRUE(h->waitForSwitch());
+        auto game = on<GameScreen>();
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->request().mode, PerformanceRequest::Mode::MixerPreview);
+        ASSERT_EQ(game->state(), GameScreen::State::Picking);
+        h->frames(30);
+        h->screenshot("practice-picker");
+        ASSERT_TRUE(h->tapNamed(std::string(InstrumentSelection::NAME_PICTURE) + "0"));
+        ASSERT_TRUE(h->tapNamed(InstrumentSelection::nameOf(InstrumentSelection::PLAY)));
+        ASSERT_TRUE(h->runUntil([&] { return game->state() == GameScreen::State::Running; }));
+        h->frames(250);
+        h->screenshot("practice");
+        ASSERT_TRUE(h->tapNamed(GameScreen::NAME_PAUSE));
+        h->frames(40);
+        ASSERT_TRUE(h->tapNamed(GameMenuPopUp::nameOf(GameMenuPopUp::EXIT)));
+        h->frames(40);
+        ASSERT_TRUE(h->waitForSwitch());
+        mixer = on<MixerScreen>();
+        ASSERT_TRUE(mixer) << "practice goes back to the mixer";
+        h->frames(30);
+        EXPECT_EQ(mixer->song()->id, id);
+        EXPECT_EQ(mixer->titleField()->text(), "Career Song 1");
+        EXPECT_EQ(mixer->song()->getSongData().at("array"), stored.at("array")) << "the song comes back as it was";
+        h->screenshot("mixer-after-practice");
+        checkProfile();  // practice pays nothing and lets no day pass
+        leaveTheMixer();
+        if (HasFatalFailure()) return;
+        leaveTheList();
+        if (HasFatalFailure()) return;
+        gig(CAFE, BackgroundReference::CAFE, 0, 0, id);
+    }
+
+    // Seven more songs of a loop each, an album of the eight pressed in the
+    // production studio at their price, and own-song gigs until the seventh
+    // day after, when it pays.
+    void anAlbum() {
+        visit(STUDIO);
+        ASSERT_TRUE(on<SongSelectionScreen>());
+        h->frames(60);
+        while (expected.songs < 8) {
+            composeAndSave(expected.songs % 4, 0, "Career Song " + std::to_string(expected.songs + 1));
+            if (HasFatalFailure()) return;
+            leaveTheMixer();
+            if (HasFatalFailure()) return;
+        }
+        h->screenshot("studio-eight-songs");
+        leaveTheList();
+        if (HasFatalFailure()) return;
+        h->frames(60 * 6);  // the toasts of the songs leave
+
+        int64_t price = 0;
+        for (const auto& song : PlayerData::instance().songList()) price += songPriceOf(song);
+        ASSERT_GE(expected.cash, price) << "the gigs paid for it";
+        visit(PRODUCTION);
+        auto studio = on<ProductionScreen>();
+        ASSERT_TRUE(studio);
+        h->frames(60);  // the bars come in
+        h->screenshot("production");
+        ASSERT_TRUE(h->tapNamed(ProductionScreen::ART_ADD));
+        h->frames(70);
+        AlbumCreation& wizard = *studio->albumCreation();
+        ASSERT_TRUE(wizard.isOpen());
+        CoverLayer& cover = *wizard.coverLayer();
+        h->tap(middleOf(*cover.tabs()->hitArea(2)));
+        h->frames(5);
+        auto& titleTab = dynamic_cast<TitleEntryTab&>(*cover.tabs()->tab(2));
+        tapObject(*titleTab.field());
+        h->type("First Album");
+        h->key(13, 13);
+        h->frames(10);
+        h->screenshot("album-cover");
+        tapObject(*wizard.nextButton());
+        h->frames(80);
+        ASSERT_EQ(wizard.currentPage(), AlbumCreation::SONGS);
+        SongsLayer& songs = *wizard.songsLayer();
+        ASSERT_EQ(songs.sourceList()->getList().size(), 8u);
+        while (!songs.sourceList()->getList().empty())
+            dropInto(*h, *songs.sourceList()->getList().front(), *songs.selectList());
+        ASSERT_EQ(songs.getSelectList().size(), 8u);
+        EXPECT_EQ(songs.getCost(), price);
+        h->screenshot("album-songs");
+        tapObject(*wizard.nextButton());
+        h->frames(80);
+        ASSERT_EQ(wizard.currentPage(), AlbumCreation::CONFIRM);
+        h->screenshot("album-confirm");
+        tapObject(*wizard.publishButton());
+        EXPECT_EQ(answerable(), Localization::getTranslation(AlbumCreation::LOC_PROCEED));
+        h->screenshot("album-release-question");
+        answer(popUp().yesButton());
+        h->frames(80);
+        EXPECT_FALSE(wizard.isOpen());
+        expected.cash -= price;
+        expected.albums.push_back({expected.day, price, 0});
+        h->screenshot("album-pressed");
+        checkProfile();
+        ASSERT_TRUE(h->tapNamed(ProductionScreen::ART_EXIT));
+        backOnTheMap();
+
+        // The days pass with the band's own songs at the diner; nothing comes
+        // in before the seventh, then the album's first week.
+        const int pressed = expected.day;
+        for (int i = 0; expected.day < pressed + 7; ++i) {
+            const int song = PlayerData::instance().songList().at(static_cast<size_t>(i) % 8).at("id").get<int>();
+            gig(DINER, BackgroundReference::DINER, 0, 0, song);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(expected.albums[0].sales > 0, expected.day == pressed + 7) << "the album pays on the seventh day";
+            if (expected.day == pressed + 7) h->screenshot("map-album-paid");
+            checkProfile();
+        }
     }
 
     // Half the cash goes into savings; two gigs later the bank shows the interest of the two days.
@@ -653,6 +992,8 @@ protected:
     std::unique_ptr<Harness> h;
     std::mutex accountMutex;
     std::pair<std::string, std::string> account;  // name, password
+    int boughtKit = -1, boughtItem = -1;
+    std::map<int, std::vector<uint32_t>> drummers;  // the drummer's picture on each kit played
     Expected expected;
     Assignments assignments;
 };
@@ -667,11 +1008,11 @@ const Career::Step Career::STEPS[] = {
     {"the cafe with a run of misses", &Career::cafeWithARunOfMisses},
     {"train Kesh and watch the cutscene", &Career::trainKeshAndWatch},
     {"buy a drum kit", &Career::buyADrumKit},
-    // To come, "equip the kit": the headquarters equips the kit; the next gig's drummer shows it.
+    {"equip the kit", &Career::equipTheKit},
     {"buy a consumable", &Career::buyAConsumable},
-    // To come, "use the item": the headquarters' fridge equips it; the next gig consumes one unit.
-    // To come, "a song of the mixer": compose and save it, practise it, perform it at a venue.
-    // To come, "an album": press one of eight songs; on the seventh game day after it pays.
+    {"use the item", &Career::useTheItem},
+    {"a song of the mixer", &Career::aSongOfTheMixer},
+    {"an album", &Career::anAlbum},
     {"deposit and earn interest", &Career::depositAndEarnInterest},
     // To come, "the song network": publish a song; a second account plays, rates and scores it.
     {"upload, switch user, log in, download", &Career::uploadSwitchAndDownload},

@@ -70,7 +70,7 @@ std::vector<uint32_t> gigAtTheDiner(Harness& h) {
     if (!game) return {};
     h.frames(30);
     auto drummer = drummerPixels(*game);
-    playOnTheKeys(h, *game, *SoundReference::instance().getSoundDataByID(song));
+    playOnTheKeys(h, *game, SoundReference::instance().getSoundDataByID(song)->beatList);
     h.frames(200);
     EXPECT_TRUE(h.tapNamed(ResolutionDisplay::EXIT_BUTTON.name));
     EXPECT_TRUE(h.waitForSwitch());

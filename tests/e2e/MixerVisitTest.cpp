@@ -53,21 +53,6 @@ void closeTutorial(Harness& h, Tutorial& tutorial, const std::string& shot) {
     h.frames(60);
 }
 
-// The tray's k-th loop dragged to where its block's left edge falls just
-// past the beat line of `ms` on the row, and let go.
-void dragLoop(Harness& h, const MixerScreen& mixer, int k, int row, int ms) {
-    const auto& button = *mixer.sampleTab()->buttons().at(static_cast<size_t>(k));
-    const SoundData& loop = *SoundReference::instance().getSoundDataByID(button.tag);
-    const double width = mixer.widthPerBeat() * loop.length / 500.0;
-    const rt::Point from = middleOf(button);
-    const rt::Point to{mixer.timeToX(ms) - mixer.scrollOffset() + width / 4 + 2, mixer.rowLine(row)};
-    h.press(from);
-    h.step();
-    h.move({from.x - 80, from.y});
-    h.step();
-    h.drag({from.x - 80, from.y}, to, 12);
-}
-
 TEST_P(MixerVisit, AGuestComposesHearsSavesAndPractisesASong) {
     const Size size = GetParam();
     rt::Audio::instance().useManualOutput();

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Harness.hpp"
-#include "MapWalk.hpp"
+#include "Roads.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
@@ -33,7 +33,6 @@
 namespace zandrel::e2e {
 namespace {
 
-constexpr size_t PRODUCTION = 1;  // the map's place
 
 struct Visit {
     int width, height;
@@ -41,12 +40,6 @@ struct Visit {
     std::string title;     // typed into the title field
     std::string songName;  // the songs are this with a number
 };
-
-void drop(Harness& h, const rt::DisplayObject& row, const rt::DisplayObject& list) {
-    const rt::Rect to = list.getBounds(nullptr);
-    h.drag(middleOf(row), {to.x + to.width / 2, to.y + to.height - 12}, 8);
-    h.frames(20);
-}
 
 void answer(Harness& h, const PopUpButtonPtr& button) {
     h.tap(middleOf(*button));
@@ -110,7 +103,7 @@ void visitTheStudio(const Visit& v) {
     ASSERT_EQ(wizard.currentPage(), AlbumCreation::SONGS);
     SongsLayer& songs = *wizard.songsLayer();
     ASSERT_EQ(songs.sourceList()->getList().size(), 8u);
-    for (int i = 0; i < 4; ++i) drop(h, *songs.sourceList()->getList().front(), *songs.selectList());
+    for (int i = 0; i < 4; ++i) dropInto(h, *songs.sourceList()->getList().front(), *songs.selectList());
     h.screenshot("wizard-songs-half");
     h.tap(middleOf(*wizard.nextButton()));
     h.frames(50);
@@ -118,7 +111,7 @@ void visitTheStudio(const Visit& v) {
     EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(AlbumCreation::LOC_8SONGS));
     h.screenshot("wizard-seven-or-fewer");
     answer(h, PopUpHandler::instance().okButton());
-    for (int i = 0; i < 4; ++i) drop(h, *songs.sourceList()->getList().front(), *songs.selectList());
+    for (int i = 0; i < 4; ++i) dropInto(h, *songs.sourceList()->getList().front(), *songs.selectList());
     ASSERT_EQ(songs.getSelectList().size(), 8u);
     EXPECT_EQ(songs.getCost(), price);
     h.screenshot("wizard-songs");

@@ -101,7 +101,7 @@ TEST_P(SongListVisit, AGuestPerformsTheDinersSongFromTheMap) {
 
     // The whole song on the keys, each note on its own frame, then the results and the way back.
     const int day = profile.currentDay();
-    playOnTheKeys(h, *game, song);
+    playOnTheKeys(h, *game, song.beatList);
     const auto& chart = song.beatList;
     EXPECT_EQ(game->tracker().getScoreCount(ScoreReference::PERFECT), static_cast<int>(chart.size()));
     auto* panel = dynamic_cast<ResolutionDisplay*>(game->results());
