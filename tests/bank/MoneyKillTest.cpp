@@ -26,7 +26,8 @@ using zandrel::PlayerData;
 namespace {
 
 constexpr int64_t TOTAL = 7777;  // a new profile would hold 500
-constexpr int KILLS = 30;        // per kind of change
+constexpr int KILLS = 30;        // per kind of change, at the least
+constexpr int MAX_KILLS = 300;   // until both sides of the change were hit
 
 struct Change {
     const char* name;
@@ -111,7 +112,9 @@ TEST_P(MoneyKill, AKillLeavesTheStateBeforeOrAfterTheChange) {
     }
     std::mt19937 random(17);
     int seenBefore = 0, seenAfter = 0;
-    for (int kill = 0; kill < KILLS; ++kill) {
+    // A loaded machine can land a run of kills on one side: go on until both
+    // sides were seen (within a bound), so the check does not hang on luck.
+    for (int kill = 0; kill < MAX_KILLS && (kill < KILLS || seenBefore == 0 || seenAfter == 0); ++kill) {
         SCOPED_TRACE(kill);
         // The child opens the store afresh; the parent holds it closed meanwhile.
         loadGuest();
