@@ -1,4 +1,4 @@
-// Every screen of the game built in the software renderer at 1920 x 1080, one
+// Every screen of the game (the mixer has its own, BM_BuildMixerScreen) built in the software renderer at 1920 x 1080, one
 // case per row of the table: the screen's init and the frames of its build
 // jobs until it reports ready, then its show, as the switcher does before the
 // circle opens. The first build of a screen also reads its art files; the
@@ -31,6 +31,7 @@
 #include "screens/game/GameScreen.hpp"
 #include "screens/hq/HQScreen.hpp"
 #include "screens/map/MapScreen.hpp"
+#include "screens/network/NetworkSelectionScreen.hpp"
 #include "screens/production/ProductionScreen.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
 #include "screens/start/StartScreen.hpp"
@@ -110,6 +111,7 @@ const ScreenCase SCREENS[] = {
     {"level-up cutscene", [] { return std::make_shared<MemberTrainingDisplay>(); }, keshCutscene},
     {"headquarters, everything owned", [] { return std::make_shared<HQScreen>(); }, nullptr, ownEverything},
     {"production studio, 20 albums", [] { return std::make_shared<ProductionScreen>(); }, nullptr, pressTwentyAlbums},
+    {"song network", [] { return std::make_shared<NetworkSelectionScreen>(); }, nullptr},
 };
 
 void BM_BuildScreen(benchmark::State& state) {
