@@ -1,8 +1,8 @@
-// Every screen of the game (the mixer has its own, BM_BuildMixerScreen) built in the software renderer at 1920 x 1080, one
-// case per row of the table: the screen's init and the frames of its build
-// jobs until it reports ready, then its show, as the switcher does before the
-// circle opens. The first build of a screen also reads its art files; the
-// counter first_ms keeps that one.
+// Every screen of the game (the mixer has its own, BM_BuildMixerScreen) built
+// in the software renderer at 1920 x 1080, one case per row of the table: the
+// screen's init and the frames of its build jobs until it reports ready, then
+// its show, as the switcher does before the circle opens. The first build of a
+// screen also reads its art files; the counter first_ms keeps that one.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
