@@ -321,7 +321,7 @@ protected:
         h->frames(10);
         h->screenshot("venue-" + std::to_string(venue) + "-chosen");
         const int64_t before = PlayerData::instance().cash();
-        EXPECT_TRUE(h->tapNamed(SongSelectionScreen::ART_PERFORM));
+        EXPECT_TRUE(h->tapNamed(SongSelectionScreen::ART.perform));
         EXPECT_TRUE(h->waitForSwitch());
         auto game = on<GameScreen>();
         EXPECT_TRUE(game);

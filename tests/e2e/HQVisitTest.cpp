@@ -63,7 +63,7 @@ std::vector<uint32_t> gigAtTheDiner(Harness& h) {
     const int song = BackgroundReference::getTallimoSongs().at(0);
     EXPECT_TRUE(h.tapNamed(SongSelectionScreen::rowName(song)));
     h.frames(10);
-    EXPECT_TRUE(h.tapNamed(SongSelectionScreen::ART_PERFORM));
+    EXPECT_TRUE(h.tapNamed(SongSelectionScreen::ART.perform));
     EXPECT_TRUE(h.waitForSwitch());
     auto game = std::dynamic_pointer_cast<GameScreen>(h.currentScreen());
     EXPECT_TRUE(game);

@@ -12,6 +12,7 @@
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "runtime/app/Analytics.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/hq/HQAchievements.hpp"
@@ -100,7 +101,7 @@ void HQScreen::repopulateInstWindow() {
         const bool equipped = profile.getEquippedInstrument(model->instrumentID) == model->id;
         _trunkMenu->addItem(picture, model->name, model->description, model->cost, model->id,
                             equipped ? std::vector<int>{} : std::vector<int>{ItemMenu::SELL, ItemMenu::EQUIP}, 1);
-        _trunk->addItem(picture, equipped ? LOC_EQUIPPED : model->name, true, model->id);
+        _trunk->addItem(picture, equipped ? TEXT.equipped : model->name, true, model->id);
     }
 }
 
@@ -118,7 +119,7 @@ void HQScreen::repopulateItemWindow() {
                              equipped ? std::vector<int>{ItemMenu::REMOVE}
                                       : std::vector<int>{ItemMenu::SELL, ItemMenu::EQUIP},
                              owned[i].n);
-        _fridge->addItem(picture, equipped ? LOC_EQUIPPED : item->name, true, item->id);
+        _fridge->addItem(picture, equipped ? TEXT.equipped : item->name, true, item->id);
     }
 }
 
@@ -163,7 +164,7 @@ void HQScreen::onFurniture(ClickableObject& piece) {
         case FRIDGE:
             rt::Analytics::event(USAGE_EVENT, "openFridge");
             if (PlayerData::instance().obtainedItems().empty())
-                PopUpHandler::instance().showNotification(*_room, LOC_FRIDGE, [this] { enableAll(); });
+                PopUpHandler::instance().showNotification(*_room, TEXT.fridge, [this] { enableAll(); });
             else
                 _fridge->show(*_room, [this] { enableAll(); });
             return;
@@ -216,7 +217,7 @@ void HQScreen::onInstrumentMenu(int id, int option) {
     if (option != ItemMenu::SELL) return;
     _trunkMenu->disableAll();
     const std::string question =
-        lprintf(LOC_SURESELL, {{"item", "\n" + translated(model->name) + "\n"},
+        lprintf(TEXT.sureSell, {{"item", "\n" + translated(model->name) + "\n"},
                                {"price", "$" + Localization::numberFormat(static_cast<double>(resaleValue(model->cost)))}});
     PopUpHandler::instance().showConfirmation(*_room, question, [this, id] { sellInstrument(id); },
                                               [this] { _trunkMenu->enableAll(); });
@@ -234,7 +235,7 @@ void HQScreen::sellInstrument(int id) {
     eraseAt(_instBitSeq, index);
     refreshTrunk();
     _trunk->disableAll();
-    PopUpHandler::instance().showNotification(*_room, lprintf(LOC_HAVESOLD, {{"item", "\n" + translated(model->name)}}),
+    PopUpHandler::instance().showNotification(*_room, lprintf(TEXT.haveSold, {{"item", "\n" + translated(model->name)}}),
                                               [this] { _trunk->enableAll(); });
 }
 
@@ -275,52 +276,23 @@ void HQScreen::sellItem(int id, int count) {
     if (Localization::LANGUAGE() != Localization::EN) return;
     // The sale text names what was sold through its placeholder: here the count and the item.
     PopUpHandler::instance().showNotification(
-        *_room, lprintf(LOC_HAVESOLD, {{"item", std::to_string(count) + " " + translated(item->name)}}),
+        *_room, lprintf(TEXT.haveSold, {{"item", std::to_string(count) + " " + translated(item->name)}}),
         [this] { _fridge->enableAll(); });
 }
 
 void HQScreen::onMusicStoreClick() {
     _goToStore->deactivate();
     PopUpHandler::instance().showConfirmation(
-        *_room, LOC_MUSICSTORE,
+        *_room, TEXT.musicStore,
         [] { TransitionScreen::instance().loadNextScreen(std::make_shared<MusicStoreScreen>()); },
         [this] { _goToStore->activate(); });
 }
 
-void HQScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void HQScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void HQScreen::remove() {
-    for (const auto& piece : _furniture) piece->remove();
-    _furniture.clear();
-    if (_exit) _exit->remove();
-    if (_tutorial) _tutorial->remove();
-    if (_trunk) _trunk->remove();
-    if (_fridge) _fridge->remove();
-    if (_trunkMenu) _trunkMenu->remove();
-    if (_fridgeMenu) _fridgeMenu->remove();
-    if (_picker) _picker->remove();
-    if (_status) _status->remove();
-    if (_achievements) _achievements->remove();
-    if (_goToStore) _goToStore->remove();
+    ScreenLayout::release(_furniture, _exit, _tutorial, _trunk, _fridge, _trunkMenu, _fridgeMenu, _picker, _status,
+                          _achievements, _goToStore);
     if (_room) rt::Tween::teardown(*_room);
-    _instBitSeq.clear();
-    _itemBitSeq.clear();
-    _exit.reset();
-    _tutorial.reset();
-    _trunk.reset();
-    _fridge.reset();
-    _trunkMenu.reset();
-    _fridgeMenu.reset();
-    _picker.reset();
-    _status.reset();
-    _achievements.reset();
-    _goToStore.reset();
-    _room.reset();
+    ScreenLayout::release(_instBitSeq, _itemBitSeq, _room);
 }
 
 }  // namespace zandrel

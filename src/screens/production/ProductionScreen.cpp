@@ -24,7 +24,6 @@ namespace zandrel {
 namespace {
 
 constexpr LayoutPiece BACKGROUND = {"background", "ProductionBackground", Anchor::Centre, 0, 0, ArtScale::Background};
-constexpr const char* BGM_HUB = "BGMHub";
 
 // Seconds of the arrival and of the slides, and design units of the bar.
 constexpr struct {
@@ -172,30 +171,10 @@ void ProductionScreen::enableAll() {
         _swipe->disableAll();
 }
 
-void ProductionScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void ProductionScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void ProductionScreen::remove() {
-    if (_exit) _exit->remove();
-    if (_add) _add->remove();
-    if (_albumCreation) _albumCreation->remove();
-    if (_swipe) _swipe->remove();
-    if (_infoDisplay) _infoDisplay->remove();
+    ScreenLayout::release(_exit, _add, _albumCreation, _swipe, _infoDisplay);
     if (_main) rt::Tween::teardown(*_main);
-    _exit.reset();
-    _add.reset();
-    _albumCreation.reset();
-    _albumCoverBitSeq.clear();
-    _backColorBitSeq.clear();
-    _dim.reset();
-    _swipe.reset();
-    _infoDisplay.reset();
-    _bar.reset();
-    _main.reset();
+    ScreenLayout::release(_albumCoverBitSeq, _backColorBitSeq, _dim, _bar, _main);
     _parent = nullptr;
     _enabled = false;
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
-#include "screens/IScreen.hpp"
+#include "screens/HubScreen.hpp"
 #include "screens/misc/Button.hpp"
 
 namespace rt {
@@ -22,7 +22,7 @@ class SwipeMenuHandler;
 // The production studio: the albums pressed so far, one cover at a time in
 // a carousel (a tap tells about the album), and the way into the wizard
 // that presses a new one.
-class ProductionScreen : public IScreen {
+class ProductionScreen : public HubScreen {
 public:
     // The bar's two buttons are named after their art.
     static constexpr const char* ART_EXIT = "SongListExit";
@@ -38,8 +38,6 @@ public:
 
     void init(std::function<void()> ready, const ScreenData& data) override;
     void show(rt::Container& parent) override;
-    void pause() override;
-    void resume() override;
     void remove() override;
 
     // One border square per palette colour, at a scale.

@@ -55,12 +55,12 @@ struct ActionArt {
     SongSelectionScreen::Tag tag;
     const char* art;
 };
-constexpr ActionArt VENUE_LEFT[] = {{SongSelectionScreen::PERFORM, SongSelectionScreen::ART_PERFORM},
-                                    {SongSelectionScreen::PRACTICE, SongSelectionScreen::ART_PRACTICE}};
-constexpr ActionArt STUDIO_LEFT[] = {{SongSelectionScreen::ADD, SongSelectionScreen::ART_ADD},
-                                     {SongSelectionScreen::EDIT, SongSelectionScreen::ART_EDIT},
-                                     {SongSelectionScreen::UPLOAD, SongSelectionScreen::ART_UPLOAD},
-                                     {SongSelectionScreen::PRACTICE, SongSelectionScreen::ART_PRACTICE}};
+constexpr ActionArt VENUE_LEFT[] = {{SongSelectionScreen::PERFORM, SongSelectionScreen::ART.perform},
+                                    {SongSelectionScreen::PRACTICE, SongSelectionScreen::ART.practice}};
+constexpr ActionArt STUDIO_LEFT[] = {{SongSelectionScreen::ADD, SongSelectionScreen::ART.add},
+                                     {SongSelectionScreen::EDIT, SongSelectionScreen::ART.edit},
+                                     {SongSelectionScreen::UPLOAD, SongSelectionScreen::ART.upload},
+                                     {SongSelectionScreen::PRACTICE, SongSelectionScreen::ART.practice}};
 
 struct FilterArt {
     SongSelectionScreen::Tag tag;
@@ -68,9 +68,9 @@ struct FilterArt {
     const char* key;
 };
 constexpr FilterArt FILTERS[] = {
-    {SongSelectionScreen::FILTER_ALL, SongSelectionScreen::LOC_SHOWALL, "all"},
-    {SongSelectionScreen::FILTER_TALLIMO, SongSelectionScreen::LOC_TALLIMO, "tallimo"},
-    {SongSelectionScreen::FILTER_CREATED, SongSelectionScreen::LOC_CREATED, "created"},
+    {SongSelectionScreen::FILTER_ALL, SongSelectionScreen::TEXT.showAll, "all"},
+    {SongSelectionScreen::FILTER_TALLIMO, SongSelectionScreen::TEXT.tallimo, "tallimo"},
+    {SongSelectionScreen::FILTER_CREATED, SongSelectionScreen::TEXT.created, "created"},
 };
 
 }  // namespace
@@ -164,11 +164,11 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
     _list->x = _listX;
     _back->addChild(_list);
 
-    for (const auto& f : frames(ART_ROW, s)) _rowArt.push_back(f);
-    for (const auto& f : frames(ART_ROW_CHOSEN, s)) _rowChosenArt.push_back(f);
-    _labelWhite = TextDisplay::generateBitmapSequenceItem(LOC_DIFFICULTY, LABEL_SIZE, 0xFFFFFF, s);
-    _labelBlack = TextDisplay::generateBitmapSequenceItem(LOC_DIFFICULTY, LABEL_SIZE, 0x000000, s);
-    _star = frames(ART_STAR, STAR_SCALE * s).at(0);
+    for (const auto& f : frames(ART.row, s)) _rowArt.push_back(f);
+    for (const auto& f : frames(ART.rowChosen, s)) _rowChosenArt.push_back(f);
+    _labelWhite = TextDisplay::generateBitmapSequenceItem(TEXT.difficulty, LABEL_SIZE, 0xFFFFFF, s);
+    _labelBlack = TextDisplay::generateBitmapSequenceItem(TEXT.difficulty, LABEL_SIZE, 0x000000, s);
+    _star = frames(ART.star, STAR_SCALE * s).at(0);
 
     buildMenu(s);
     double topBar = 0;
@@ -190,7 +190,7 @@ void SongSelectionScreen::buildMenu(double s) {
     const double w = g.fullScreenWidth, h = g.fullScreenHeight;
     _menu = std::make_shared<rt::Container>();
     _menu->name = NAME_MENU;
-    auto back = ScreenLayout::picture(ART_MENU_BACK, s, false);
+    auto back = ScreenLayout::picture(ART.menuBack, s, false);
     _menu->addChild(back);
     _main->addChild(_menu);
     const rt::Rect bar = boundsInParent(*back);
@@ -214,7 +214,7 @@ void SongSelectionScreen::buildMenu(double s) {
         _actions.push_back({tag, button});
     };
     double right = bar.x + bar.width - BUTTON_MARGIN * s;
-    add(EXIT, ART_EXIT, right, false);
+    add(EXIT, ART.exit, right, false);
     double left = bar.x + BUTTON_MARGIN * s;
     if (_venue) {
         for (const ActionArt& a : VENUE_LEFT) add(a.tag, a.art, left, true);
@@ -231,7 +231,7 @@ void SongSelectionScreen::buildMenu(double s) {
         _costField = line(SharedText::COST, BackgroundReference::getCost(), NAME_COST, bar.y + bar.height * 0.7);
     } else {
         for (const ActionArt& a : STUDIO_LEFT) add(a.tag, a.art, left, true);
-        add(DELETE, ART_DELETE, right, false);
+        add(DELETE, ART.deleteSong, right, false);
     }
 }
 
@@ -240,14 +240,14 @@ void SongSelectionScreen::buildFilters(double s) {
     const double w = g.fullScreenWidth;
     _filters = std::make_shared<rt::Container>();
     _filters->name = NAME_FILTERS;
-    auto back = ScreenLayout::picture(ART_FILTER_BACK, s, false);
+    auto back = ScreenLayout::picture(ART.filterBack, s, false);
     _filters->addChild(back);
     _main->addChild(_filters);
     const rt::Rect bar = boundsInParent(*back);
     _filters->x = w / 2;
     _filtersY = -bar.y;
     _filters->y = _filtersY;
-    const auto pictures = frames(ART_FILTER, s);
+    const auto pictures = frames(ART.filter, s);
     const double step = bar.width / 4;
     int i = -1;
     for (const FilterArt& f : FILTERS) {
@@ -487,7 +487,7 @@ void SongSelectionScreen::openMixer(const ScreenData& data, const char* action) 
     const auto& mixer = GameScreenLinks::instance().mixer;
     if (!mixer) {
         // The mixer is not part of this build: say where it would be and stay.
-        showNotice(LOC_STUDIO);
+        showNotice(TEXT.studio);
         return;
     }
     // A stored song that does not build opens nothing; the list stays as it is.
@@ -506,7 +506,7 @@ void SongSelectionScreen::deleteSong() {
     const int id = *_selection;
     disableAll();
     PopUpHandler::instance().showConfirmation(
-        *_parent, LOC_DELETE,
+        *_parent, TEXT.deleteSong,
         [this, id] {
             rt::Analytics::event(USAGE_EVENT, "deleteSong");
             PlayerData::instance().deleteSongByID(id);
@@ -521,10 +521,10 @@ void SongSelectionScreen::uploadSong() {
     const int id = *_selection;
     disableAll();
     PopUpHandler::instance().showConfirmation(
-        *_parent, PlayerData::instance().isSongPublished(id) ? LOC_ALREADY : LOC_PUBLISH,
+        *_parent, PlayerData::instance().isSongPublished(id) ? TEXT.already : TEXT.publish,
         [this, id] {
             rt::Analytics::event(USAGE_EVENT, "publishSong");
-            PopUpHandler::instance().showMessageDisplay(*_parent, LOC_PUBLISHING);
+            PopUpHandler::instance().showMessageDisplay(*_parent, TEXT.publishing);
             ServerInterface::instance().publishSong(
                 id, [this, id](unsigned status, const std::optional<std::string>& text) { onPublish(id, status, text); });
         },
@@ -547,9 +547,9 @@ void SongSelectionScreen::onPublish(int id, unsigned status, const std::optional
     const auto success = reply.is_object() ? reply.find("success") : reply.end();
     if (reply.is_object() && success != reply.end() && success->is_number() && success->get<double>() == 1) {
         PlayerData::instance().setSongToPublished(id);
-        showNotice(LOC_PUBSUCCESS);
+        showNotice(TEXT.pubSuccess);
     } else {
-        showNotice(LOC_PUBFAILURE);
+        showNotice(TEXT.pubFailure);
     }
 }
 
