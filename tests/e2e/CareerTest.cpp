@@ -610,11 +610,11 @@ protected:
         const std::string uploadQuestion = answerable();
         h->screenshot("upload-question");
         answer(popUp().yesButton());
-        const std::string up = Localization::getTranslation(MapMenuPopUp::LOC_UPPROGRESS);
+        const std::string up = Localization::getTranslation(MapMenuPopUp::TEXT.upprogress);
         ASSERT_TRUE(waitFor([&] {
             return popUp().isOpen() && popUp().displayText()->text() != up && popUp().displayText()->text() != uploadQuestion;
         }));
-        EXPECT_EQ(answerable(), Localization::getTranslation(MapMenuPopUp::LOC_UPSUCCESS));
+        EXPECT_EQ(answerable(), Localization::getTranslation(MapMenuPopUp::TEXT.upsuccess));
         answer(popUp().okButton());
         ASSERT_TRUE(h->tapNamed("switchUser"));
         ASSERT_TRUE(h->waitForSwitch());
@@ -635,7 +635,7 @@ protected:
         ASSERT_TRUE(h->tapNamed("download"));
         const std::string downloadQuestion = answerable();
         answer(popUp().yesButton());
-        const std::string down = Localization::getTranslation(MapMenuPopUp::LOC_DOWNPROGRESS);
+        const std::string down = Localization::getTranslation(MapMenuPopUp::TEXT.downprogress);
         ASSERT_TRUE(waitFor([&] {
             return popUp().isOpen() && popUp().displayText()->text() != down &&
                    popUp().displayText()->text() != downloadQuestion;

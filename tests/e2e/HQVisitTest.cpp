@@ -162,7 +162,7 @@ void visitHeadquarters(const Visit& v) {
     h.frames(150);
     EXPECT_EQ(hq->status()->cashField()->text(), Localization::numberFormat(2050));
     h.screenshot("status");
-    ASSERT_TRUE(h.tapNamed(HQStatus::NAME_CLOSE));
+    ASSERT_TRUE(h.tapNamed(HQStatus::NAME.close));
     settle(h);
 
     // The trophy cabinet and a card.
@@ -174,7 +174,7 @@ void visitHeadquarters(const Visit& v) {
     h.screenshot("trophy-card");
     ASSERT_TRUE(h.tapNamed(ItemMenu::NAME_CLOSE));
     settle(h);
-    ASSERT_TRUE(h.tapNamed(HQAchievements::NAME_EXIT));
+    ASSERT_TRUE(h.tapNamed(HQAchievements::NAME.exit));
     settle(h);
     EXPECT_TRUE(hq->roomEnabled());
     ASSERT_TRUE(h.tapNamed(HQScreen::NAME_EXIT));

@@ -125,7 +125,7 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
             continue;
         }
         ASSERT_TRUE(popUpOpen());
-        const char* expected = place.target == MapScreen::Target::Network ? MapScreen::LOC_MUSTLOG : place.nameId;
+        const char* expected = place.target == MapScreen::Target::Network ? MapScreen::TEXT.mustlog : place.nameId;
         EXPECT_EQ(popUpText(), Localization::getTranslation(expected));
         if (place.target == MapScreen::Target::Network) h.screenshot("network-notice");
         answer(h, PopUpHandler::instance().okButton());
@@ -207,8 +207,8 @@ protected:
         PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL.key);
     }
     static std::string answerAfterWaiting(Harness& h) {
-        const std::string up = Localization::getTranslation(MapMenuPopUp::LOC_UPPROGRESS),
-                          down = Localization::getTranslation(MapMenuPopUp::LOC_DOWNPROGRESS);
+        const std::string up = Localization::getTranslation(MapMenuPopUp::TEXT.upprogress),
+                          down = Localization::getTranslation(MapMenuPopUp::TEXT.downprogress);
         EXPECT_TRUE(waitFor(h, [&] { return popUpOpen() && popUpText() != up && popUpText() != down; }));
         return popUpText();
     }
@@ -238,7 +238,7 @@ TEST_P(MapHubOnline, APlayerUploadsDownloadsAndSwitchesUser) {
     h.frames(40);
     h.screenshot("upload-question");
     answer(h, PopUpHandler::instance().yesButton());
-    EXPECT_EQ(answerAfterWaiting(h), Localization::getTranslation(MapMenuPopUp::LOC_UPSUCCESS));
+    EXPECT_EQ(answerAfterWaiting(h), Localization::getTranslation(MapMenuPopUp::TEXT.upsuccess));
     h.screenshot("upload-done");
     answer(h, PopUpHandler::instance().okButton());
 

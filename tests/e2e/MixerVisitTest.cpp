@@ -206,7 +206,7 @@ TEST_P(MixerVisit, AGuestComposesHearsSavesAndPractisesASong) {
     EXPECT_EQ(game->state(), GameScreen::State::Running);
     h.screenshot("practice");
     h.frames(60 * 8);  // the achievement toast of the first saved song lies over the pause button until it leaves
-    ASSERT_TRUE(h.tapNamed(GameScreen::NAME_PAUSE));
+    ASSERT_TRUE(h.tapNamed(GameScreen::NAME.pause));
     h.frames(40);
     ASSERT_TRUE(h.tapNamed(GameMenuPopUp::nameOf(GameMenuPopUp::EXIT)));
     h.frames(40);

@@ -277,11 +277,11 @@ TEST_F(HQTest, TheBoardShowsWhoPlaysAndTheBandsFigures) {
         std::string band;
     };
     const Case cases[] = {
-        {"guest play", nullptr, false, t(HQStatus::LOC_FULL) + " " + t(HQStatus::LOC_PLAYGUEST),
-         t(HQStatus::LOC_BAND) + " " + t(HQStatus::LOC_PLAYGUEST)},
-        {"logged in online here", "lena", true, t(HQStatus::LOC_FULL) + " Lena Vorn", t(HQStatus::LOC_BAND) + " lena"},
-        {"no record on this device", "mori", false, t(HQStatus::LOC_FULL) + " " + t(HQStatus::LOC_PLAYGUEST),
-         t(HQStatus::LOC_BAND) + " mori"},
+        {"guest play", nullptr, false, t(HQStatus::TEXT.full) + " " + t(HQStatus::TEXT.playguest),
+         t(HQStatus::TEXT.band) + " " + t(HQStatus::TEXT.playguest)},
+        {"logged in online here", "lena", true, t(HQStatus::TEXT.full) + " Lena Vorn", t(HQStatus::TEXT.band) + " lena"},
+        {"no record on this device", "mori", false, t(HQStatus::TEXT.full) + " " + t(HQStatus::TEXT.playguest),
+         t(HQStatus::TEXT.band) + " mori"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,9 +303,9 @@ TEST_F(HQTest, TheBoardShowsWhoPlaysAndTheBandsFigures) {
     profile().levelUpInstrument(4);
     for (int i = 0; i < 10; ++i) profile().levelUpInstrument(5);
     const auto rows = rowTexts();
-    EXPECT_EQ(rows.at("day"), zandrel::lprintf(HQStatus::LOC_DAY, {{"day", 1}}));
-    EXPECT_EQ(rows.at("savings"), t(HQStatus::LOC_BANKMONEY) + " $234");
-    EXPECT_EQ(rows.at("fame"), t(HQStatus::LOC_FAME) + " 3.5");
+    EXPECT_EQ(rows.at("day"), zandrel::lprintf(HQStatus::TEXT.day, {{"day", 1}}));
+    EXPECT_EQ(rows.at("savings"), t(HQStatus::TEXT.bankmoney) + " $234");
+    EXPECT_EQ(rows.at("fame"), t(HQStatus::TEXT.fame) + " 3.5");
     EXPECT_EQ(rows.at("level0"), " - " + t("vtStr054"));
     EXPECT_EQ(rows.at("level4"), " - " + t("vtStr337"));
     EXPECT_EQ(rows.at("level5"), " - " + t("vtStr274")) << "level 10";

@@ -163,7 +163,7 @@ void MixerScreen::init(std::function<void()> ready, const ScreenData& data) {
     _sampleList.clear();
 
     if (request.newSong) {
-        _songData = std::make_unique<SongData>(TEXT.enterTitle, PlayerData::instance().availableSongIndex());
+        _songData = std::make_unique<SongData>(SharedText::ENTER_TITLE, PlayerData::instance().availableSongIndex());
     } else {
         _modified = request.modified;
         loadSong(request.song);
@@ -315,7 +315,7 @@ void MixerScreen::initMenu() {
 
 void MixerScreen::loadSong(const ScreenData& record) {
     _songData = SongData::generateSongDataFromObject(record);
-    if (!_songData) _songData = std::make_unique<SongData>(TEXT.enterTitle, PlayerData::instance().availableSongIndex());
+    if (!_songData) _songData = std::make_unique<SongData>(SharedText::ENTER_TITLE, PlayerData::instance().availableSongIndex());
     _songData->cleanSampleIDs();
     const SoundReference& sounds = SoundReference::instance();
     for (const SampleInfo& sample : _songData->sampleList) {
@@ -655,7 +655,7 @@ void MixerScreen::showNotice(const char* id) {
 void MixerScreen::onSave() {
     const std::string& name = _songData->name;
     // A stored name can be longer than the field lets the player type: a new one is asked for.
-    if (name.empty() || name == Localization::getTranslation(TEXT.enterTitle) ||
+    if (name.empty() || name == Localization::getTranslation(SharedText::ENTER_TITLE) ||
         rt::utf8::length(name) > static_cast<size_t>(TITLE_CHARS)) {
         showNotice(TEXT.enterBefore);
         return;

@@ -38,9 +38,8 @@ public:
     // The texts it shows, by their localisation ids: the title field and its
     // label; a title refused; saving and leaving.
     static constexpr struct {
-        const char *enterTitle, *songTitle, *warning, *enterBefore, *badWords, *applyChanges, *saveSuccess, *unsavedExit;
-    } TEXT{.enterTitle = "vtStr169", .songTitle = "vtStr467",
-           .warning = "vtStr539", .enterBefore = "vtStr165", .badWords = "vtStr506",
+        const char *songTitle, *warning, *enterBefore, *badWords, *applyChanges, *saveSuccess, *unsavedExit;
+    } TEXT{.songTitle = "vtStr467", .warning = "vtStr539", .enterBefore = "vtStr165", .badWords = "vtStr506",
            .applyChanges = "vtStr135", .saveSuccess = "vtStr466", .unsavedExit = "vtStr566"};
 
     static constexpr TutorialPages TUTORIAL{"TutorialScreenMixer", "mixer"};

@@ -50,7 +50,7 @@ void ProductionScreen::init(std::function<void()> ready, const ScreenData&) {
     ScreenLayout::place(*_main, std::span(&BACKGROUND, 1));
 
     _dim = std::make_shared<rt::Bitmap>(Overlay::getBitmapData());
-    _dim->name = NAME_DIM;
+    _dim->name = NAME.dim;
     _main->addChild(_dim);
 
     _albumCoverBitSeq = AlbumCoverTab::renderCovers(sf);
@@ -72,7 +72,7 @@ void ProductionScreen::init(std::function<void()> ready, const ScreenData&) {
 void ProductionScreen::initUI(double s) {
     const GlobalUtil& g = GlobalUtil::instance();
     _bar = std::make_shared<rt::Container>();
-    _bar->name = NAME_BAR;
+    _bar->name = NAME.bar;
     auto back = ScreenLayout::picture("SongListMenuBack", s, false);
     _bar->addChild(back);
     _main->addChild(_bar);
@@ -98,8 +98,8 @@ void ProductionScreen::initUI(double s) {
         b->activate();
         return b;
     };
-    _exit = button(ART_EXIT, EXIT, false);
-    _add = button(ART_ADD, ADD, true);
+    _exit = button(ART.exit, EXIT, false);
+    _add = button(ART.add, ADD, true);
 }
 
 void ProductionScreen::show(rt::Container& parent) {

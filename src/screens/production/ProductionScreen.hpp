@@ -25,10 +25,12 @@ class SwipeMenuHandler;
 class ProductionScreen : public HubScreen {
 public:
     // The bar's two buttons are named after their art.
-    static constexpr const char* ART_EXIT = "SongListExit";
-    static constexpr const char* ART_ADD = "AddAlbumButton";
-    static constexpr const char* NAME_DIM = "dim";
-    static constexpr const char* NAME_BAR = "bar";
+    static constexpr struct {
+        const char *exit, *add;
+    } ART{.exit = "SongListExit", .add = "AddAlbumButton"};
+    static constexpr struct {
+        const char *dim, *bar;
+    } NAME{.dim = "dim", .bar = "bar"};
 
     // The border squares: 440 design units, corners rounded with a 20 x 20 ellipse.
     static constexpr double BORDER_SIDE = 440, BORDER_CORNER = 10;

@@ -140,14 +140,14 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
 
     _main = std::make_shared<rt::Container>();
     _back = std::make_shared<rt::Container>();
-    _back->name = NAME_BACKGROUND;
+    _back->name = NAME.background;
     _main->addChild(_back);
     const std::string art = BackgroundReference::SelectionBackClass().value_or("SongListBackground");
-    const LayoutPiece background{NAME_BACKGROUND, art.c_str(), Anchor::Centre, 0, 0, ArtScale::Background};
+    const LayoutPiece background{NAME.background, art.c_str(), Anchor::Centre, 0, 0, ArtScale::Background};
     ScreenLayout::place(*_back, std::span(&background, 1));
     auto dim = std::make_shared<rt::Bitmap>();
     dim->setBitmapData(Overlay::getBitmapData());
-    dim->name = NAME_DIM;
+    dim->name = NAME.dim;
     _dim = dim;
     _back->addChild(dim);
 
@@ -159,7 +159,7 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
     }
 
     _list = std::make_shared<rt::Container>();
-    _list->name = NAME_LIST;
+    _list->name = NAME.list;
     _listX = w / 2;
     _list->x = _listX;
     _back->addChild(_list);
@@ -189,7 +189,7 @@ void SongSelectionScreen::buildMenu(double s) {
     const GlobalUtil& g = GlobalUtil::instance();
     const double w = g.fullScreenWidth, h = g.fullScreenHeight;
     _menu = std::make_shared<rt::Container>();
-    _menu->name = NAME_MENU;
+    _menu->name = NAME.menu;
     auto back = ScreenLayout::picture(ART.menuBack, s, false);
     _menu->addChild(back);
     _main->addChild(_menu);
@@ -227,8 +227,8 @@ void SongSelectionScreen::buildMenu(double s) {
             _menu->addChild(field);
             return field;
         };
-        _cashField = line(SharedText::MONEY, PlayerData::instance().cash(), NAME_CASH, bar.y + bar.height * 0.3);
-        _costField = line(SharedText::COST, BackgroundReference::getCost(), NAME_COST, bar.y + bar.height * 0.7);
+        _cashField = line(SharedText::MONEY, PlayerData::instance().cash(), NAME.cash, bar.y + bar.height * 0.3);
+        _costField = line(SharedText::COST, BackgroundReference::getCost(), NAME.cost, bar.y + bar.height * 0.7);
     } else {
         for (const ActionArt& a : STUDIO_LEFT) add(a.tag, a.art, left, true);
         add(DELETE, ART.deleteSong, right, false);
@@ -239,7 +239,7 @@ void SongSelectionScreen::buildFilters(double s) {
     const GlobalUtil& g = GlobalUtil::instance();
     const double w = g.fullScreenWidth;
     _filters = std::make_shared<rt::Container>();
-    _filters->name = NAME_FILTERS;
+    _filters->name = NAME.filters;
     auto back = ScreenLayout::picture(ART.filterBack, s, false);
     _filters->addChild(back);
     _main->addChild(_filters);

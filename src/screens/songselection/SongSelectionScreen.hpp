@@ -52,13 +52,10 @@ public:
     static constexpr TutorialPages TUTORIAL{"TutorialScreenSongSelectMixer", "songSelectMix"};
     static constexpr const char* USAGE_EVENT = "songSelectionScreen";
 
-    static constexpr const char* NAME_BACKGROUND = "background";
-    static constexpr const char* NAME_DIM = "dim";
-    static constexpr const char* NAME_LIST = "list";
-    static constexpr const char* NAME_MENU = "menu";
-    static constexpr const char* NAME_FILTERS = "filters";
-    static constexpr const char* NAME_CASH = "cash";
-    static constexpr const char* NAME_COST = "cost";
+    static constexpr struct {
+        const char *background, *dim, *list, *menu, *filters, *cash, *cost;
+    } NAME{.background = "background", .dim = "dim", .list = "list", .menu = "menu", .filters = "filters",
+           .cash = "cash", .cost = "cost"};
 
     // The cash and cost lines: two of them fit the bottom bar.
     static constexpr double TEXT_SIZE = 20;
