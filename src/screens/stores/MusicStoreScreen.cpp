@@ -52,11 +52,8 @@ void MusicStoreScreen::init(std::function<void()> ready, const ScreenData&) {
         TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
     });
 
-    _menu = std::make_shared<ItemMenu>("MusicStoreItemBack", "MusicStoreItemButton", "MusicStoreItemExitBack",
-                                       [this](int id, int option) { onOption(id, option); });
-    _window = std::make_shared<StoreWindow>("MusicStoreSelectionBack", "MusicStoreSelectionScroll",
-                                            StorePictures::ART_TILE, "MusicStoreSelectionNameHolder",
-                                            "MusicStoreSelectionExit", [this](int id) { onTile(id); });
+    _menu = StoreRoom::menu(StoreRoom::MUSIC_SHOP, [this](int id, int option) { onOption(id, option); });
+    _window = StoreRoom::window(StoreRoom::MUSIC_SHOP, [this](int id) { onTile(id); });
     for (size_t t = 0; t < MODEL_CLIPS.size(); ++t) _instrumentPictures[t] = StorePictures::fitted(MODEL_CLIPS[t]);
     _sheetPictures = StorePictures::fitted(ART_SHEET);
     _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) { openTutorial(); });
