@@ -3,9 +3,7 @@
 #include "player/PlayerData.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/SoundUtil.hpp"
-#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
@@ -31,8 +29,6 @@ constexpr struct {
     double aboveBar = 10;  // between the carousel and the bar
     double barMargin = 12;  // the buttons in from the bar's ends
 } TIMES;
-
-rt::Rect boundsInParent(const rt::DisplayObject& o) { return o.getBounds(o.parent()); }
 
 }  // namespace
 
@@ -71,13 +67,9 @@ void ProductionScreen::init(std::function<void()> ready, const ScreenData&) {
 
 void ProductionScreen::initUI(double s) {
     const GlobalUtil& g = GlobalUtil::instance();
-    _bar = std::make_shared<rt::Container>();
-    _bar->name = NAME.bar;
-    auto back = ScreenLayout::picture("SongListMenuBack", s, false);
-    _bar->addChild(back);
-    _main->addChild(_bar);
-    const rt::Rect bar = boundsInParent(*back);
-    _bar->x = g.fullScreenWidth / 2.0;
+    const ScreenBar made = ScreenLayout::bar(*_main, NAME.bar, "SongListMenuBack", s);
+    _bar = made.main;
+    const rt::Rect bar = made.back;
     _barRestY = g.fullScreenHeight - (bar.y + bar.height);
     _bar->y = _barRestY;
     _barOutY = g.fullScreenHeight - bar.y;
@@ -87,14 +79,8 @@ void ProductionScreen::initUI(double s) {
 
     auto handler = [this](Button& b) { onButton(b.tag); };
     auto button = [&](const char* art, Tag tag, bool atLeft) {
-        const auto pictures =
-            BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), s, s);
-        auto b = std::make_shared<Button>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0], handler, tag);
-        b->name = art;
-        _bar->addChild(b);
-        const rt::Rect r = boundsInParent(*b);
-        b->x += atLeft ? bar.x + TIMES.barMargin * s - r.x : bar.x + bar.width - TIMES.barMargin * s - (r.x + r.width);
-        b->y += bar.y + bar.height / 2 - (r.y + r.height / 2);
+        const double edge = atLeft ? bar.x + TIMES.barMargin * s : bar.x + bar.width - TIMES.barMargin * s;
+        auto b = ScreenLayout::barButton(made, art, s, tag, handler, edge, atLeft);
         b->activate();
         return b;
     };

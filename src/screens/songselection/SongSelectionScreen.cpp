@@ -186,29 +186,18 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
 }
 
 void SongSelectionScreen::buildMenu(double s) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    const double w = g.fullScreenWidth, h = g.fullScreenHeight;
-    _menu = std::make_shared<rt::Container>();
-    _menu->name = NAME.menu;
-    auto back = ScreenLayout::picture(ART.menuBack, s, false);
-    _menu->addChild(back);
-    _main->addChild(_menu);
-    const rt::Rect bar = boundsInParent(*back);
-    // The bar's bottom on the screen's bottom, centred.
-    _menu->x = w / 2;
+    const double h = GlobalUtil::instance().fullScreenHeight;
+    const ScreenBar made = ScreenLayout::bar(*_main, NAME.menu, ART.menuBack, s);
+    _menu = made.main;
+    const rt::Rect bar = made.back;
+    // The bar's bottom on the screen's bottom.
     _menuY = h - (bar.y + bar.height);
     _menu->y = _menuY;
 
     auto handler = [this](Button& b) { onButton(b.tag); };
     auto add = [&](Tag tag, const char* art, double& edge, bool fromLeft) {
-        const auto pictures = frames(art, s);
-        auto button = std::make_shared<Button>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0],
-                                               handler, tag);
-        button->name = art;
-        _menu->addChild(button);
+        auto button = ScreenLayout::barButton(made, art, s, tag, handler, edge, fromLeft);
         const rt::Rect b = boundsInParent(*button);
-        button->x += fromLeft ? edge - b.x : edge - (b.x + b.width);
-        button->y += bar.y + bar.height / 2 - (b.y + b.height / 2);
         edge = fromLeft ? edge + b.width + BUTTON_MARGIN * s : edge - b.width - BUTTON_MARGIN * s;
         button->deactivate();
         _actions.push_back({tag, button});
@@ -236,15 +225,9 @@ void SongSelectionScreen::buildMenu(double s) {
 }
 
 void SongSelectionScreen::buildFilters(double s) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    const double w = g.fullScreenWidth;
-    _filters = std::make_shared<rt::Container>();
-    _filters->name = NAME.filters;
-    auto back = ScreenLayout::picture(ART.filterBack, s, false);
-    _filters->addChild(back);
-    _main->addChild(_filters);
-    const rt::Rect bar = boundsInParent(*back);
-    _filters->x = w / 2;
+    const ScreenBar made = ScreenLayout::bar(*_main, NAME.filters, ART.filterBack, s);
+    _filters = made.main;
+    const rt::Rect bar = made.back;
     _filtersY = -bar.y;
     _filters->y = _filtersY;
     const auto pictures = frames(ART.filter, s);
@@ -447,13 +430,8 @@ void SongSelectionScreen::perform() {
     }
     // The request must stand before anything is paid: a song that cannot be
     // played costs nothing.
-    ScreenData request;
-    try {
-        request = buildRequest(*_selection, PerformanceRequest::Mode::Gig, true);
-    } catch (const std::exception& e) {
-        showNotice(DisplayableText::literal(e.what()));
-        return;
-    }
+    const std::optional<ScreenData> request = requestOrNotice(PerformanceRequest::Mode::Gig);
+    if (!request) return;
     profile.setCash(profile.cash() - cost);
     AchievementReference::instance().obtainAchievement(*_selection < 0 ? AchievementReference::QZFN
                                                                        : AchievementReference::MITH);
@@ -466,20 +444,24 @@ void SongSelectionScreen::perform() {
     }
     for (int id : {2, 9, 16}) assignments.processAssignment(id, 1);
     disableAll();
-    TransitionScreen::instance().loadNextScreen(std::make_shared<GameScreen>(), request);
+    TransitionScreen::instance().loadNextScreen(std::make_shared<GameScreen>(), *request);
 }
 
 void SongSelectionScreen::practice() {
     if (!_selection) return;
-    ScreenData request;
+    const std::optional<ScreenData> request = requestOrNotice(PerformanceRequest::Mode::Practice);
+    if (!request) return;
+    disableAll();
+    TransitionScreen::instance().loadNextScreen(std::make_shared<GameScreen>(), *request);
+}
+
+std::optional<ScreenData> SongSelectionScreen::requestOrNotice(PerformanceRequest::Mode mode) {
     try {
-        request = buildRequest(*_selection, PerformanceRequest::Mode::Practice, _venue);
+        return buildRequest(*_selection, mode, _venue);
     } catch (const std::exception& e) {
         showNotice(DisplayableText::literal(e.what()));
-        return;
+        return std::nullopt;
     }
-    disableAll();
-    TransitionScreen::instance().loadNextScreen(std::make_shared<GameScreen>(), request);
 }
 
 void SongSelectionScreen::openMixer(const ScreenData& data, const char* action) {

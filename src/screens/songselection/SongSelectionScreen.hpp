@@ -121,6 +121,8 @@ private:
     void actualStart();
     void listenForPress();
     void perform();
+    // The request for the chosen song, or nothing once the reason is shown.
+    std::optional<ScreenData> requestOrNotice(PerformanceRequest::Mode mode);
     void practice();
     void openMixer(const ScreenData& data, const char* action);
     void deleteSong();
