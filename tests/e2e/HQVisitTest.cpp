@@ -177,7 +177,7 @@ void visitHeadquarters(const Visit& v) {
     ASSERT_TRUE(h.tapNamed(HQAchievements::NAME.exit));
     settle(h);
     EXPECT_TRUE(hq->roomEnabled());
-    ASSERT_TRUE(h.tapNamed(HQScreen::NAME.exit));
+    ASSERT_TRUE(h.tapNamed(HQScreen::NAME_EXIT));
     ASSERT_TRUE(h.waitForSwitch());
     EXPECT_TRUE(std::dynamic_pointer_cast<MapScreen>(h.currentScreen()));
 

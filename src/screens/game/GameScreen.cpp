@@ -76,6 +76,17 @@ std::shared_ptr<rt::Container> holderOf(const BitmapSequenceItemPtr& item) {
     return holder;
 }
 
+// Puts a big text on the screen's middle column, `down` of the screen's
+// height from the top, at a scale and opacity it then grows or fades from.
+void putBigText(rt::Container& main, const std::shared_ptr<rt::Container>& text, double down, double start) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    text->x = g.fullScreenWidth / 2.0;
+    text->y = g.fullScreenHeight * down;
+    text->scaleX = text->scaleY = start;
+    text->alpha = start;
+    main.addChild(text);
+}
+
 }  // namespace
 
 GameScreen::GameScreen() = default;
@@ -331,13 +342,8 @@ void GameScreen::restart() {
 }
 
 void GameScreen::showCountIn(int index) {
-    const GlobalUtil& g = GlobalUtil::instance();
     auto& text = _countIns[static_cast<size_t>(index)];
-    text->x = g.fullScreenWidth / 2.0;
-    text->y = g.fullScreenHeight / 2.0;
-    text->scaleX = text->scaleY = 1;
-    text->alpha = 1;
-    _main->addChild(text);
+    putBigText(*_main, text, 0.5, 1);
     rt::Tween::to(text, 0.5, {{rt::Prop::ScaleX, 2}, {rt::Prop::ScaleY, 2}, {rt::Prop::Alpha, 0}},
                   {.ease = rt::Ease::CubicIn, .onComplete = [text] { text->removeFromParent(); }});
 }
@@ -466,14 +472,9 @@ void GameScreen::setNumbers() {
 }
 
 void GameScreen::showCallOut(int index) {
-    const GlobalUtil& g = GlobalUtil::instance();
     auto& text = _callOuts[static_cast<size_t>(index)];
     _lastCallOut = CALL_OUTS[static_cast<size_t>(index)].combo;
-    text->x = g.fullScreenWidth / 2.0;
-    text->y = g.fullScreenHeight / 4.0;
-    text->scaleX = text->scaleY = 0;
-    text->alpha = 0;
-    _main->addChild(text);
+    putBigText(*_main, text, 0.25, 0);
     rt::Tween::to(text, 0.5, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}, {rt::Prop::Alpha, 1}},
                   {.ease = rt::Ease::BackOut, .onComplete = [text] {
                        rt::Tween::to(text, 1, {{rt::Prop::ScaleX, 2}, {rt::Prop::ScaleY, 2}, {rt::Prop::Alpha, 0}},

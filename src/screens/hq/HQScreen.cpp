@@ -52,8 +52,8 @@ HQScreen::~HQScreen() = default;
 void HQScreen::init(std::function<void()> ready, const ScreenData&) {
     const PlayerData& profile = PlayerData::instance();
     _room = std::make_shared<rt::Container>();
-    _furniture = StoreRoom::furnish(*_room, ART.background, ROOM, [this](ClickableObject& c) { onFurniture(c); });
-    _exit = StoreRoom::addExit(*_room, NAME.exit, [] {
+    _furniture = StoreRoom::furnish(*_room, ART_BACKGROUND, ROOM, [this](ClickableObject& c) { onFurniture(c); });
+    _exit = StoreRoom::addExit(*_room, NAME_EXIT, [] {
         TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
     });
     _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) { openTutorial(); });
@@ -79,9 +79,9 @@ void HQScreen::init(std::function<void()> ready, const ScreenData&) {
     _picker = std::make_shared<ItemCountPopUp>();
     _status = std::make_shared<HQStatus>([this] { enableAll(); });
     _achievements = std::make_shared<HQAchievements>([this] { enableAll(); });
-    _goToStore = std::make_shared<ClickableObject>(StorePictures::drawing(ART.goToStore, GlobalUtil::instance().scaleFactor),
+    _goToStore = std::make_shared<ClickableObject>(StorePictures::drawing(GO_TO_STORE.art, GlobalUtil::instance().scaleFactor),
                                                    [this](ClickableObject&) { onMusicStoreClick(); });
-    _goToStore->name = NAME.goToStore;
+    _goToStore->name = GO_TO_STORE.name;
     ready();
 }
 

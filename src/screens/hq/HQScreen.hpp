@@ -35,12 +35,12 @@ public:
            .sureSell = "vtStr035", .haveSold = "vtStr561", .musicStore = "vtStr136"};
     static constexpr const char* USAGE_EVENT = "hqScreen";
     static constexpr TutorialPages TUTORIAL{"TutorialScreenHQ", "hq"};
+    static constexpr const char* ART_BACKGROUND = "HQBack";
+    static constexpr const char* NAME_EXIT = "hqExit";
+    // The way to the music store while the trunk is open: its art and name.
     static constexpr struct {
-        const char *background, *goToStore;
-    } ART{.background = "HQBack", .goToStore = "GoToStore"};
-    static constexpr struct {
-        const char *exit, *goToStore;
-    } NAME{.exit = "hqExit", .goToStore = "goToStore"};
+        const char *art, *name;
+    } GO_TO_STORE{"GoToStore", "goToStore"};
     static constexpr double STORE_MARGIN = 10;
 
     enum Tag { DECORATION, TROPHY_RACK, DESK, FRIDGE, TRUNK };

@@ -160,8 +160,8 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
 
     _list = std::make_shared<rt::Container>();
     _list->name = NAME.list;
-    _listX = w / 2;
-    _list->x = _listX;
+    _rest.listX = w / 2;
+    _list->x = _rest.listX;
     _back->addChild(_list);
 
     for (const auto& f : frames(ART.row, s)) _rowArt.push_back(f);
@@ -175,9 +175,9 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
     if (_venue) {
         buildFilters(s);
         topBar = boundsInParent(*_filters).height;
-        _listTop = topBar + VENUE_TOP_GAP * s;
+        _rest.listTop = topBar + VENUE_TOP_GAP * s;
     } else {
-        _listTop = STUDIO_TOP * s;
+        _rest.listTop = STUDIO_TOP * s;
     }
     refreshList();
 
@@ -191,8 +191,8 @@ void SongSelectionScreen::buildMenu(double s) {
     _menu = made.main;
     const rt::Rect bar = made.back;
     // The bar's bottom on the screen's bottom.
-    _menuY = h - (bar.y + bar.height);
-    _menu->y = _menuY;
+    _rest.menuY = h - (bar.y + bar.height);
+    _menu->y = _rest.menuY;
 
     auto handler = [this](Button& b) { onButton(b.tag); };
     auto add = [&](Tag tag, const char* art, double& edge, bool fromLeft) {
@@ -228,8 +228,8 @@ void SongSelectionScreen::buildFilters(double s) {
     const ScreenBar made = ScreenLayout::bar(*_main, NAME.filters, ART.filterBack, s);
     _filters = made.main;
     const rt::Rect bar = made.back;
-    _filtersY = -bar.y;
-    _filters->y = _filtersY;
+    _rest.filtersY = -bar.y;
+    _filters->y = _rest.filtersY;
     const auto pictures = frames(ART.filter, s);
     const double step = bar.width / 4;
     int i = -1;
@@ -270,7 +270,7 @@ void SongSelectionScreen::refreshList() {
     _limit = 0;
 
     const double s = _scale;
-    double top = _listTop;
+    double top = _rest.listTop;
     size_t k = 0;
     auto addRow = [&](const DisplayableText& title, int id, int stars) {
         const size_t n = std::max<size_t>(_rowArt.size(), 1);
@@ -345,7 +345,7 @@ void SongSelectionScreen::show(rt::Container& parent) {
     _parent = &parent;
     parent.addChild(_main);
     if (_venue) {
-        _filters->y = _filtersY - boundsInParent(*_filters).height;
+        _filters->y = _rest.filtersY - boundsInParent(*_filters).height;
     } else {
         button(ADD)->activate();
         const auto& tb = _tutorial->tutorialButton();
@@ -355,8 +355,8 @@ void SongSelectionScreen::show(rt::Container& parent) {
     button(EXIT)->activate();
     _enabled = true;
     _dim->alpha = 0;
-    _list->x = _listX + g.fullScreenWidth;
-    _menu->y = _menuY + boundsInParent(*_menu).height;
+    _list->x = _rest.listX + g.fullScreenWidth;
+    _menu->y = _rest.menuY + boundsInParent(*_menu).height;
     if (!_venue && PlayerData::instance().isTutorialFirstTime(TUTORIAL.key)) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
@@ -369,9 +369,9 @@ void SongSelectionScreen::show(rt::Container& parent) {
 void SongSelectionScreen::actualStart() {
     listenForPress();
     rt::Tween::to(_dim, 0.5, {{rt::Prop::Alpha, 1}});
-    rt::Tween::to(_list, 0.7, {{rt::Prop::X, _listX}}, {.ease = rt::Ease::BackOut});
-    rt::Tween::to(_menu, 0.7, {{rt::Prop::Y, _menuY}}, {.delay = 0.3, .ease = rt::Ease::CubicOut});
-    if (_venue) rt::Tween::to(_filters, 0.7, {{rt::Prop::Y, _filtersY}}, {.delay = 0.3, .ease = rt::Ease::CubicOut});
+    rt::Tween::to(_list, 0.7, {{rt::Prop::X, _rest.listX}}, {.ease = rt::Ease::BackOut});
+    rt::Tween::to(_menu, 0.7, {{rt::Prop::Y, _rest.menuY}}, {.delay = 0.3, .ease = rt::Ease::CubicOut});
+    if (_venue) rt::Tween::to(_filters, 0.7, {{rt::Prop::Y, _rest.filtersY}}, {.delay = 0.3, .ease = rt::Ease::CubicOut});
 }
 
 // The background and the list follow a drag; the bars lie outside them.

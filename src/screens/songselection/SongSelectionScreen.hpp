@@ -156,10 +156,10 @@ private:
     double _scale = 1;
     double _offset = 0;
     double _limit = 0;
-    double _listX = 0;
-    double _listTop = 0;
-    double _menuY = 0;
-    double _filtersY = 0;
+    // Where the list and the bars rest once the entrance is over.
+    struct {
+        double listX = 0, listTop = 0, menuY = 0, filtersY = 0;
+    } _rest;
 };
 
 }  // namespace zandrel
