@@ -70,12 +70,12 @@ void ProductionScreen::initUI(double s) {
     const ScreenBar made = ScreenLayout::bar(*_main, NAME.bar, "SongListMenuBack", s);
     _bar = made.main;
     const rt::Rect bar = made.back;
-    _barRestY = g.fullScreenHeight - (bar.y + bar.height);
-    _bar->y = _barRestY;
-    _barOutY = g.fullScreenHeight - bar.y;
+    _slideY.barRest = g.fullScreenHeight - (bar.y + bar.height);
+    _bar->y = _slideY.barRest;
+    _slideY.barOut = g.fullScreenHeight - bar.y;
     // The carousel rests with its middle half a cover and a little above the bar.
-    _swipeRestY = _barRestY + bar.y - BORDER_SIDE / 2 * g.scaleFactor - TIMES.aboveBar * g.scaleFactor;
-    _swipeOutY = -BORDER_SIDE * g.scaleFactor;
+    _slideY.swipeRest = _slideY.barRest + bar.y - BORDER_SIDE / 2 * g.scaleFactor - TIMES.aboveBar * g.scaleFactor;
+    _slideY.swipeOut = -BORDER_SIDE * g.scaleFactor;
 
     auto handler = [this](Button& b) { onButton(b.tag); };
     auto button = [&](const char* art, Tag tag, bool atLeft) {
@@ -92,9 +92,9 @@ void ProductionScreen::show(rt::Container& parent) {
     _parent = &parent;
     parent.addChild(_main);
     _dim->alpha = 0;
-    _bar->y = _barOutY;
+    _bar->y = _slideY.barOut;
     _swipe->refresh(PlayerData::instance().albumList());
-    _swipe->y = _swipeOutY;
+    _swipe->y = _slideY.swipeOut;
     enableAll();
     rt::Analytics::event("productionScreen");
     SoundUtil::playBGM(BGM_HUB);
@@ -107,8 +107,8 @@ void ProductionScreen::onActualStart() {
 }
 
 void ProductionScreen::slideTo(bool inView, double seconds) {
-    rt::Tween::to(_bar, seconds, {{rt::Prop::Y, inView ? _barRestY : _barOutY}}, {.ease = rt::Ease::CubicOut});
-    rt::Tween::to(_swipe, seconds, {{rt::Prop::Y, inView ? _swipeRestY : _swipeOutY}}, {.ease = rt::Ease::CubicOut});
+    rt::Tween::to(_bar, seconds, {{rt::Prop::Y, inView ? _slideY.barRest : _slideY.barOut}}, {.ease = rt::Ease::CubicOut});
+    rt::Tween::to(_swipe, seconds, {{rt::Prop::Y, inView ? _slideY.swipeRest : _slideY.swipeOut}}, {.ease = rt::Ease::CubicOut});
 }
 
 void ProductionScreen::onButton(int tag) {

@@ -78,10 +78,10 @@ private:
     std::shared_ptr<rt::Container> _bar;
     ButtonPtr _exit;
     ButtonPtr _add;
-    double _barRestY = 0;
-    double _barOutY = 0;
-    double _swipeRestY = 0;
-    double _swipeOutY = 0;
+    // The heights the bar and the carousel rest at, and wait at out of view.
+    struct {
+        double barRest = 0, barOut = 0, swipeRest = 0, swipeOut = 0;
+    } _slideY;
     bool _enabled = false;
 };
 

@@ -20,7 +20,6 @@ class LoginPopUp;
 class StartScreen : public HubScreen {
 public:
     static constexpr const char* LOC_TAPTOSTART = "vtStr497";
-    // The hub music, which every hub screen plays and which goes on between them.
     // Whether the title offers the language selector.
     static constexpr bool LANG_SELECTOR = true;
 
