@@ -6,6 +6,7 @@
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/display/Container.hpp"
 #include "screens/Tutorial.hpp"
+#include "screens/misc/Button.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 
@@ -48,6 +49,30 @@ std::shared_ptr<rt::Container> ScreenLayout::picture(const std::string& art, dou
         box->addChild(bitmap);
     }
     return box;
+}
+
+ScreenBar ScreenLayout::bar(rt::Container& parent, const char* name, const char* backArt, double scale) {
+    ScreenBar bar{std::make_shared<rt::Container>()};
+    bar.main->name = name;
+    auto back = picture(backArt, scale, false);
+    bar.main->addChild(back);
+    parent.addChild(bar.main);
+    bar.back = back->getBounds(bar.main.get());
+    bar.main->x = GlobalUtil::instance().fullScreenWidth / 2.0;
+    return bar;
+}
+
+std::shared_ptr<Button> ScreenLayout::barButton(const ScreenBar& bar, const char* art, double scale, int tag,
+                                                std::function<void(Button&)> onPress, double edge, bool fromLeft) {
+    const auto pictures = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), scale, scale);
+    auto button = std::make_shared<Button>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0],
+                                           std::move(onPress), tag);
+    button->name = art;
+    bar.main->addChild(button);
+    const rt::Rect b = button->getBounds(bar.main.get());
+    button->x += fromLeft ? edge - b.x : edge - (b.x + b.width);
+    button->y += bar.back.y + bar.back.height / 2 - (b.y + b.height / 2);
+    return button;
 }
 
 CentredPanel ScreenLayout::centredPanel(const char* name, const char* backArt) {

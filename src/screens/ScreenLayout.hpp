@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ranges>
 #include <span>
@@ -7,9 +8,11 @@
 
 #include "runtime/display/DisplayFwd.hpp"
 #include "runtime/geom/Point.hpp"
+#include "runtime/geom/Rect.hpp"
 
 namespace zandrel {
 
+class Button;
 class Tutorial;
 
 // Where on the full screen a piece's offset is measured from.
@@ -61,6 +64,12 @@ struct CentredPanel {
     double height = 0;
 };
 
+// A bar across the screen and the bounds of its back art in it.
+struct ScreenBar {
+    std::shared_ptr<rt::Container> main;
+    rt::Rect back;
+};
+
 // Places a screen's table of pieces at the current scale.
 class ScreenLayout {
 public:
@@ -79,6 +88,15 @@ public:
     // rasterised at the interface scale as its first child.
     static CentredPanel centredPanel(const char* name, const char* backArt);
     static CentredPanel centredPanel(const PanelPiece& panel) { return centredPanel(panel.name, panel.art); }
+    // A container named `name` on the screen's middle column, added to
+    // `parent`, with `backArt` rasterised at `scale` as its first child; the
+    // caller sets its height.
+    static ScreenBar bar(rt::Container& parent, const char* name, const char* backArt, double scale);
+    // A button of a bar, named after its art (frames at `scale`: at rest and,
+    // if there is one, pressed), centred on the bar's height with its outer
+    // side on `edge` (its left side when `fromLeft`); reports to `onPress`.
+    static std::shared_ptr<Button> barButton(const ScreenBar& bar, const char* art, double scale, int tag,
+                                             std::function<void(Button&)> onPress, double edge, bool fromLeft);
     // Names `object` after a piece of a panel and puts it on the piece's
     // place; the panel's size in pixels serves offsets given in shares.
     static void put(rt::DisplayObject& object, const PanelPiece& piece, double panelWidth = 0, double panelHeight = 0);

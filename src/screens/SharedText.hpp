@@ -7,6 +7,8 @@ struct SharedText {
     static constexpr const char* MONEY = "vtStr318";
     static constexpr const char* NO_MONEY = "vtStr556";
     static constexpr const char* COST = "vtStr102";
+    // A title field's caption: a title that only repeats it is no title.
+    static constexpr const char* ENTER_TITLE = "vtStr169";
     static constexpr const char* FAME = "vtStr184";
     static constexpr const char* REGISTER = "vtStr409";
     static constexpr const char* ERROR_OCCURRED = "vtStr030";

@@ -399,7 +399,7 @@ protected:
         h->frames(10);
         h->screenshot("venue-" + std::to_string(venue) + "-chosen" + (own ? "-own" : ""));
         const int64_t before = PlayerData::instance().cash();
-        EXPECT_TRUE(h->tapNamed(SongSelectionScreen::ART_PERFORM));
+        EXPECT_TRUE(h->tapNamed(SongSelectionScreen::ART.perform));
         EXPECT_TRUE(h->waitForSwitch());
         auto game = on<GameScreen>();
         EXPECT_TRUE(game);
@@ -729,7 +729,7 @@ protected:
     // row's type dragged onto its row at `start`, the title, Save.
     void composeAndSave(int row, int start, const std::string& title) {
         ASSERT_TRUE(on<SongSelectionScreen>());
-        ASSERT_TRUE(h->tapNamed(SongSelectionScreen::ART_ADD));
+        ASSERT_TRUE(h->tapNamed(SongSelectionScreen::ART.add));
         ASSERT_TRUE(h->waitForSwitch());
         auto mixer = on<MixerScreen>();
         ASSERT_TRUE(mixer);
@@ -746,7 +746,7 @@ protected:
         h->frames(5);
         if (expected.songs == 0) h->screenshot("mixer-composed");
         ASSERT_TRUE(h->tapNamed(mixer->button(MixerScreen::SAVE)->name));
-        EXPECT_EQ(answerable(), Localization::getTranslation(MixerScreen::LOC_SAVESUCCESS));
+        EXPECT_EQ(answerable(), Localization::getTranslation(MixerScreen::TEXT.saveSuccess));
         answer(popUp().okButton());
         const PlayerData::Json* stored = PlayerData::instance().getSongDataById(mixer->song()->id);
         ASSERT_TRUE(stored);
@@ -766,7 +766,7 @@ protected:
         h->frames(60);
     }
     void leaveTheList() {
-        ASSERT_TRUE(h->tapNamed(SongSelectionScreen::ART_EXIT));
+        ASSERT_TRUE(h->tapNamed(SongSelectionScreen::ART.exit));
         backOnTheMap();
     }
 
@@ -798,7 +798,7 @@ protected:
         ASSERT_TRUE(h->runUntil([&] { return game->state() == GameScreen::State::Running; }));
         h->frames(250);
         h->screenshot("practice");
-        ASSERT_TRUE(h->tapNamed(GameScreen::NAME_PAUSE));
+        ASSERT_TRUE(h->tapNamed(GameScreen::NAME.pause));
         h->frames(40);
         ASSERT_TRUE(h->tapNamed(GameMenuPopUp::nameOf(GameMenuPopUp::EXIT)));
         h->frames(40);
@@ -844,7 +844,7 @@ protected:
         ASSERT_TRUE(studio);
         h->frames(60);  // the bars come in
         h->screenshot("production");
-        ASSERT_TRUE(h->tapNamed(ProductionScreen::ART_ADD));
+        ASSERT_TRUE(h->tapNamed(ProductionScreen::ART.add));
         h->frames(70);
         AlbumCreation& wizard = *studio->albumCreation();
         ASSERT_TRUE(wizard.isOpen());
@@ -872,7 +872,7 @@ protected:
         ASSERT_EQ(wizard.currentPage(), AlbumCreation::CONFIRM);
         h->screenshot("album-confirm");
         tapObject(*wizard.publishButton());
-        EXPECT_EQ(answerable(), Localization::getTranslation(AlbumCreation::LOC_PROCEED));
+        EXPECT_EQ(answerable(), Localization::getTranslation(AlbumCreation::TEXT.proceed));
         h->screenshot("album-release-question");
         answer(popUp().yesButton());
         h->frames(80);
@@ -881,7 +881,7 @@ protected:
         expected.albums.push_back({expected.day, price, 0});
         h->screenshot("album-pressed");
         checkProfile();
-        ASSERT_TRUE(h->tapNamed(ProductionScreen::ART_EXIT));
+        ASSERT_TRUE(h->tapNamed(ProductionScreen::ART.exit));
         backOnTheMap();
 
         // The days pass with the band's own songs at the diner; nothing comes
@@ -949,11 +949,11 @@ protected:
         const std::string uploadQuestion = answerable();
         h->screenshot("upload-question");
         answer(popUp().yesButton());
-        const std::string up = Localization::getTranslation(MapMenuPopUp::LOC_UPPROGRESS);
+        const std::string up = Localization::getTranslation(MapMenuPopUp::TEXT.upprogress);
         ASSERT_TRUE(waitFor([&] {
             return popUp().isOpen() && popUp().displayText()->text() != up && popUp().displayText()->text() != uploadQuestion;
         }));
-        EXPECT_EQ(answerable(), Localization::getTranslation(MapMenuPopUp::LOC_UPSUCCESS));
+        EXPECT_EQ(answerable(), Localization::getTranslation(MapMenuPopUp::TEXT.upsuccess));
         answer(popUp().okButton());
         ASSERT_TRUE(h->tapNamed("switchUser"));
         ASSERT_TRUE(h->waitForSwitch());
@@ -974,7 +974,7 @@ protected:
         ASSERT_TRUE(h->tapNamed("download"));
         const std::string downloadQuestion = answerable();
         answer(popUp().yesButton());
-        const std::string down = Localization::getTranslation(MapMenuPopUp::LOC_DOWNPROGRESS);
+        const std::string down = Localization::getTranslation(MapMenuPopUp::TEXT.downprogress);
         ASSERT_TRUE(waitFor([&] {
             return popUp().isOpen() && popUp().displayText()->text() != down &&
                    popUp().displayText()->text() != downloadQuestion;

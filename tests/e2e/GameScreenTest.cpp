@@ -160,7 +160,7 @@ protected:
         }
     }
     rt::Point zoneCentre(int lane) const {
-        auto zone = h->app().stage().descendantByName(std::string(GameScreen::NAME_TAP) + std::to_string(lane));
+        auto zone = h->app().stage().descendantByName(std::string(GameScreen::NAME.tap) + std::to_string(lane));
         const rt::Rect r = zone->getBounds(nullptr);
         return {r.x + r.width / 2, r.y + r.height * 0.75};
     }
@@ -266,7 +266,7 @@ TEST_P(Gig, PauseResumeKeepsTheSongTimeAndExitAsksBeforeFameIsLost) {
     EXPECT_FALSE(screen->isLanePressed(1));
     const int64_t before = screen->songTime();
     ASSERT_GT(before, 0);
-    ASSERT_TRUE(h->tapNamed(GameScreen::NAME_PAUSE));
+    ASSERT_TRUE(h->tapNamed(GameScreen::NAME.pause));
     EXPECT_EQ(screen->state(), GameScreen::State::Stopped);
     h->frames(40);
     EXPECT_FALSE(screen->menu()->button(zandrel::GameMenuPopUp::RESTART)->isActive()) << "no retry item equipped in a gig";
@@ -353,7 +353,7 @@ TEST_P(Gig, PracticeOfAnOwnSongStartsThroughThePickerAndRetriesFreely) {
     EXPECT_LE(screen->songTime(), -3000);
     // In practice Restart of the menu is always there (once the panel and its dimmer have gone).
     h->frames(60);
-    ASSERT_TRUE(h->tapNamed(GameScreen::NAME_PAUSE));
+    ASSERT_TRUE(h->tapNamed(GameScreen::NAME.pause));
     h->frames(40);
     EXPECT_TRUE(screen->menu()->button(zandrel::GameMenuPopUp::RESTART)->isActive());
     ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::nameOf(zandrel::GameMenuPopUp::EXIT)));
@@ -388,7 +388,7 @@ TEST_P(Gig, ARetryItemOfTwoGrantsTwoRestartsAndEachClearsTheRescueState) {
         ASSERT_EQ(screen->state(), GameScreen::State::Running);
         items.saveUsed = true;  // as if a rescue item were in use in this run
         items.savesAvailable = 1;
-        ASSERT_TRUE(h->tapNamed(GameScreen::NAME_PAUSE));
+        ASSERT_TRUE(h->tapNamed(GameScreen::NAME.pause));
         h->frames(40);
         EXPECT_EQ(screen->menu()->button(zandrel::GameMenuPopUp::RESTART)->isActive(), r.active);
         if (!r.active) break;
@@ -488,7 +488,7 @@ TEST_P(Gig, ANetworkSongEndsOnItsOwnPanelAndLeavesForTheBrowser) {
     EXPECT_EQ(screen->state(), GameScreen::State::Running);
     EXPECT_EQ(screen->tracker().getScoreCount(ScoreReference::PERFECT), 0);
     h->frames(20);
-    ASSERT_TRUE(h->tapNamed(GameScreen::NAME_PAUSE));
+    ASSERT_TRUE(h->tapNamed(GameScreen::NAME.pause));
     h->frames(40);
     EXPECT_TRUE(screen->menu()->button(zandrel::GameMenuPopUp::RESTART)->isActive()) << "free outside gigs";
     const int day = p.currentDay();

@@ -63,7 +63,7 @@ std::vector<uint32_t> gigAtTheDiner(Harness& h) {
     const int song = BackgroundReference::getTallimoSongs().at(0);
     EXPECT_TRUE(h.tapNamed(SongSelectionScreen::rowName(song)));
     h.frames(10);
-    EXPECT_TRUE(h.tapNamed(SongSelectionScreen::ART_PERFORM));
+    EXPECT_TRUE(h.tapNamed(SongSelectionScreen::ART.perform));
     EXPECT_TRUE(h.waitForSwitch());
     auto game = std::dynamic_pointer_cast<GameScreen>(h.currentScreen());
     EXPECT_TRUE(game);
@@ -162,7 +162,7 @@ void visitHeadquarters(const Visit& v) {
     h.frames(150);
     EXPECT_EQ(hq->status()->cashField()->text(), Localization::numberFormat(2050));
     h.screenshot("status");
-    ASSERT_TRUE(h.tapNamed(HQStatus::NAME_CLOSE));
+    ASSERT_TRUE(h.tapNamed(HQStatus::NAME.close));
     settle(h);
 
     // The trophy cabinet and a card.
@@ -174,7 +174,7 @@ void visitHeadquarters(const Visit& v) {
     h.screenshot("trophy-card");
     ASSERT_TRUE(h.tapNamed(ItemMenu::NAME_CLOSE));
     settle(h);
-    ASSERT_TRUE(h.tapNamed(HQAchievements::NAME_EXIT));
+    ASSERT_TRUE(h.tapNamed(HQAchievements::NAME.exit));
     settle(h);
     EXPECT_TRUE(hq->roomEnabled());
     ASSERT_TRUE(h.tapNamed(HQScreen::NAME_EXIT));

@@ -126,7 +126,7 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
             continue;
         }
         ASSERT_TRUE(popUpOpen());
-        EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::LOC_MUSTLOG));
+        EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::TEXT.mustlog));
         h.screenshot("network-notice");
         answer(h, PopUpHandler::instance().okButton());
         EXPECT_TRUE(map->inputEnabled());
@@ -207,8 +207,8 @@ protected:
         PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL.key);
     }
     static std::string answerAfterWaiting(Harness& h) {
-        const std::string up = Localization::getTranslation(MapMenuPopUp::LOC_UPPROGRESS),
-                          down = Localization::getTranslation(MapMenuPopUp::LOC_DOWNPROGRESS);
+        const std::string up = Localization::getTranslation(MapMenuPopUp::TEXT.upprogress),
+                          down = Localization::getTranslation(MapMenuPopUp::TEXT.downprogress);
         EXPECT_TRUE(waitFor(h, [&] { return popUpOpen() && popUpText() != up && popUpText() != down; }));
         return popUpText();
     }
@@ -238,7 +238,7 @@ TEST_P(MapHubOnline, APlayerUploadsDownloadsAndSwitchesUser) {
     h.frames(40);
     h.screenshot("upload-question");
     answer(h, PopUpHandler::instance().yesButton());
-    EXPECT_EQ(answerAfterWaiting(h), Localization::getTranslation(MapMenuPopUp::LOC_UPSUCCESS));
+    EXPECT_EQ(answerAfterWaiting(h), Localization::getTranslation(MapMenuPopUp::TEXT.upsuccess));
     h.screenshot("upload-done");
     answer(h, PopUpHandler::instance().okButton());
 
@@ -306,7 +306,7 @@ TEST_P(MapHubLanguages, TheMapReadsInEveryScript) {
     ASSERT_TRUE(Notification::isProcessing());
     ASSERT_TRUE(h.runUntil([] { return !rt::Tween::isTweening(Notification::noticeBack().get()); }));
     const rt::Rect toast = Notification::noticeBack()->getBounds(nullptr);
-    for (const char* piece : {MapScreen::ART_BAR, "fameLabel", "fameStars", "menuButton"})
+    for (const char* piece : {MapScreen::ART.bar, "fameLabel", "fameStars", "menuButton"})
         EXPECT_TRUE(toast.intersected(h.app().stage().descendantByName(piece)->getBounds(nullptr)).isEmpty()) << piece;
     h.screenshot("toast");
     ASSERT_TRUE(h.tapNamed("menuButton"));

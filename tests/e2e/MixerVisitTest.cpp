@@ -64,7 +64,7 @@ TEST_P(MixerVisit, AGuestComposesHearsSavesAndPractisesASong) {
     auto list = openPlace<SongSelectionScreen>(h, STUDIO);
     ASSERT_TRUE(list);
     closeTutorial(h, *list->tutorial(), "studio-tutorial");
-    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::ART_ADD));
+    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::ART.add));
     ASSERT_TRUE(h.waitForSwitch());
     auto mixer = std::dynamic_pointer_cast<MixerScreen>(h.currentScreen());
     ASSERT_TRUE(mixer);
@@ -166,7 +166,7 @@ TEST_P(MixerVisit, AGuestComposesHearsSavesAndPractisesASong) {
     const int id = mixer->song()->id;
     ASSERT_TRUE(h.tapNamed(mixer->button(MixerScreen::SAVE)->name));
     h.frames(40);
-    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(MixerScreen::LOC_SAVESUCCESS));
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(MixerScreen::TEXT.saveSuccess));
     h.screenshot("saved");
     tapOk(h);
     const PlayerData::Json* stored = profile.getSongDataById(id);
@@ -191,7 +191,7 @@ TEST_P(MixerVisit, AGuestComposesHearsSavesAndPractisesASong) {
     EXPECT_EQ(game->state(), GameScreen::State::Running);
     h.screenshot("practice");
     h.frames(60 * 8);  // the achievement toast of the first saved song lies over the pause button until it leaves
-    ASSERT_TRUE(h.tapNamed(GameScreen::NAME_PAUSE));
+    ASSERT_TRUE(h.tapNamed(GameScreen::NAME.pause));
     h.frames(40);
     ASSERT_TRUE(h.tapNamed(GameMenuPopUp::nameOf(GameMenuPopUp::EXIT)));
     h.frames(40);
@@ -259,7 +259,7 @@ TEST_P(MixerTexts, EveryStateReadsInTheLanguage) {
     h.frames(10);
     ASSERT_TRUE(h.tapNamed(mixer->button(MixerScreen::EXIT)->name));
     h.frames(40);
-    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(MixerScreen::LOC_UNSAVEDEXIT));
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(MixerScreen::TEXT.unsavedExit));
     h.screenshot("unsaved-question");
 }
 

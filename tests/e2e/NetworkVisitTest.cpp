@@ -213,9 +213,9 @@ TEST_P(NetworkVisit, OnePublishesAnotherPlaysRatesAndScoresAndTheFirstSeesTheRat
         const rt::Rect b = row->getBounds(nullptr);
         h->tap({b.x + b.width * 0.2, b.y + b.height / 2});
         h->frames(2);
-        ASSERT_TRUE(h->tapNamed(SongSelectionScreen::ART_UPLOAD));
+        ASSERT_TRUE(h->tapNamed(SongSelectionScreen::ART.upload));
         answer(PopUpHandler::instance().yesButton());
-        EXPECT_EQ(afterWaiting(SongSelectionScreen::LOC_PUBLISHING), text(SongSelectionScreen::LOC_PUBSUCCESS));
+        EXPECT_EQ(afterWaiting(SongSelectionScreen::TEXT.publishing), text(SongSelectionScreen::TEXT.pubSuccess));
         answer(PopUpHandler::instance().okButton());
         EXPECT_TRUE(profile.isSongPublished(id));
     }

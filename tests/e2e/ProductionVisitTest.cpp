@@ -71,7 +71,7 @@ void visitTheStudio(const Visit& v) {
     EXPECT_FALSE(studio->albums()->isListening()) << "no album: the carousel takes no drag";
     h.screenshot("empty");
 
-    ASSERT_TRUE(h.tapNamed(ProductionScreen::ART_ADD));
+    ASSERT_TRUE(h.tapNamed(ProductionScreen::ART.add));
     h.frames(70);
     AlbumCreation& wizard = *studio->albumCreation();
     ASSERT_TRUE(wizard.isOpen());
@@ -108,7 +108,7 @@ void visitTheStudio(const Visit& v) {
     h.tap(middleOf(*wizard.nextButton()));
     h.frames(50);
     ASSERT_TRUE(PopUpHandler::instance().isOpen());
-    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(AlbumCreation::LOC_8SONGS));
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(AlbumCreation::TEXT.n8songs));
     h.screenshot("wizard-seven-or-fewer");
     answer(h, PopUpHandler::instance().okButton());
     for (int i = 0; i < 4; ++i) dropInto(h, *songs.sourceList()->getList().front(), *songs.selectList());
@@ -148,7 +148,7 @@ void visitTheStudio(const Visit& v) {
     EXPECT_FALSE(info.isOpen());
     EXPECT_TRUE(studio->inputEnabled());
 
-    ASSERT_TRUE(h.tapNamed(ProductionScreen::ART_EXIT));
+    ASSERT_TRUE(h.tapNamed(ProductionScreen::ART.exit));
     ASSERT_TRUE(h.waitForSwitch());
     ASSERT_TRUE(std::dynamic_pointer_cast<MapScreen>(h.currentScreen()));
 

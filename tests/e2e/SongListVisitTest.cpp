@@ -87,7 +87,7 @@ TEST_P(SongListVisit, AGuestPerformsTheDinersSongFromTheMap) {
     ASSERT_EQ(list->selection(), franchise[0]);
     h.screenshot("venue-chosen");
 
-    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::ART_PERFORM));
+    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::ART.perform));
     ASSERT_TRUE(h.waitForSwitch());
     auto game = std::dynamic_pointer_cast<GameScreen>(h.currentScreen());
     ASSERT_TRUE(game);
@@ -153,7 +153,7 @@ TEST_P(SongListVisit, TheStudioListsOwnSongsAndEditOpensOneInTheMixer) {
     EXPECT_TRUE(list->button(SongSelectionScreen::EDIT)->isActive());
     EXPECT_FALSE(list->button(SongSelectionScreen::UPLOAD)->isActive()) << "a guest is not logged in";
     h.screenshot("studio-chosen");
-    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::ART_EDIT));
+    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::ART.edit));
     ASSERT_TRUE(h.waitForSwitch());
     auto mixer = std::dynamic_pointer_cast<MixerScreen>(h.currentScreen());
     ASSERT_TRUE(mixer);
@@ -179,7 +179,7 @@ TEST_P(SongListVisit, PracticeComesBackToTheListInItsMode) {
     const int song = list->rows().back()->id;
     ASSERT_TRUE(h.tapNamed(SongSelectionScreen::rowName(song)));
     h.frames(10);
-    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::ART_PRACTICE));
+    ASSERT_TRUE(h.tapNamed(SongSelectionScreen::ART.practice));
     ASSERT_TRUE(h.waitForSwitch());
     auto game = std::dynamic_pointer_cast<GameScreen>(h.currentScreen());
     ASSERT_TRUE(game);

@@ -96,7 +96,7 @@ TEST(TitleScreen, PiecesRestOnTheScreenAfterTheEntrance) {
             EXPECT_DOUBLE_EQ(found->x, at.x) << piece.name;
             EXPECT_DOUBLE_EQ(found->y, at.y) << piece.name;
         }
-        EXPECT_EQ(h.app().stage().descendantByName(StartScreen::NAME_TAP_TEXT), screen->tapText());
+        EXPECT_EQ(h.app().stage().descendantByName(StartScreen::NAME.tapText), screen->tapText());
         // The manager may stand in front of the stage's edge; nothing else meets.
         const std::pair<int, int> apart[] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 3}, {2, 3}, {1, 4}, {2, 4}, {3, 4}};
         for (auto [a, b] : apart) {
@@ -173,7 +173,7 @@ TEST(TitleScreen, ATapDuringTheEntranceIsIgnored) {
     ASSERT_TRUE(screen);
     const int64_t shown = h.app().timer();
     stepTo(h, shown, 2650);
-    ASSERT_TRUE(h.tapNamed(StartScreen::NAME_LOGO));
+    ASSERT_TRUE(h.tapNamed(StartScreen::NAME.logo));
     EXPECT_EQ(screen->state(), StartScreen::State::Entering);
     EXPECT_EQ(zandrel::Localization::LANGUAGE(), "English");
     stepTo(h, shown, 2716);
@@ -192,7 +192,7 @@ TEST(TitleScreen, LanguageChangeRebuildsThePromptInPlace) {
     const rt::Rect old = bounds(*before);
     ASSERT_DOUBLE_EQ(before->alpha, 0);
 
-    ASSERT_TRUE(h.tapNamed(StartScreen::NAME_SELECTOR));
+    ASSERT_TRUE(h.tapNamed(StartScreen::NAME.selector));
     ASSERT_EQ(zandrel::Localization::LANGUAGE(), "Cantonese");
     auto after = screen->tapText();
     ASSERT_NE(after, before);

@@ -69,7 +69,7 @@ protected:
 
 };
 
-std::string equipped() { return Localization::getTranslation(HQScreen::LOC_EQUIPPED); }
+std::string equipped() { return Localization::getTranslation(HQScreen::TEXT.equipped); }
 
 TEST_F(HQTest, ANewProfileShowsSixEquippedInstrumentsWithoutButtonsAndAnEmptyFridge) {
     enter();
@@ -88,7 +88,7 @@ TEST_F(HQTest, ANewProfileShowsSixEquippedInstrumentsWithoutButtonsAndAnEmptyFri
 
     tapFurniture(HQScreen::FRIDGE);
     ASSERT_TRUE(PopUpHandler::instance().isOpen());
-    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(HQScreen::LOC_FRIDGE));
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(HQScreen::TEXT.fridge));
     EXPECT_EQ(store->goToStore()->parent(), nullptr) << "never with the fridge";
     answer(PopUpHandler::instance().okButton());
     EXPECT_TRUE(store->roomEnabled());
@@ -103,7 +103,7 @@ TEST_F(HQTest, TheStoreButtonAsksFirstAndNoKeepsTheTrunkOpen) {
     click(*store->goToStore());
     run(1);
     ASSERT_TRUE(PopUpHandler::instance().isOpen());
-    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(HQScreen::LOC_MUSICSTORE));
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(HQScreen::TEXT.musicStore));
     EXPECT_FALSE(store->goToStore()->isActive()) << "while the question is open";
     answer(PopUpHandler::instance().noButton());
     EXPECT_TRUE(store->goToStore()->isActive());
@@ -133,13 +133,13 @@ TEST_F(HQTest, EquippingMovesTheLabelAndTheFormerModelSellsForHalf) {
     ASSERT_TRUE(PopUpHandler::instance().isOpen());
     const std::string name = Localization::getTranslation(store->trunkMenu()->entries()[4].name);
     EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
-              zandrel::lprintf(HQScreen::LOC_SURESELL, {{"item", "\n" + name + "\n"}, {"price", "$50"}}));
+              zandrel::lprintf(HQScreen::TEXT.sureSell, {{"item", "\n" + name + "\n"}, {"price", "$50"}}));
     answer(PopUpHandler::instance().yesButton());
     EXPECT_EQ(profile().cash(), cash + 50);
     EXPECT_FALSE(profile().isInstrumentObtained(40));
     EXPECT_EQ(stored(), profile().exportToString());
     EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
-              zandrel::lprintf(HQScreen::LOC_HAVESOLD, {{"item", "\n" + name}}));
+              zandrel::lprintf(HQScreen::TEXT.haveSold, {{"item", "\n" + name}}));
     answer(PopUpHandler::instance().okButton());
     // The pictures still belong to their entries, index for index.
     ASSERT_EQ(store->instrumentPictures().size(), profile().obtainedInstruments().size());
@@ -185,7 +185,7 @@ TEST_F(HQTest, SellingConsumablesThroughThePicker) {
         // English: the notice tells the count and the item.
         ASSERT_TRUE(PopUpHandler::instance().isOpen());
         EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
-                  zandrel::lprintf(HQScreen::LOC_HAVESOLD,
+                  zandrel::lprintf(HQScreen::TEXT.haveSold,
                                    {{"item", std::to_string(c.sold) + " " + Localization::getTranslation("vtStr213")}}));
         answer(PopUpHandler::instance().okButton());
         // The next card shows the raised cash.
@@ -277,11 +277,11 @@ TEST_F(HQTest, TheBoardShowsWhoPlaysAndTheBandsFigures) {
         std::string band;
     };
     const Case cases[] = {
-        {"guest play", nullptr, false, t(HQStatus::LOC_FULL) + " " + t(HQStatus::LOC_PLAYGUEST),
-         t(HQStatus::LOC_BAND) + " " + t(HQStatus::LOC_PLAYGUEST)},
-        {"logged in online here", "lena", true, t(HQStatus::LOC_FULL) + " Lena Vorn", t(HQStatus::LOC_BAND) + " lena"},
-        {"no record on this device", "mori", false, t(HQStatus::LOC_FULL) + " " + t(HQStatus::LOC_PLAYGUEST),
-         t(HQStatus::LOC_BAND) + " mori"},
+        {"guest play", nullptr, false, t(HQStatus::TEXT.full) + " " + t(HQStatus::TEXT.playguest),
+         t(HQStatus::TEXT.band) + " " + t(HQStatus::TEXT.playguest)},
+        {"logged in online here", "lena", true, t(HQStatus::TEXT.full) + " Lena Vorn", t(HQStatus::TEXT.band) + " lena"},
+        {"no record on this device", "mori", false, t(HQStatus::TEXT.full) + " " + t(HQStatus::TEXT.playguest),
+         t(HQStatus::TEXT.band) + " mori"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,9 +303,9 @@ TEST_F(HQTest, TheBoardShowsWhoPlaysAndTheBandsFigures) {
     profile().levelUpInstrument(4);
     for (int i = 0; i < 10; ++i) profile().levelUpInstrument(5);
     const auto rows = rowTexts();
-    EXPECT_EQ(rows.at("day"), zandrel::lprintf(HQStatus::LOC_DAY, {{"day", 1}}));
-    EXPECT_EQ(rows.at("savings"), t(HQStatus::LOC_BANKMONEY) + " $234");
-    EXPECT_EQ(rows.at("fame"), t(HQStatus::LOC_FAME) + " 3.5");
+    EXPECT_EQ(rows.at("day"), zandrel::lprintf(HQStatus::TEXT.day, {{"day", 1}}));
+    EXPECT_EQ(rows.at("savings"), t(HQStatus::TEXT.bankmoney) + " $234");
+    EXPECT_EQ(rows.at("fame"), t(HQStatus::TEXT.fame) + " 3.5");
     EXPECT_EQ(rows.at("level0"), " - " + t("vtStr054"));
     EXPECT_EQ(rows.at("level4"), " - " + t("vtStr337"));
     EXPECT_EQ(rows.at("level5"), " - " + t("vtStr274")) << "level 10";

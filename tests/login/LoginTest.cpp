@@ -193,10 +193,10 @@ TEST_F(Login, EveryFailedLoginTellsItsTextAndChangesNothing) {
                 EXPECT_TRUE(popUp().okButton()->stage());
                 break;
             case Shown::Offer:
-                EXPECT_EQ(text, lprintf(LoginPopUp::LOC_OFFUSER, values));
+                EXPECT_EQ(text, lprintf(LoginPopUp::TEXT.offuser, values));
                 EXPECT_TRUE(popUp().noButton()->stage());
                 break;
-            case Shown::NoLocal: EXPECT_EQ(text, lprintf(LoginPopUp::LOC_NOLOCAL, values)); break;
+            case Shown::NoLocal: EXPECT_EQ(text, lprintf(LoginPopUp::TEXT.nolocal, values)); break;
         }
         answer(c.shown == Shown::Offer ? popUp().noButton() : popUp().okButton());
         if (c.answer == Answer::NoServer) server().start();
@@ -223,7 +223,7 @@ TEST_F(Login, FirstAndLaterLoginsOnThisDevice) {
     openLogin();
     fillLogin("kesh", "drums-123");
     pressLogin();
-    EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_WELCOME, {{"firstname", "Kesh"}, {"lastname", "Beat"}}));
+    EXPECT_EQ(popUpText(), lprintf(LoginPopUp::TEXT.welcome, {{"firstname", "Kesh"}, {"lastname", "Beat"}}));
     EXPECT_TRUE(ServerInterface::instance().loggedIn());
     EXPECT_EQ(ServerInterface::instance().key(), server().game().sessionCode("kesh"));
     EXPECT_FALSE(ServerInterface::instance().key().empty());
@@ -249,7 +249,7 @@ TEST_F(Login, FirstAndLaterLoginsOnThisDevice) {
     EXPECT_EQ(login().passwordField()->text(), "") << "never the password";
     login().passwordField()->setText("drums-123");
     pressLogin();
-    EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_WBACK, {{"firstname", "Kesh"}, {"lastname", "Beat"}}));
+    EXPECT_EQ(popUpText(), lprintf(LoginPopUp::TEXT.wback, {{"firstname", "Kesh"}, {"lastname", "Beat"}}));
     EXPECT_EQ(PlayerData::instance().cash(), 777) << "the saved profile";
     EXPECT_TRUE(ServerInterface::instance().loggedIn());
 
@@ -264,7 +264,7 @@ TEST_F(Login, FirstAndLaterLoginsOnThisDevice) {
                               R"("last_name":"vtStr030"},"assignment":{"count":"2"},"session_code":"c0de"}}})"});
     fillLogin("kesh", "drums-123");
     pressLogin();
-    EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_WELCOME, {{"firstname", "<i>K</i>"}, {"lastname", "vtStr030"}}))
+    EXPECT_EQ(popUpText(), lprintf(LoginPopUp::TEXT.welcome, {{"firstname", "<i>K</i>"}, {"lastname", "vtStr030"}}))
         << "the server's names drawn as text";
     EXPECT_EQ(session(), (Session{true, "c0de", 2}));
     EXPECT_EQ(UserRecords::getLastUser()->username, "Kesh_B");
@@ -311,13 +311,13 @@ TEST_F(Login, OfflineStartOnlyWithAMatchingVerifier) {
         pressLogin();
         const LValues values{{"username", c.name}, {"message", t(zandrel::SharedText::NOT_CONNECTED)}};
         if (!c.offered) {
-            EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_NOLOCAL, values));
+            EXPECT_EQ(popUpText(), lprintf(LoginPopUp::TEXT.nolocal, values));
             server().start();
             continue;
         }
-        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_OFFUSER, values));
+        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::TEXT.offuser, values));
         answer(popUp().yesButton());
-        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_OFFLINE, {{"firstname", "Kesh"}, {"lastname", "Beat"}}));
+        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::TEXT.offline, {{"firstname", "Kesh"}, {"lastname", "Beat"}}));
         EXPECT_EQ(UserRecords::getLastUser()->username, "kesh");
         EXPECT_EQ(PlayerData::instance().name(), std::optional<std::string>("kesh"));
         auto stored = nlohmann::json::parse(rt::KeyValueStore::instance().get("userDatabase", "kesh").value_or("null"));
@@ -355,7 +355,7 @@ TEST_F(Login, EveryGuestStartBeginsANewProfile) {
                                                     rt::KeyValueStore::instance().keys("lastUser")); };
     const auto before = records();
     tapObject(*login().guestButton());
-    EXPECT_EQ(popUpText(), t(LoginPopUp::LOC_UNABLE));
+    EXPECT_EQ(popUpText(), t(LoginPopUp::TEXT.unable));
     answer(popUp().noButton());
     EXPECT_EQ(login().state(), LoginPopUp::State::Ready);
 

@@ -219,7 +219,7 @@ TEST_F(Registration, EveryAnswerToARegistration) {
     open();
     // Everything empty goes out as it stands.
     tapObject(*form.registerButton());
-    EXPECT_EQ(popUpText(), Localization::getTranslation(RegistrationPopUp::LOC_REQUIRED).substr(0, t("vtStr260").find('_')) +
+    EXPECT_EQ(popUpText(), Localization::getTranslation(RegistrationPopUp::TEXT.required).substr(0, t("vtStr260").find('_')) +
                                 " " + t("vtStr188") + " - " + t("vtStr269") + " - " + t("vtStr163") + " - " + t("vtStr314") +
                                 " - " + t("vtStr125") + " - " + t("vtStr575") + " -");
     LoginServer::Seen sent = lastRegistration();
@@ -269,7 +269,7 @@ TEST_F(Registration, EveryAnswerToARegistration) {
         EXPECT_FALSE(form.inputOn());
         seconds(0.1);
         EXPECT_TRUE(popUp().isOpen());
-        EXPECT_EQ(popUp().displayText()->text(), t(RegistrationPopUp::LOC_REGSEND)) << "the waiting message";
+        EXPECT_EQ(popUp().displayText()->text(), t(RegistrationPopUp::TEXT.regsend)) << "the waiting message";
         EXPECT_FALSE(popUp().okButton()->stage()) << "without buttons";
         server().release();
         EXPECT_EQ(popUpText(), c.shown);

@@ -68,7 +68,7 @@ TEST_F(Roads, ANewPlayerRegistersLogsInAndReachesTheMap) {
         for (const auto& [field, text] : e2e::NEW_PLAYER) form.field(field)->setText(text);
         tapObject(*form.agreeSwitch());
         tapObject(*form.registerButton());
-        EXPECT_EQ(popUpText(), t(RegistrationPopUp::LOC_DUPLICATE));
+        EXPECT_EQ(popUpText(), t(RegistrationPopUp::TEXT.duplicate));
         h().screenshot("registration-duplicate");
         answer(popUp().okButton());
         server().stop();
@@ -91,7 +91,7 @@ TEST_F(Roads, ANewPlayerRegistersLogsInAndReachesTheMap) {
         answer(popUp().okButton());
         login().passwordField()->setText(password);
         pressLogin();
-        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_WELCOME, {{"firstname", "Tev"}, {"lastname", "Strum"}}));
+        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::TEXT.welcome, {{"firstname", "Tev"}, {"lastname", "Strum"}}));
         h().screenshot("welcome");
         answer(popUp().okButton());
         ASSERT_TRUE(h().waitForSwitch());
@@ -107,7 +107,7 @@ TEST_F(Roads, ANewPlayerRegistersLogsInAndReachesTheMap) {
 
 // Waits out the menu's waiting message and returns the answer that follows it.
 std::string Roads::menuAnswer() {
-    const std::string up = t(MapMenuPopUp::LOC_UPPROGRESS), down = t(MapMenuPopUp::LOC_DOWNPROGRESS);
+    const std::string up = t(MapMenuPopUp::TEXT.upprogress), down = t(MapMenuPopUp::TEXT.downprogress);
     const auto answered = [&] {
         const PopUpHandler& p = popUp();
         return p.isOpen() && p.displayText()->text() != up && p.displayText()->text() != down;
@@ -142,7 +142,7 @@ void Roads::goOnAsThePlayer(const std::string& name, const std::string& password
     ASSERT_TRUE(h().tapNamed("upload"));
     popUpText();
     answer(popUp().yesButton());
-    EXPECT_EQ(menuAnswer(), t(MapMenuPopUp::LOC_UPSUCCESS));
+    EXPECT_EQ(menuAnswer(), t(MapMenuPopUp::TEXT.upsuccess));
     answer(popUp().okButton());
 
     ASSERT_TRUE(h().tapNamed("switchUser"));
@@ -182,7 +182,7 @@ TEST_F(Roads, AGuestReachesTheMap) {
         boot(w, hgt, "", "road-guest");
         openLogin();
         tapObject(*login().guestButton());
-        EXPECT_EQ(popUpText(), t(LoginPopUp::LOC_UNABLE));
+        EXPECT_EQ(popUpText(), t(LoginPopUp::TEXT.unable));
         h().screenshot("guest-question");
         answer(popUp().yesButton());
         ASSERT_TRUE(h().waitForSwitch());
@@ -216,7 +216,7 @@ TEST_F(Roads, AnOfflineStartWithTheServerStopped) {
         openLogin();
         login().passwordField()->setText("tamb-456");
         pressLogin();
-        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_WBACK, {{"firstname", "Yenna"}, {"lastname", "Jingle"}}));
+        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::TEXT.wback, {{"firstname", "Yenna"}, {"lastname", "Jingle"}}));
         h().screenshot("welcome-back");
         answer(popUp().okButton());
         ASSERT_TRUE(h().waitForSwitch());
@@ -226,15 +226,15 @@ TEST_F(Roads, AnOfflineStartWithTheServerStopped) {
         openLogin();
         login().passwordField()->setText("tamb-45");
         pressLogin();
-        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_NOLOCAL, {{"username", "yenna"}, {"message", t("vtStr103")}}));
+        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::TEXT.nolocal, {{"username", "yenna"}, {"message", t("vtStr103")}}));
         h().screenshot("offline-no-match");
         answer(popUp().okButton());
         login().passwordField()->setText("tamb-456");
         pressLogin();
-        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_OFFUSER, {{"username", "yenna"}, {"message", t("vtStr103")}}));
+        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::TEXT.offuser, {{"username", "yenna"}, {"message", t("vtStr103")}}));
         h().screenshot("offline-offer");
         answer(popUp().yesButton());
-        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::LOC_OFFLINE, {{"firstname", "Yenna"}, {"lastname", "Jingle"}}));
+        EXPECT_EQ(popUpText(), lprintf(LoginPopUp::TEXT.offline, {{"firstname", "Yenna"}, {"lastname", "Jingle"}}));
         h().screenshot("offline-notice");
         answer(popUp().okButton());
         ASSERT_TRUE(h().waitForSwitch());

@@ -26,11 +26,11 @@ struct UploadCase {
 
 TEST(MapMenuReplies, UploadTellsAcceptedRefusedUnreadableAndUnreachableApart) {
     const std::vector<UploadCase> cases = {
-        {"accepted", OK, R"({"success":1})", MapMenuPopUp::LOC_UPSUCCESS},
-        {"accepted as text", OK, R"({"success":"1"})", MapMenuPopUp::LOC_UPSUCCESS},
-        {"refused", OK, R"({"success":0,"msg":"<b>no</b>"})", MapMenuPopUp::LOC_UPFAILED},
-        {"some other success", OK, R"({"success":2})", MapMenuPopUp::LOC_UPFAILED},
-        {"no success at all", OK, R"({})", MapMenuPopUp::LOC_UPFAILED},
+        {"accepted", OK, R"({"success":1})", MapMenuPopUp::TEXT.upsuccess},
+        {"accepted as text", OK, R"({"success":"1"})", MapMenuPopUp::TEXT.upsuccess},
+        {"refused", OK, R"({"success":0,"msg":"<b>no</b>"})", MapMenuPopUp::TEXT.upfailed},
+        {"some other success", OK, R"({"success":2})", MapMenuPopUp::TEXT.upfailed},
+        {"no success at all", OK, R"({})", MapMenuPopUp::TEXT.upfailed},
         {"not JSON", OK, "<html>oops</html>", zandrel::SharedText::ERROR_OCCURRED},
         {"empty", OK, "", zandrel::SharedText::ERROR_OCCURRED},
         {"a list", OK, "[1]", zandrel::SharedText::ERROR_OCCURRED},
@@ -55,8 +55,8 @@ TEST(MapMenuReplies, DownloadOffersTheCopyOnlyWhenEveryFieldIsThere) {
         {"complete", OK, R"({"success":1,"data":{)" + data + R"(,"modify_date":"2026-03-05 09:07:00"}})", nullptr},
         {"date inside other text", OK,
          R"({"success":1,"data":{)" + data + R"(,"modify_date":"at 2026-03-05 09:07:00 UTC"}})", nullptr},
-        {"refused", OK, R"({"success":0,"msg":"No saved progress."})", MapMenuPopUp::LOC_NOTRET},
-        {"other success", OK, R"({"success":"yes"})", MapMenuPopUp::LOC_NOTRET},
+        {"refused", OK, R"({"success":0,"msg":"No saved progress."})", MapMenuPopUp::TEXT.notret},
+        {"other success", OK, R"({"success":"yes"})", MapMenuPopUp::TEXT.notret},
         {"no data", OK, R"({"success":1})", zandrel::SharedText::ERROR_OCCURRED},
         {"no saved text", OK, R"({"success":1,"data":{"username":"kim","modify_date":"2026-03-05 09:07:00"}})",
          zandrel::SharedText::ERROR_OCCURRED},
@@ -93,9 +93,9 @@ TEST(MapMenuReplies, TheQuestionNamesTheUserAndTheLocalTimeAndShowsServerTextAsI
     const auto result = MapMenuPopUp::readDownload(
         OK, R"({"success":1,"data":{"local_data_str":"","username":"vtStr081","modify_date":"2026-03-05 09:07:00"}})",
         eightHoursAhead);
-    EXPECT_EQ(result.question, zandrel::Localization::getTranslation(MapMenuPopUp::LOC_RETSUCCESS) +
+    EXPECT_EQ(result.question, zandrel::Localization::getTranslation(MapMenuPopUp::TEXT.retsuccess) +
                                    " vtStr081 (2026/3/5 17:7:0). " +
-                                   zandrel::Localization::getTranslation(MapMenuPopUp::LOC_OVERWRITE));
+                                   zandrel::Localization::getTranslation(MapMenuPopUp::TEXT.overwrite));
     zandrel::Localization::reset();
 }
 

@@ -58,7 +58,7 @@ protected:
     }
     // Waits for what follows the waiting message of an upload or a download.
     std::string waitForAnswer() {
-        const std::string up = text(MapMenuPopUp::LOC_UPPROGRESS), down = text(MapMenuPopUp::LOC_DOWNPROGRESS);
+        const std::string up = text(MapMenuPopUp::TEXT.upprogress), down = text(MapMenuPopUp::TEXT.downprogress);
         EXPECT_TRUE(waitFor([&] { return popUpOpen() && popUpText() != up && popUpText() != down; }));
         return popUpText();
     }
@@ -108,10 +108,10 @@ TEST_F(MapMenuTest, AnAcceptedUploadSendsTheProfileAsItIsAndChangesNothingHere) 
     const std::string before = PlayerData::instance().exportToString(false);
     server->hold();
     confirm(map->menu()->uploadButton());
-    EXPECT_EQ(popUpText(), text(MapMenuPopUp::LOC_UPPROGRESS));
+    EXPECT_EQ(popUpText(), text(MapMenuPopUp::TEXT.upprogress));
     EXPECT_FALSE(menuOn());
     server->release();
-    EXPECT_EQ(waitForAnswer(), text(MapMenuPopUp::LOC_UPSUCCESS));
+    EXPECT_EQ(waitForAnswer(), text(MapMenuPopUp::TEXT.upsuccess));
     const auto seen = server->seen();
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back().method, "upload_ingame_data");
@@ -130,7 +130,7 @@ struct ScriptedCase {
 
 TEST_F(MapMenuTest, FailedUploadsSayWhyAndTheMenuComesBack) {
     const std::vector<ScriptedCase> cases = {
-        {"refused", {200, R"({"success":0,"msg":"Full."})"}, MapMenuPopUp::LOC_UPFAILED},
+        {"refused", {200, R"({"success":0,"msg":"Full."})"}, MapMenuPopUp::TEXT.upfailed},
         {"unreadable", {200, R"({"success":1)"}, zandrel::SharedText::ERROR_OCCURRED},
         {"server error", {500, ""}, zandrel::SharedText::NOT_CONNECTED},
     };
@@ -175,7 +175,7 @@ TEST_F(MapMenuTest, ADownloadReplacesTheProgressOnlyOnYes) {
     // No: the profile stays as it is.
     confirm(map->menu()->downloadButton());
     const std::string question = waitForAnswer();
-    EXPECT_EQ(question.rfind(text(MapMenuPopUp::LOC_RETSUCCESS) + " kim (", 0), 0u) << question;
+    EXPECT_EQ(question.rfind(text(MapMenuPopUp::TEXT.retsuccess) + " kim (", 0), 0u) << question;
     answer(PopUpHandler::instance().noButton());
     EXPECT_EQ(PlayerData::instance().exportToString(false), changed);
     EXPECT_TRUE(menuOn());
@@ -222,7 +222,7 @@ TEST_F(MapMenuTest, ACopyThatFailsTheProfileChecksChangesNothingAndSaysSo) {
 
 TEST_F(MapMenuTest, ARefusedOrBrokenDownloadOffersNothing) {
     const std::vector<ScriptedCase> cases = {
-        {"nothing uploaded", {200, R"({"success":0,"msg":"<img src=x>"})"}, MapMenuPopUp::LOC_NOTRET},
+        {"nothing uploaded", {200, R"({"success":0,"msg":"<img src=x>"})"}, MapMenuPopUp::TEXT.notret},
         {"a date without the pattern",
          {200, R"({"success":1,"data":{"local_data_str":"","username":"kim","modify_date":"soon"}})"},
          zandrel::SharedText::ERROR_OCCURRED},

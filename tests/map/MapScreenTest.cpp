@@ -76,7 +76,7 @@ TEST_F(MapScreenTest, LockedPlaceIgnoresTapsAndAnOpenOneAnswers) {
     BackgroundReference::currentArea = BackgroundReference::ARENA;
     tapPlace(NETWORK);
     ASSERT_TRUE(popUpOpen());
-    EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::LOC_MUSTLOG));
+    EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::TEXT.mustlog));
     EXPECT_EQ(BackgroundReference::currentArea, BackgroundReference::ARENA) << "a refused place keeps the area";
     EXPECT_FALSE(map->inputEnabled());
 }
@@ -94,7 +94,7 @@ TEST_F(MapScreenTest, NetworkNeedsALogin) {
     buildMap();
     tapPlace(NETWORK);
     ASSERT_TRUE(popUpOpen());
-    EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::LOC_MUSTLOG));
+    EXPECT_EQ(popUpText(), Localization::getTranslation(MapScreen::TEXT.mustlog));
     map->remove();
     map.reset();
     zandrel::PopUpHandler::removeIfBuilt();
@@ -288,7 +288,7 @@ TEST_F(MapScreenTest, TheAssignmentBoardShowsOnlyForLoggedInPlayersWithAssignmen
 TEST_F(MapScreenTest, TheDayBannerPlaysOnlyWhenAskedAndEndsWithTheMap) {
     buildMap(true);
     ASSERT_TRUE(map->root()->childByName("bannerDay"));
-    EXPECT_NE(std::string(), Localization::getTranslation(MapScreen::LOC_DAY));
+    EXPECT_NE(std::string(), Localization::getTranslation(MapScreen::TEXT.day));
     run(3.9);
     EXPECT_FALSE(map->root()->childByName("bannerDay"));
     EXPECT_FALSE(map->root()->childByName("bannerTour"));

@@ -6,6 +6,7 @@
 #include "MixerFixture.hpp"
 #include "quorvengine/Localization.hpp"
 #include "screens/ScreenRequests.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/game/GameScreen.hpp"
 #include "screens/game/GameScreenLinks.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
@@ -143,13 +144,13 @@ TEST_F(MixerActionsTest, SaveChecksTheTitleThenWritesOrAsks) {
     };
     const std::string placeholder = "=";
     const Case cases[] = {
-        {"an empty title", "", false, false, MixerScreen::LOC_ENTERBEFORE, false, false},
-        {"the placeholder", placeholder, false, false, MixerScreen::LOC_ENTERBEFORE, false, false},
-        {"a listed word", "fcuk", false, false, MixerScreen::LOC_BADWORDS, false, false},
-        {"a listed word inside a longer one", "Big Fcukers Band", false, false, MixerScreen::LOC_BADWORDS, false, false},
-        {"a new song", "Garage Tune", false, false, MixerScreen::LOC_SAVESUCCESS, false, true},
+        {"an empty title", "", false, false, MixerScreen::TEXT.enterBefore, false, false},
+        {"the placeholder", placeholder, false, false, MixerScreen::TEXT.enterBefore, false, false},
+        {"a listed word", "fcuk", false, false, MixerScreen::TEXT.badWords, false, false},
+        {"a listed word inside a longer one", "Big Fcukers Band", false, false, MixerScreen::TEXT.badWords, false, false},
+        {"a new song", "Garage Tune", false, false, MixerScreen::TEXT.saveSuccess, false, true},
         {"a stored song changed", "Garage Tune", true, false, nullptr, true, true},
-        {"a song the profile refuses", "Garage Tune", false, true, MixerScreen::LOC_SAVEFAILED, false, false},
+        {"a song the profile refuses", "Garage Tune", false, true, zandrel::SharedText::ERROR_OCCURRED, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,14 +182,14 @@ TEST_F(MixerActionsTest, SaveChecksTheTitleThenWritesOrAsks) {
         press(MixerScreen::SAVE);
         EXPECT_FALSE(mixer->inputEnabled());
         if (c.asks) {
-            EXPECT_EQ(popUpText(), Localization::getTranslation(MixerScreen::LOC_APPLYCHANGES));
+            EXPECT_EQ(popUpText(), Localization::getTranslation(MixerScreen::TEXT.applyChanges));
             answer(false);
             EXPECT_TRUE(mixer->inputEnabled());
             EXPECT_TRUE(mixer->modified()) << "No keeps the changes unsaved";
             EXPECT_EQ(p.getSongDataById(id)->at("array").size(), 1u);
             press(MixerScreen::SAVE);
             answer(true);
-            EXPECT_EQ(popUpText(), Localization::getTranslation(MixerScreen::LOC_SAVESUCCESS));
+            EXPECT_EQ(popUpText(), Localization::getTranslation(MixerScreen::TEXT.saveSuccess));
         } else {
             EXPECT_EQ(popUpText(), Localization::getTranslation(c.notice));
         }
@@ -234,8 +235,8 @@ TEST_F(MixerActionsTest, TitlesLongerThanTheFieldAreCutWhenTypedAndRefusedWhenSt
         open(zandrel::ScreenData(with(song, "modified")));
         if (!c.typed.empty()) typeTitle(c.typed);
         press(MixerScreen::SAVE);
-        EXPECT_EQ(popUpText(), Localization::getTranslation(c.saved.empty() ? MixerScreen::LOC_ENTERBEFORE
-                                                                           : MixerScreen::LOC_SAVESUCCESS));
+        EXPECT_EQ(popUpText(), Localization::getTranslation(c.saved.empty() ? MixerScreen::TEXT.enterBefore
+                                                                           : MixerScreen::TEXT.saveSuccess));
         ok();
         const auto* stored = PlayerData::instance().getSongDataById(40);
         EXPECT_EQ(stored != nullptr, !c.saved.empty());
@@ -256,7 +257,7 @@ TEST_F(MixerActionsTest, SaveStaysOffAfterATitleChangeWithoutLoops) {
 TEST_F(MixerActionsTest, ExitAsksOnlyWithUnsavedChanges) {
     openWithOneLoop();
     press(MixerScreen::EXIT);
-    EXPECT_EQ(popUpText(), Localization::getTranslation(MixerScreen::LOC_UNSAVEDEXIT));
+    EXPECT_EQ(popUpText(), Localization::getTranslation(MixerScreen::TEXT.unsavedExit));
     answer(false);
     EXPECT_TRUE(mixer->inputEnabled());
     EXPECT_EQ(next(), nullptr);
@@ -298,7 +299,7 @@ TEST_F(MixerActionsTest, PracticeAndBackRestoresTheSongTitleAndUnsavedState) {
     EXPECT_EQ(mixer->samples().size(), 2u);
     EXPECT_TRUE(mixer->button(MixerScreen::SAVE)->isActive());
     press(MixerScreen::EXIT);
-    EXPECT_EQ(popUpText(), Localization::getTranslation(MixerScreen::LOC_UNSAVEDEXIT));
+    EXPECT_EQ(popUpText(), Localization::getTranslation(MixerScreen::TEXT.unsavedExit));
     links.mixer = nullptr;
 }
 

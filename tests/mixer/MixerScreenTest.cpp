@@ -12,6 +12,7 @@
 #include "runtime/audio/Audio.hpp"
 #include "runtime/audio/Mixer.hpp"
 #include "screens/ScreenRequests.hpp"
+#include "screens/SharedText.hpp"
 #include "songs/SongRecordError.hpp"
 
 using zandrel::Localization;
@@ -57,7 +58,7 @@ TEST_F(MixerTest, ANewSongIsEmptyUnsavedAndNamedByThePlaceholder) {
     open();
     EXPECT_TRUE(mixer->samples().empty());
     EXPECT_EQ(mixer->song()->id, PlayerData::instance().availableSongIndex());
-    EXPECT_EQ(mixer->titleField()->text(), Localization::getTranslation(MixerScreen::LOC_ENTERTITLE));
+    EXPECT_EQ(mixer->titleField()->text(), Localization::getTranslation(zandrel::SharedText::ENTER_TITLE));
     EXPECT_FALSE(mixer->modified());
     EXPECT_FALSE(mixer->button(MixerScreen::SAVE)->isActive());
     EXPECT_EQ(mixer->activeInst(), 0) << "showing selects the first row";
@@ -395,7 +396,7 @@ TEST_F(MixerTest, RandomFillReplacesTheSongWithTheFirstMinuteOfEveryOwnedRow) {
         for (int round = 0; round < 2; ++round) {
             pressAt(*mixer->button(MixerScreen::RANDOM));
             run(0.7);
-            EXPECT_EQ(popUpText(), Localization::getTranslation(MixerScreen::LOC_WARNING));
+            EXPECT_EQ(popUpText(), Localization::getTranslation(MixerScreen::TEXT.warning));
             if (round == 0) {
                 answer(false);
                 EXPECT_EQ(mixer->samples().size(), before) << "No changes nothing";

@@ -11,6 +11,7 @@
 #include "quorvengine/Localization.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/misc/TabHandler.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/production/AlbumCreation.hpp"
 #include "screens/production/ProductionScreen.hpp"
@@ -97,10 +98,10 @@ TEST_F(AlbumCreationTest, NextOnTheCoverPageRefusesAMissingOrRefusedTitle) {
     std::string thaiThirty;
     for (int i = 0; i < 30; ++i) thaiThirty += "\xE0\xB8\x81";  // ko kai: 30 characters, 90 bytes
     const Case cases[] = {
-        {"no title", "", true, AlbumCreation::LOC_TITLECONT},
-        {"the field's caption as the title", say(TitleEntryTab::LOC_ENTERHERE), true, AlbumCreation::LOC_TITLECONT},
-        {"a refused word inside a longer one, in capitals", "My FUCKING Album", true, AlbumCreation::LOC_BADWORDS},
-        {"thirty-one characters", thirty + "b", false, AlbumCreation::LOC_TITLECONT},
+        {"no title", "", true, AlbumCreation::TEXT.titlecont},
+        {"the field's caption as the title", say(SharedText::ENTER_TITLE), true, AlbumCreation::TEXT.titlecont},
+        {"a refused word inside a longer one, in capitals", "My FUCKING Album", true, AlbumCreation::TEXT.badwords},
+        {"thirty-one characters", thirty + "b", false, AlbumCreation::TEXT.titlecont},
         {"blanks only", "   ", true, nullptr},
         {"thirty characters", thirty, true, nullptr},
         {"thirty Thai characters", thaiThirty, false, nullptr},
@@ -142,8 +143,8 @@ TEST_F(AlbumCreationTest, NextOnTheSongsPageWantsEightSongsTheCashCovers) {
         const char* notice;
     };
     const Case cases[] = {
-        {"seven songs", 7, 100000, AlbumCreation::LOC_8SONGS},
-        {"eight songs a dollar over the cash", 8, 8 * SONG_PRICE - 1, AlbumCreation::LOC_NOMONEY},
+        {"seven songs", 7, 100000, AlbumCreation::TEXT.n8songs},
+        {"eight songs a dollar over the cash", 8, 8 * SONG_PRICE - 1, SharedText::NO_MONEY},
         {"eight songs for exactly the cash", 8, 8 * SONG_PRICE, nullptr},
     };
     for (const Case& c : cases) {
@@ -217,7 +218,7 @@ TEST_F(AlbumCreationTest, BackKeepsEveryChoiceAndANewOpeningStartsFromTheDefault
     EXPECT_TRUE(wizard->publishButton()->visible);
     EXPECT_EQ(ids(*wizard->confirmLayer()->selectList), chosen);
     EXPECT_EQ(wizard->confirmLayer()->costDisplay->text(),
-              say(ConfirmLayer::LOC_COST) + " $" + Localization::numberFormat(8 * SONG_PRICE));
+              say(SharedText::COST) + " $" + Localization::numberFormat(8 * SONG_PRICE));
 
     press(wizard->backButton());
     EXPECT_EQ(wizard->currentPage(), AlbumCreation::SONGS);
@@ -263,7 +264,7 @@ TEST_F(AlbumCreationTest, ReleaseStoresTheAlbumOnceAndItsSongsNeverComeBack) {
     click(*wizard->publishButton());
     run(0.8);
     ASSERT_TRUE(PopUpHandler::instance().isOpen());
-    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), say(AlbumCreation::LOC_PROCEED));
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), say(AlbumCreation::TEXT.proceed));
     click(*PopUpHandler::instance().noButton());
     run(0.8);
     EXPECT_TRUE(wizard->inputEnabled());
@@ -318,7 +319,7 @@ TEST_F(AlbumCreationTest, AReleaseTheStoreRefusesIsSaidAndPaysNothing) {
     click(*PopUpHandler::instance().yesButton());
     run(0.8);
     ASSERT_TRUE(PopUpHandler::instance().isOpen());
-    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), say(AlbumCreation::LOC_FAILED));
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), say(SharedText::ERROR_OCCURRED));
     tapOk();
     EXPECT_EQ(wizard->currentPage(), AlbumCreation::CONFIRM);
     EXPECT_TRUE(wizard->isOpen());

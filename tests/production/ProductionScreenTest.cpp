@@ -64,8 +64,8 @@ TEST_F(ProductionScreenTest, ArrivalDimsTheStudioAndSlidesTheBarAndTheAlbumsIn) 
     studio->init([] {}, {});
     studio->show(*screen);
     frames(2);
-    auto& dim = dynamic_cast<rt::Bitmap&>(named(ProductionScreen::NAME_DIM));
-    auto& bar = named(ProductionScreen::NAME_BAR);
+    auto& dim = dynamic_cast<rt::Bitmap&>(named(ProductionScreen::NAME.dim));
+    auto& bar = named(ProductionScreen::NAME.bar);
     EXPECT_DOUBLE_EQ(dim.alpha, 0);
     EXPECT_GE(bar.getBounds(nullptr).y, H() - 1) << "below the bottom edge";
     EXPECT_LT(studio->albums()->y, 0) << "above the top edge";
@@ -87,7 +87,7 @@ TEST_F(ProductionScreenTest, WithoutAlbumsTheCarouselIsEmptyAndDeafAlsoAfterTheW
     swipeLeft();
     EXPECT_EQ(studio->albums()->currentIndex(), 0);
 
-    click(named(ProductionScreen::ART_ADD));
+    click(named(ProductionScreen::ART.add));
     run(1.2);
     ASSERT_TRUE(studio->albumCreation()->isOpen());
     EXPECT_FALSE(studio->inputEnabled());
@@ -121,7 +121,7 @@ TEST_F(ProductionScreenTest, TheCarouselStartsAtTheOldestAlbumAndWraps) {
     EXPECT_EQ(shown().albumId(), 0) << "past the last, the first";
 
     // Through the wizard and back: the oldest album again, not the one shown.
-    click(named(ProductionScreen::ART_ADD));
+    click(named(ProductionScreen::ART.add));
     run(1.2);
     pressAlbum("Fourth");
     click(*studio->albumCreation()->backButton());
@@ -163,7 +163,7 @@ TEST_F(ProductionScreenTest, ThePopUpTellsTheAlbumAsItWasPressed) {
     EXPECT_FALSE(studio->albums()->isListening());
     EXPECT_EQ(info.titleField()->text(), "Chợ Đêm");
     EXPECT_EQ(info.values()[0]->text(), "$1234567") << "bare digits, also in Vietnamese";
-    EXPECT_EQ(info.values()[1]->text(), lprintf(AlbumInfoDisplay::LOC_DAY, {{"day", "1"}}));
+    EXPECT_EQ(info.values()[1]->text(), lprintf(AlbumInfoDisplay::TEXT.day, {{"day", "1"}}));
     EXPECT_EQ(info.values()[2]->text(), "$0") << "nothing sold yet";
     ASSERT_EQ(info.songList()->getList().size(), 8u);
     for (size_t i = 0; i < 8; ++i) {

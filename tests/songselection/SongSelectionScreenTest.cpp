@@ -329,7 +329,7 @@ TEST_F(SongListTest, StudioButtonsFollowTheChoiceAndTheLogin) {
     // Add: the mixer is not part of the game yet, so the list says where it lives and stays.
     pressAt(*list->button(SongSelectionScreen::ADD));
     run(0.7);
-    EXPECT_EQ(popUpText(), Localization::getTranslation(SongSelectionScreen::LOC_STUDIO));
+    EXPECT_EQ(popUpText(), Localization::getTranslation(SongSelectionScreen::TEXT.studio));
     pressAt(*PopUpHandler::instance().okButton());
     run(0.7);
     EXPECT_TRUE(list->inputEnabled());
@@ -353,7 +353,7 @@ TEST_F(SongListTest, StudioButtonsFollowTheChoiceAndTheLogin) {
         choose(0);
         pressAt(*list->button(SongSelectionScreen::DELETE));
         run(0.7);
-        EXPECT_EQ(popUpText(), Localization::getTranslation(SongSelectionScreen::LOC_DELETE));
+        EXPECT_EQ(popUpText(), Localization::getTranslation(SongSelectionScreen::TEXT.deleteSong));
         pressAt(yes ? *PopUpHandler::instance().yesButton() : *PopUpHandler::instance().noButton());
         run(0.7);
         EXPECT_EQ(PlayerData::instance().songList().size(), yes ? 0u : 1u);

@@ -72,10 +72,10 @@ struct PublishCase {
 TEST_F(SongUploadTest, OnlyAnAcceptedSongIsMarkedPublished) {
     const std::vector<PublishCase> cases = {
         {"refused", ReportServer::Canned{200, R"({"success":0,"msg":"Full."})"}, false,
-         text(SongSelectionScreen::LOC_PUBFAILURE)},
+         text(SongSelectionScreen::TEXT.pubFailure)},
         {"unreadable", ReportServer::Canned{200, R"({"success":1)"}, false, ""},
         {"server error", ReportServer::Canned{500, ""}, false, text(zandrel::SharedText::NOT_CONNECTED)},
-        {"accepted", std::nullopt, true, text(SongSelectionScreen::LOC_PUBSUCCESS)},
+        {"accepted", std::nullopt, true, text(SongSelectionScreen::TEXT.pubSuccess)},
     };
     const auto& sounds = zandrel::SoundReference::instance().getSoundList();
     const auto loop = std::find_if(sounds.begin(), sounds.end(), [](const auto& s) { return s.instrumentID >= 0; });
@@ -93,9 +93,9 @@ TEST_F(SongUploadTest, OnlyAnAcceptedSongIsMarkedPublished) {
         if (c.reply) server->answerNext(*c.reply);
         click(*list->button(SongSelectionScreen::UPLOAD));
         ASSERT_TRUE(PopUpHandler::instance().isOpen());
-        EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(SongSelectionScreen::LOC_PUBLISH));
+        EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(SongSelectionScreen::TEXT.publish));
         answer(PopUpHandler::instance().yesButton());
-        const std::string waiting = text(SongSelectionScreen::LOC_PUBLISHING);
+        const std::string waiting = text(SongSelectionScreen::TEXT.publishing);
         ASSERT_TRUE(waitFor([&] {
             return PopUpHandler::instance().isOpen() && PopUpHandler::instance().displayText()->text() != waiting;
         }));
@@ -115,7 +115,7 @@ TEST_F(SongUploadTest, OnlyAnAcceptedSongIsMarkedPublished) {
     // Published now: the question says so.
     openStudio(id);
     click(*list->button(SongSelectionScreen::UPLOAD));
-    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(SongSelectionScreen::LOC_ALREADY));
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(SongSelectionScreen::TEXT.already));
 }
 
 }  // namespace

@@ -137,14 +137,14 @@ TEST_F(MusicStoreTest, ModelsUnlockExactlyAtTheirLevel) {
             EXPECT_EQ(tile.tag, m.id);
             if (i == 0) {
                 EXPECT_FALSE(tile.isActive());
-                EXPECT_EQ(tile.nameText()->text(), Localization::getTranslation(MusicStoreScreen::LOC_PURCHASED));
+                EXPECT_EQ(tile.nameText()->text(), Localization::getTranslation(MusicStoreScreen::TEXT.purchased));
             } else if (m.levelRequired <= level) {
                 EXPECT_TRUE(tile.isActive());
                 EXPECT_EQ(tile.nameText()->text(), Localization::getTranslation(m.name));
             } else {
                 EXPECT_FALSE(tile.isActive());
                 EXPECT_EQ(tile.nameText()->text(),
-                          zandrel::lprintf(MusicStoreScreen::LOC_UNLOCK, {{"level", m.levelRequired}}));
+                          zandrel::lprintf(MusicStoreScreen::TEXT.unlock, {{"level", m.levelRequired}}));
             }
         }
         EXPECT_EQ(store->menu()->entries().size(), static_cast<size_t>(level - 1)) << "one card a buyable model";
@@ -209,7 +209,7 @@ TEST_F(MusicStoreTest, ABoughtLoopLeavesTheSheetAndABoughtModelBecomesAPurchased
     run(1);
     const auto& tile = *store->window()->tiles().at(1);
     EXPECT_FALSE(tile.isActive());
-    EXPECT_EQ(tile.nameText()->text(), Localization::getTranslation(MusicStoreScreen::LOC_PURCHASED));
+    EXPECT_EQ(tile.nameText()->text(), Localization::getTranslation(MusicStoreScreen::TEXT.purchased));
     EXPECT_TRUE(store->menu()->entries().empty());
     EXPECT_EQ(stored(), profile().exportToString());
 }

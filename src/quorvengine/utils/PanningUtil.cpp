@@ -17,14 +17,12 @@ PanningUtil::PanningUtil(Callback callback, double modifier, double acceleration
     : InertialFollower(modifier, acceleration, maxSpeed, deceleration), _callback(std::move(callback)) {}
 
 void PanningUtil::press(double x, double y) {
-    _currentX = _targetX = x;
-    _currentY = _targetY = y;
+    _current = _target = {x, y};
     start([this] { update(); });
 }
 
 void PanningUtil::move(double x, double y) {
-    _targetX = x;
-    _targetY = y;
+    _target = {x, y};
 }
 
 void PanningUtil::stopPan() { _updates.disconnect(); }
@@ -37,8 +35,8 @@ void PanningUtil::cleanUp() {
 void PanningUtil::update() {
     double stepX, stepY;
     if (_isPressed) {
-        double dx = unsignedZero(_targetX - _currentX);
-        double dy = unsignedZero(_targetY - _currentY);
+        double dx = unsignedZero(_target.x - _current.x);
+        double dy = unsignedZero(_target.y - _current.y);
         double distance = std::sqrt(dx * dx + dy * dy);
         _direction = std::atan2(dy, dx);
         _targetSpeed = std::min(distance * _modifier, _maxSpeed);
@@ -51,13 +49,12 @@ void PanningUtil::update() {
         // line exactly as one to the right does.
         stepX = dx == 0 ? 0 : MathUtil::cos(_direction) * _currentSpeed;
         stepY = dy == 0 ? 0 : MathUtil::sin(_direction) * _currentSpeed;
-        _currentX += stepX;
-        _currentY += stepY;
-        double left = std::atan2(unsignedZero(_targetY - _currentY), unsignedZero(_targetX - _currentX));
+        _current.x += stepX;
+        _current.y += stepY;
+        double left = std::atan2(unsignedZero(_target.y - _current.y), unsignedZero(_target.x - _current.x));
         if (_direction * left < 0) {
             // What remains points the other way: the follower passed the finger.
-            _currentX = _targetX;
-            _currentY = _targetY;
+            _current = _target;
             stepX = dx;
             stepY = dy;
             _currentSpeed = 0;
@@ -70,8 +67,8 @@ void PanningUtil::update() {
         }
         stepX = MathUtil::cos(_direction) * _currentSpeed;
         stepY = MathUtil::sin(_direction) * _currentSpeed;
-        _currentX += stepX;
-        _currentY += stepY;
+        _current.x += stepX;
+        _current.y += stepY;
     }
     if (_callback) {
         Callback call = _callback;

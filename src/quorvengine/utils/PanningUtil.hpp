@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "quorvengine/utils/InertialFollower.hpp"
+#include "runtime/geom/Point.hpp"
 
 namespace zandrel {
 
@@ -28,10 +29,8 @@ private:
     void update();
 
     Callback _callback;
-    double _targetX = 0;
-    double _targetY = 0;
-    double _currentX = 0;
-    double _currentY = 0;
+    rt::Point _target;   // the finger
+    rt::Point _current;  // the follower
     double _direction = 0;
 };
 

@@ -54,7 +54,7 @@ constexpr double NAME_TOP = 30;
 struct TextSizes {
     double label, number, callOut, countIn;
 };
-constexpr TextSizes TEXT{.label = 20, .number = 22, .callOut = 50, .countIn = 100};
+constexpr TextSizes TEXT_SIZE{.label = 20, .number = 22, .callOut = 50, .countIn = 100};
 
 std::vector<NoteChartEntry> chartOf(const ScreenData& beatList) {
     std::vector<NoteChartEntry> chart;
@@ -74,6 +74,17 @@ std::shared_ptr<rt::Container> holderOf(const BitmapSequenceItemPtr& item) {
     holder->pointerChildren = false;
     holder->pointerEnabled = false;
     return holder;
+}
+
+// Puts a big text on the screen's middle column, `down` of the screen's
+// height from the top, at a scale and opacity it then grows or fades from.
+void putBigText(rt::Container& main, const std::shared_ptr<rt::Container>& text, double down, double start) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    text->x = g.fullScreenWidth / 2.0;
+    text->y = g.fullScreenHeight * down;
+    text->scaleX = text->scaleY = start;
+    text->alpha = start;
+    main.addChild(text);
 }
 
 }  // namespace
@@ -126,13 +137,13 @@ void GameScreen::buildTexts() {
         const CallOut& callOut = CALL_OUTS[i];
         const std::string count = std::to_string(callOut.combo) + " ";
         DisplayableText text = callOut.combo == 20
-                                   ? DisplayableText{count, LOC_COMBO, malay ? " SUNGGUH " : " ", callOut.praise, "!"}
-                                   : DisplayableText{count, LOC_COMBO, " ", callOut.praise};
-        _callOuts[i] = holderOf(TextDisplay::generateBitmapSequenceItem(text, TEXT.callOut, 0xFFFFFF, sf));
+                                   ? DisplayableText{count, TEXT.combo, malay ? " SUNGGUH " : " ", callOut.praise, "!"}
+                                   : DisplayableText{count, TEXT.combo, " ", callOut.praise};
+        _callOuts[i] = holderOf(TextDisplay::generateBitmapSequenceItem(text, TEXT_SIZE.callOut, 0xFFFFFF, sf));
     }
-    const DisplayableText counts[4] = {"3", "2", "1", LOC_ROCKON};
+    const DisplayableText counts[4] = {"3", "2", "1", TEXT.rockon};
     for (size_t i = 0; i < _countIns.size(); ++i)
-        _countIns[i] = holderOf(TextDisplay::generateBitmapSequenceItem(counts[i], TEXT.countIn, 0xFFFFFF, sf));
+        _countIns[i] = holderOf(TextDisplay::generateBitmapSequenceItem(counts[i], TEXT_SIZE.countIn, 0xFFFFFF, sf));
 }
 
 void GameScreen::buildBack() {
@@ -157,7 +168,7 @@ void GameScreen::buildGameLayer() {
     _game->y = g.fullScreenHeight;
     _main->addChild(_game);
 
-    auto lane = rt::ArtLibrary::load(ART_LANE);
+    auto lane = rt::ArtLibrary::load(ART.lane);
     // The lights are pictures of their own, not part of the lanes' picture.
     std::array<rt::DisplayObjectPtr, LANE_COUNT> lightArt;
     for (int k = 1; k <= LANE_COUNT; ++k) {
@@ -170,7 +181,7 @@ void GameScreen::buildGameLayer() {
         const std::string n = std::to_string(k);
         auto start = lane->childPlacement("start" + n);
         auto target = lane->childPlacement("target" + n);
-        if (!start || !target) throw rt::ArtError(std::string(ART_LANE) + " lacks the markers of lane " + n);
+        if (!start || !target) throw rt::ArtError(std::string(ART.lane) + " lacks the markers of lane " + n);
         ChannelReference::instance().addChannelData(
             static_cast<int>(start->x * sf), static_cast<int>(start->y * sf), static_cast<int>(target->x * sf),
             static_cast<int>(target->y * sf), k, start->scaleX);
@@ -190,20 +201,20 @@ void GameScreen::buildGameLayer() {
     _game->addChild(_noteLayer);
     _controller = std::make_unique<RhythmController>([this](int d, int x, int y) { scoreCallback(d, x, y); }, _noteLayer);
     _game->addChild(std::make_shared<PictureBitmap>(
-        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART_LANE_TOP), sf, sf)));
+        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART.laneTop), sf, sf)));
 
-    auto taps = rt::ArtLibrary::load(ART_TAP_GROUP);
+    auto taps = rt::ArtLibrary::load(ART.tapGroup);
     auto zones = std::make_shared<rt::Container>();
     for (int k = 1; k <= LANE_COUNT; ++k) {
-        auto place = taps->childPlacement(std::string(NAME_TAP) + std::to_string(k));
-        if (!place) throw rt::ArtError(std::string(ART_TAP_GROUP) + " lacks the zone of lane " + std::to_string(k));
+        auto place = taps->childPlacement(std::string(NAME.tap) + std::to_string(k));
+        if (!place) throw rt::ArtError(std::string(ART.tapGroup) + " lacks the zone of lane " + std::to_string(k));
         // An invisible area; its container is what the touches reach.
         auto area = std::make_shared<rt::Shape>();
         area->beginFill(0xFFFFFF, 0);
         area->drawRect(place->bounds.x * sf, place->bounds.y * sf, place->bounds.width * sf, place->bounds.height * sf);
         area->endFill();
         auto zone = std::make_shared<rt::Container>();
-        zone->name = std::string(NAME_TAP) + std::to_string(k);
+        zone->name = std::string(NAME.tap) + std::to_string(k);
         zone->addChild(area);
         zones->addChild(zone);
         _zones[static_cast<size_t>(k - 1)] = zone;
@@ -221,27 +232,27 @@ void GameScreen::buildInterface() {
     const GlobalUtil& g = GlobalUtil::instance();
     const double sf = g.scaleFactor;
     auto title = std::make_shared<PictureBitmap>(
-        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART_TITLE), g.bgScaleFactor, sf));
+        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART.title), g.bgScaleFactor, sf));
     title->x += g.fullScreenWidth / 2.0;
     _main->addChild(title);
 
-    _pauseButton = std::make_shared<PopUpButton>(PAUSE.art, LOC_PAUSE, sf, [this](Button&) { onMenu(); });
-    _pauseButton->name = NAME_PAUSE;
+    _pauseButton = std::make_shared<PopUpButton>(PAUSE.art, TEXT.pause, sf, [this](Button&) { onMenu(); });
+    _pauseButton->name = NAME.pause;
     const rt::Point pause = ScreenLayout::position(PAUSE);
     _pauseButton->x = pause.x;
     _pauseButton->y = pause.y;
     _main->addChild(_pauseButton);
 
     ScreenLayout::place(*_main, PANELS);
-    auto progress = std::static_pointer_cast<rt::Container>(_main->childByName(NAME_PROGRESS_PANEL));
-    auto score = std::static_pointer_cast<rt::Container>(_main->childByName(NAME_SCORE_PANEL));
+    auto progress = std::static_pointer_cast<rt::Container>(_main->childByName(NAME.progressPanel));
+    auto score = std::static_pointer_cast<rt::Container>(_main->childByName(NAME.scorePanel));
     auto label = [&](rt::Container& on, const char* id, double x, double y) {
-        auto text = std::make_shared<TextDisplay>(id, TEXT.label, 0xF7F3E9, sf, 0.7, false, 190);
+        auto text = std::make_shared<TextDisplay>(id, TEXT_SIZE.label, 0xF7F3E9, sf, 0.7, false, 190);
         text->x = x * sf;
         text->y = y * sf;
         on.addChild(text);
     };
-    label(*progress, LOC_PROGRESS, 112, 24);
+    label(*progress, TEXT.progress, 112, 24);
     _progress = std::make_shared<ProgressBar>();
     _progress->x = 112 * sf;
     _progress->y = 50 * sf;
@@ -250,11 +261,11 @@ void GameScreen::buildInterface() {
     score->childAt(0)->alpha = SCORE_PANEL_ALPHA;
     for (const ScoreRow& row : SCORE_ROWS) label(*score, row.label, 60, row.y);
     for (size_t i = 0; i < _numbers.size(); ++i) {
-        auto field = TextDisplay::getTLFTextField(TEXT.number * sf, 0xFFD93D, rt::AutoSize::Left);
+        auto field = TextDisplay::getTLFTextField(TEXT_SIZE.number * sf, 0xFFD93D, rt::AutoSize::Left);
         field->name = SCORE_ROWS[i].number;
         field->setText("0");
         field->x = 118 * sf;
-        field->y = (SCORE_ROWS[i].y - TEXT.number * 0.7) * sf;
+        field->y = (SCORE_ROWS[i].y - TEXT_SIZE.number * 0.7) * sf;
         score->addChild(field);
         _numbers[i] = field;
     }
@@ -331,13 +342,8 @@ void GameScreen::restart() {
 }
 
 void GameScreen::showCountIn(int index) {
-    const GlobalUtil& g = GlobalUtil::instance();
     auto& text = _countIns[static_cast<size_t>(index)];
-    text->x = g.fullScreenWidth / 2.0;
-    text->y = g.fullScreenHeight / 2.0;
-    text->scaleX = text->scaleY = 1;
-    text->alpha = 1;
-    _main->addChild(text);
+    putBigText(*_main, text, 0.5, 1);
     rt::Tween::to(text, 0.5, {{rt::Prop::ScaleX, 2}, {rt::Prop::ScaleY, 2}, {rt::Prop::Alpha, 0}},
                   {.ease = rt::Ease::CubicIn, .onComplete = [text] { text->removeFromParent(); }});
 }
@@ -466,14 +472,9 @@ void GameScreen::setNumbers() {
 }
 
 void GameScreen::showCallOut(int index) {
-    const GlobalUtil& g = GlobalUtil::instance();
     auto& text = _callOuts[static_cast<size_t>(index)];
     _lastCallOut = CALL_OUTS[static_cast<size_t>(index)].combo;
-    text->x = g.fullScreenWidth / 2.0;
-    text->y = g.fullScreenHeight / 4.0;
-    text->scaleX = text->scaleY = 0;
-    text->alpha = 0;
-    _main->addChild(text);
+    putBigText(*_main, text, 0.25, 0);
     rt::Tween::to(text, 0.5, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}, {rt::Prop::Alpha, 1}},
                   {.ease = rt::Ease::BackOut, .onComplete = [text] {
                        rt::Tween::to(text, 1, {{rt::Prop::ScaleX, 2}, {rt::Prop::ScaleY, 2}, {rt::Prop::Alpha, 0}},
@@ -535,14 +536,14 @@ void GameScreen::onMenuCallback(int tag) {
                 }
                 --items.retriesAvailable;
                 items.resetSaves();
-                Notification::addNotification(lprintf(LOC_RETRIES, {{"retries", items.retriesAvailable}}));
+                Notification::addNotification(lprintf(TEXT.retries, {{"retries", items.retriesAvailable}}));
             }
             restart();
             break;
         case GameMenuPopUp::EXIT:
             if (isGig())
                 PopUpHandler::instance().showConfirmation(
-                    *_parent, lprintf(LOC_FAMEDROP, {{"fame", BackgroundReference::getBaseFame()}}),
+                    *_parent, lprintf(TEXT.famedrop, {{"fame", BackgroundReference::getBaseFame()}}),
                     [this] { quitMidPerform(); }, [this] { notQuit(); });
             else
                 onExit();

@@ -39,34 +39,28 @@ class SongPlayer;
 // results panel of its mode at the song's end.
 class GameScreen : public IScreen {
 public:
-    static constexpr const char* LOC_COMBO = "vtStr097";
-    static constexpr const char* LOC_ROCKON = "vtStr420";
-    static constexpr const char* LOC_PAUSE = "vtStr355";
-    static constexpr const char* LOC_PROGRESS = "vtStr388";
-    static constexpr const char* LOC_RETRIES = "vtStr414";
-    static constexpr const char* LOC_FAMEDROP = "vtStr568";
+    static constexpr struct {
+        const char *combo, *rockon, *pause, *progress, *retries, *famedrop;
+    } TEXT{.combo = "vtStr097", .rockon = "vtStr420", .pause = "vtStr355", .progress = "vtStr388",
+           .retries = "vtStr414", .famedrop = "vtStr568"};
 
-    static constexpr const char* ART_LANE = "GameLane";
-    static constexpr const char* ART_LANE_TOP = "LaneTop";
-    static constexpr const char* ART_TAP_GROUP = "GameTapGroup";
-    static constexpr const char* ART_TITLE = "GameTitleOverlay";
-    static constexpr const char* ART_PAUSE = "GamePauseBack";
-    static constexpr const char* ART_PROGRESS = "GameProgressBack";
-    static constexpr const char* ART_SCORE = "GameScoreBack";
+    static constexpr struct {
+        const char *lane, *laneTop, *tapGroup, *title, *pause, *progress, *score;
+    } ART{.lane = "GameLane", .laneTop = "LaneTop", .tapGroup = "GameTapGroup", .title = "GameTitleOverlay",
+          .pause = "GamePauseBack", .progress = "GameProgressBack", .score = "GameScoreBack"};
     static constexpr const char* SOUND_WAKE = "SFXTambourine1";
 
     // Names of the pieces, for lookups and the tests; the lanes' zones are "tap1" to "tap4".
-    static constexpr const char* NAME_PAUSE = "pauseButton";
-    static constexpr const char* NAME_TAP = "tap";
-    static constexpr const char* NAME_PROGRESS_PANEL = "progressPanel";
-    static constexpr const char* NAME_SCORE_PANEL = "scorePanel";
+    static constexpr struct {
+        const char *pause, *tap, *progressPanel, *scorePanel;
+    } NAME{.pause = "pauseButton", .tap = "tap", .progressPanel = "progressPanel", .scorePanel = "scorePanel"};
 
     // The pause button at the top right, and the panels at the top left, back
     // to front; offsets in design units.
-    static constexpr LayoutPiece PAUSE = {NAME_PAUSE, ART_PAUSE, Anchor::TopRight, -82, 36};
+    static constexpr LayoutPiece PAUSE = {NAME.pause, ART.pause, Anchor::TopRight, -82, 36};
     static constexpr LayoutPiece PANELS[] = {
-        {NAME_PROGRESS_PANEL, ART_PROGRESS, Anchor::TopLeft, 10, 8},  // the label above the bar
-        {NAME_SCORE_PANEL, ART_SCORE, Anchor::TopLeft, 10, 86},       // under the progress panel
+        {NAME.progressPanel, ART.progress, Anchor::TopLeft, 10, 8},  // the label above the bar
+        {NAME.scorePanel, ART.score, Anchor::TopLeft, 10, 86},       // under the progress panel
     };
     // The score panel's rows, the combo's and the score's: label, the number's
     // name and the row's height (design units); labels at x 60, numbers at 118.
@@ -76,7 +70,7 @@ public:
         double y;
     };
     enum ScoreRowIndex { COMBO_ROW, SCORE_ROW };
-    static constexpr ScoreRow SCORE_ROWS[] = {{LOC_COMBO, "comboNumber", 30}, {"vtStr445", "scoreNumber", 84}};
+    static constexpr ScoreRow SCORE_ROWS[] = {{TEXT.combo, "comboNumber", 30}, {"vtStr445", "scoreNumber", 84}};
 
     static constexpr int LANE_COUNT = 4;
     static constexpr int FEED_LEAD_MS = 1200;

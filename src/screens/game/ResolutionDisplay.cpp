@@ -50,7 +50,7 @@ constexpr uint32_t ROW_COLOURS[6] = {0xFFD93D, 0x6BCB77, 0x4D96FF, 0xFF9F5A, 0xF
 }  // namespace
 
 const char* ResolutionDisplay::rowLabel(int row) {
-    return row < ScoreReference::GRADE_COUNT ? ScoreReference::getWord(row) : LOC_MAXCOMBO;
+    return row < ScoreReference::GRADE_COUNT ? ScoreReference::getWord(row) : TEXT.maxcombo;
 }
 
 int ResolutionDisplay::rankOf(int percentage) {
@@ -128,7 +128,7 @@ void ResolutionDisplay::build() {
         _countFields[static_cast<size_t>(i)] = field;
         _main->addChild(field);
     }
-    auto total = std::make_shared<TextDisplay>(LOC_TOTALSCORE, 30, 0xF7F3E9, sf, 0.7, false, TEXTS.totalLabelMaxWidth);
+    auto total = std::make_shared<TextDisplay>(TEXT.totalscore, 30, 0xF7F3E9, sf, 0.7, false, TEXTS.totalLabelMaxWidth);
     _payCentreX = -150 * sf;
     total->x = _payCentreX;
     total->y = TEXTS.totalLabelY * sf;
@@ -232,7 +232,7 @@ void ResolutionDisplay::show(rt::Container& parent, const ScoreTracker& tracker)
         payAndFame(tracker, finalScore);
     } else {
         _lastPay = 0;
-        _payLine->setText(Localization::getTranslation(LOC_PRMODE));
+        _payLine->setText(Localization::getTranslation(TEXT.prmode));
         placePayLine();
     }
     _payLine->alpha = 0;
@@ -252,7 +252,7 @@ void ResolutionDisplay::payAndFame(const ScoreTracker& tracker, int64_t finalSco
                           tracker.getScoreCount(ScoreReference::GREAT) + tracker.getScoreCount(ScoreReference::GOOD);
     _lastPay = pay(BackgroundReference::getCost(), percentage, goodNotes, finalScore);
     profile.setCash(profile.cash() + _lastPay);
-    _payLine->setText(lprintf(LOC_YOUEARNED, {{"earning", _lastPay}}));
+    _payLine->setText(lprintf(TEXT.youearned, {{"earning", _lastPay}}));
     placePayLine();
 
     const double before = profile.fame();

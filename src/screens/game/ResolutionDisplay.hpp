@@ -29,12 +29,11 @@ class TextDisplay;
 class ResolutionDisplay : public ResultPanel {
 public:
     // The count rows' labels are the grades' own words, then this.
-    static constexpr const char* LOC_MAXCOMBO = "vtStr306";
+    static constexpr struct {
+        const char *maxcombo, *totalscore, *youearned, *prmode;
+    } TEXT{.maxcombo = "vtStr306", .totalscore = "vtStr517", .youearned = "vtStr557", .prmode = "vtStr379"};
     // The label of a count row: the five grades' words, then the longest combo.
     static const char* rowLabel(int row);
-    static constexpr const char* LOC_TOTALSCORE = "vtStr517";
-    static constexpr const char* LOC_YOUEARNED = "vtStr557";
-    static constexpr const char* LOC_PRMODE = "vtStr379";
     // The rank's remark, the best rank's first.
     static constexpr const char* REMARKS[] = {"vtStr338", "vtStr179", "vtStr502", "vtStr252", "vtStr564"};
 

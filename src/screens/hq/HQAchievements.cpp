@@ -16,18 +16,18 @@ namespace zandrel {
 
 HQAchievements::HQAchievements(CloseCallback onClose) : _onClose(std::move(onClose)) {
     const double sf = GlobalUtil::instance().scaleFactor;
-    CentredPanel panel = ScreenLayout::centredPanel(NAME_PANEL, ART_BACK);
+    CentredPanel panel = ScreenLayout::centredPanel(NAME.panel, ART.back);
     _panel = panel.main;
-    _exit = std::make_shared<ClickableObject>(StorePictures::drawing(ART_EXIT, sf), [this](ClickableObject&) { onHide(); });
-    _exit->name = NAME_EXIT;
+    _exit = std::make_shared<ClickableObject>(StorePictures::drawing(ART.exit, sf), [this](ClickableObject&) { onHide(); });
+    _exit->name = NAME.exit;
     const double exitWidth = _exit->width(), exitHeight = _exit->height();
     _exit->x = panel.width / 2 - exitWidth / 2;
     _exit->y = -panel.height / 2 + exitHeight / 2;
     _panel->addChild(_exit);
 
-    _locked = StorePictures::drawing(ART_LOCKED, sf);
-    _trophies = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_TROPHIES), sf, sf);
-    _menu = std::make_shared<AchievementMenu>(ART_CARD, ART_CARD_CLOSE);
+    _locked = StorePictures::drawing(ART.locked, sf);
+    _trophies = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART.trophies), sf, sf);
+    _menu = std::make_shared<AchievementMenu>(ART.card, ART.cardClose);
 
     const PlayerData& profile = PlayerData::instance();
     const auto& achievements = AchievementReference::instance().achievementList();

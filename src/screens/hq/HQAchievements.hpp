@@ -19,14 +19,13 @@ class HQAchievements {
 public:
     using CloseCallback = std::function<void()>;
 
-    static constexpr const char* ART_BACK = "AchievementsBack";
-    static constexpr const char* ART_EXIT = "CandyStoreSelectionExit";
-    static constexpr const char* ART_LOCKED = "TrophyLocked";
-    static constexpr const char* ART_TROPHIES = "Trophies";
-    static constexpr const char* ART_CARD = "AchieveItemBack";
-    static constexpr const char* ART_CARD_CLOSE = "AchieveItemExitBack";
-    static constexpr const char* NAME_PANEL = "hqAchievements";
-    static constexpr const char* NAME_EXIT = "hqAchievementsExit";
+    static constexpr struct {
+        const char *back, *exit, *locked, *trophies, *card, *cardClose;
+    } ART{.back = "AchievementsBack", .exit = "CandyStoreSelectionExit", .locked = "TrophyLocked",
+          .trophies = "Trophies", .card = "AchieveItemBack", .cardClose = "AchieveItemExitBack"};
+    static constexpr struct {
+        const char *panel, *exit;
+    } NAME{.panel = "hqAchievements", .exit = "hqAchievementsExit"};
     static constexpr int COLUMNS = 5;
     // The first tile's place and the pitch of the grid, design units from the centre.
     static constexpr double LEFT = -300;

@@ -1,6 +1,8 @@
 #include "screens/hq/HQScreen.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "instruments/InstrumentReference.hpp"
@@ -12,6 +14,7 @@
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "runtime/app/Analytics.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/hq/HQAchievements.hpp"
@@ -55,11 +58,8 @@ void HQScreen::init(std::function<void()> ready, const ScreenData&) {
     });
     _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) { openTutorial(); });
 
-    _trunk = std::make_shared<StoreWindow>("MusicStoreSelectionBack", "MusicStoreSelectionScroll",
-                                           StorePictures::ART_TILE, "MusicStoreSelectionNameHolder",
-                                           "MusicStoreSelectionExit", [this](int id) { onInstrumentSelection(id); });
-    _trunkMenu = std::make_shared<ItemMenu>("MusicStoreItemBack", "MusicStoreItemButton", "MusicStoreItemExitBack",
-                                            [this](int id, int option) { onInstrumentMenu(id, option); });
+    _trunk = StoreRoom::window(StoreRoom::MUSIC_SHOP, [this](int id) { onInstrumentSelection(id); });
+    _trunkMenu = StoreRoom::menu(StoreRoom::MUSIC_SHOP, [this](int id, int option) { onInstrumentMenu(id, option); });
     const InstrumentReference& instruments = InstrumentReference::instance();
     for (int id : profile.obtainedInstruments()) {
         const InstrumentData* model = instruments.getInstrumentDataByID(id);
@@ -67,11 +67,8 @@ void HQScreen::init(std::function<void()> ready, const ScreenData&) {
     }
     repopulateInstWindow();
 
-    _fridge = std::make_shared<StoreWindow>("CandyStoreSelectionBack", "CandyStoreSelectionScroll",
-                                            StorePictures::ART_TILE, "CandyStoreSelectionNameHolder",
-                                            "CandyStoreSelectionExit", [this](int id) { onItemSelection(id); });
-    _fridgeMenu = std::make_shared<ItemMenu>("CandyStoreItemBack", "MusicStoreItemButton", "CandyStoreItemExitBack",
-                                             [this](int id, int option) { onItemMenu(id, option); });
+    _fridge = StoreRoom::window(StoreRoom::SWEET_SHOP, [this](int id) { onItemSelection(id); });
+    _fridgeMenu = StoreRoom::menu(StoreRoom::SWEET_SHOP, [this](int id, int option) { onItemMenu(id, option); });
     const ItemReference& items = ItemReference::instance();
     for (const ItemStack& stack : profile.obtainedItems()) {
         const ItemData* item = items.getItemDataByID(stack.id);
@@ -82,44 +79,66 @@ void HQScreen::init(std::function<void()> ready, const ScreenData&) {
     _picker = std::make_shared<ItemCountPopUp>();
     _status = std::make_shared<HQStatus>([this] { enableAll(); });
     _achievements = std::make_shared<HQAchievements>([this] { enableAll(); });
-    _goToStore = std::make_shared<ClickableObject>(StorePictures::drawing(ART_GO_TO_STORE, GlobalUtil::instance().scaleFactor),
+    _goToStore = std::make_shared<ClickableObject>(StorePictures::drawing(GO_TO_STORE.art, GlobalUtil::instance().scaleFactor),
                                                    [this](ClickableObject&) { onMusicStoreClick(); });
-    _goToStore->name = NAME_GO_TO_STORE;
+    _goToStore->name = GO_TO_STORE.name;
     ready();
 }
 
-void HQScreen::repopulateInstWindow() {
-    _trunkMenu->clearItems();
-    _trunk->clearWindow();
-    const PlayerData& profile = PlayerData::instance();
-    const auto& owned = profile.obtainedInstruments();
-    for (size_t i = 0; i < owned.size(); ++i) {
-        const InstrumentData* model = InstrumentReference::instance().getInstrumentDataByID(owned[i]);
-        if (!model) continue;
-        const BitmapSequenceItemPtr picture = i < _instBitSeq.size() ? _instBitSeq[i] : nullptr;
-        const bool equipped = profile.getEquippedInstrument(model->instrumentID) == model->id;
-        _trunkMenu->addItem(picture, model->name, model->description, model->cost, model->id,
-                            equipped ? std::vector<int>{} : std::vector<int>{ItemMenu::SELL, ItemMenu::EQUIP}, 1);
-        _trunk->addItem(picture, equipped ? LOC_EQUIPPED : model->name, true, model->id);
+namespace {
+
+// What a tile and its card show of one owned entry.
+struct OwnedCard {
+    const std::string* name;
+    const std::string* description;
+    int cost;
+    int id;
+    bool equipped;
+    std::vector<int> options;
+    int count;
+};
+
+// Fills a window and its carousel anew, entry for entry with the owned list
+// and its pictures; an entry the catalogue does not know is passed over.
+void refill(StoreWindow& window, ItemMenu& menu, const std::vector<BitmapSequenceItemPtr>& pictures, size_t owned,
+            const std::function<std::optional<OwnedCard>(size_t)>& cardOf) {
+    menu.clearItems();
+    window.clearWindow();
+    for (size_t i = 0; i < owned; ++i) {
+        const std::optional<OwnedCard> card = cardOf(i);
+        if (!card) continue;
+        const BitmapSequenceItemPtr picture = i < pictures.size() ? pictures[i] : nullptr;
+        menu.addItem(picture, *card->name, *card->description, card->cost, card->id, card->options, card->count);
+        window.addItem(picture, card->equipped ? HQScreen::TEXT.equipped : *card->name, true, card->id);
     }
 }
 
+}  // namespace
+
+void HQScreen::repopulateInstWindow() {
+    const PlayerData& profile = PlayerData::instance();
+    const auto& owned = profile.obtainedInstruments();
+    refill(*_trunk, *_trunkMenu, _instBitSeq, owned.size(), [&](size_t i) -> std::optional<OwnedCard> {
+        const InstrumentData* model = InstrumentReference::instance().getInstrumentDataByID(owned[i]);
+        if (!model) return std::nullopt;
+        const bool equipped = profile.getEquippedInstrument(model->instrumentID) == model->id;
+        return OwnedCard{&model->name, &model->description, model->cost, model->id, equipped,
+                         equipped ? std::vector<int>{} : std::vector<int>{ItemMenu::SELL, ItemMenu::EQUIP}, 1};
+    });
+}
+
 void HQScreen::repopulateItemWindow() {
-    _fridgeMenu->clearItems();
-    _fridge->clearWindow();
     const PlayerData& profile = PlayerData::instance();
     const auto& owned = profile.obtainedItems();
-    for (size_t i = 0; i < owned.size(); ++i) {
+    refill(*_fridge, *_fridgeMenu, _itemBitSeq, owned.size(), [&](size_t i) -> std::optional<OwnedCard> {
         const ItemData* item = ItemReference::instance().getItemDataByID(owned[i].id);
-        if (!item) continue;
-        const BitmapSequenceItemPtr picture = i < _itemBitSeq.size() ? _itemBitSeq[i] : nullptr;
+        if (!item) return std::nullopt;
         const bool equipped = profile.getEquippedItem(item->category) == item->id;
-        _fridgeMenu->addItem(picture, item->name, item->description, item->cost, item->id,
-                             equipped ? std::vector<int>{ItemMenu::REMOVE}
-                                      : std::vector<int>{ItemMenu::SELL, ItemMenu::EQUIP},
-                             owned[i].n);
-        _fridge->addItem(picture, equipped ? LOC_EQUIPPED : item->name, true, item->id);
-    }
+        return OwnedCard{&item->name, &item->description, item->cost, item->id, equipped,
+                         equipped ? std::vector<int>{ItemMenu::REMOVE}
+                                  : std::vector<int>{ItemMenu::SELL, ItemMenu::EQUIP},
+                         owned[i].n};
+    });
 }
 
 void HQScreen::show(rt::Container& parent) {
@@ -163,7 +182,7 @@ void HQScreen::onFurniture(ClickableObject& piece) {
         case FRIDGE:
             rt::Analytics::event(USAGE_EVENT, "openFridge");
             if (PlayerData::instance().obtainedItems().empty())
-                PopUpHandler::instance().showNotification(*_room, LOC_FRIDGE, [this] { enableAll(); });
+                PopUpHandler::instance().showNotification(*_room, TEXT.fridge, [this] { enableAll(); });
             else
                 _fridge->show(*_room, [this] { enableAll(); });
             return;
@@ -216,7 +235,7 @@ void HQScreen::onInstrumentMenu(int id, int option) {
     if (option != ItemMenu::SELL) return;
     _trunkMenu->disableAll();
     const std::string question =
-        lprintf(LOC_SURESELL, {{"item", "\n" + translated(model->name) + "\n"},
+        lprintf(TEXT.sureSell, {{"item", "\n" + translated(model->name) + "\n"},
                                {"price", "$" + Localization::numberFormat(static_cast<double>(resaleValue(model->cost)))}});
     PopUpHandler::instance().showConfirmation(*_room, question, [this, id] { sellInstrument(id); },
                                               [this] { _trunkMenu->enableAll(); });
@@ -234,7 +253,7 @@ void HQScreen::sellInstrument(int id) {
     eraseAt(_instBitSeq, index);
     refreshTrunk();
     _trunk->disableAll();
-    PopUpHandler::instance().showNotification(*_room, lprintf(LOC_HAVESOLD, {{"item", "\n" + translated(model->name)}}),
+    PopUpHandler::instance().showNotification(*_room, lprintf(TEXT.haveSold, {{"item", "\n" + translated(model->name)}}),
                                               [this] { _trunk->enableAll(); });
 }
 
@@ -275,52 +294,23 @@ void HQScreen::sellItem(int id, int count) {
     if (Localization::LANGUAGE() != Localization::EN) return;
     // The sale text names what was sold through its placeholder: here the count and the item.
     PopUpHandler::instance().showNotification(
-        *_room, lprintf(LOC_HAVESOLD, {{"item", std::to_string(count) + " " + translated(item->name)}}),
+        *_room, lprintf(TEXT.haveSold, {{"item", std::to_string(count) + " " + translated(item->name)}}),
         [this] { _fridge->enableAll(); });
 }
 
 void HQScreen::onMusicStoreClick() {
     _goToStore->deactivate();
     PopUpHandler::instance().showConfirmation(
-        *_room, LOC_MUSICSTORE,
+        *_room, TEXT.musicStore,
         [] { TransitionScreen::instance().loadNextScreen(std::make_shared<MusicStoreScreen>()); },
         [this] { _goToStore->activate(); });
 }
 
-void HQScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void HQScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void HQScreen::remove() {
-    for (const auto& piece : _furniture) piece->remove();
-    _furniture.clear();
-    if (_exit) _exit->remove();
-    if (_tutorial) _tutorial->remove();
-    if (_trunk) _trunk->remove();
-    if (_fridge) _fridge->remove();
-    if (_trunkMenu) _trunkMenu->remove();
-    if (_fridgeMenu) _fridgeMenu->remove();
-    if (_picker) _picker->remove();
-    if (_status) _status->remove();
-    if (_achievements) _achievements->remove();
-    if (_goToStore) _goToStore->remove();
+    ScreenLayout::release(_furniture, _exit, _tutorial, _trunk, _fridge, _trunkMenu, _fridgeMenu, _picker, _status,
+                          _achievements, _goToStore);
     if (_room) rt::Tween::teardown(*_room);
-    _instBitSeq.clear();
-    _itemBitSeq.clear();
-    _exit.reset();
-    _tutorial.reset();
-    _trunk.reset();
-    _fridge.reset();
-    _trunkMenu.reset();
-    _fridgeMenu.reset();
-    _picker.reset();
-    _status.reset();
-    _achievements.reset();
-    _goToStore.reset();
-    _room.reset();
+    ScreenLayout::release(_instBitSeq, _itemBitSeq, _room);
 }
 
 }  // namespace zandrel

@@ -6,7 +6,7 @@
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
-#include "screens/IScreen.hpp"
+#include "screens/HubScreen.hpp"
 #include "screens/TutorialPages.hpp"
 #include "screens/misc/Button.hpp"
 #include "screens/misc/ClickableObject.hpp"
@@ -25,20 +25,22 @@ class Tutorial;
 // cabinet, whose desk opens the status board, and whose fridge and trunk open
 // the owned consumables and instruments, to equip, remove or sell back at
 // half price. While the trunk is open a button leads to the music store.
-class HQScreen : public IScreen {
+class HQScreen : public HubScreen {
 public:
-    static constexpr const char* LOC_EQUIPPED = "vtStr173";
-    static constexpr const char* LOC_FRIDGE = "vtStr569";
-    static constexpr const char* LOC_HAVESOLD = "vtStr561";
-    static constexpr const char* LOC_SURESELL = "vtStr035";
-    static constexpr const char* LOC_MUSICSTORE = "vtStr136";
-    static constexpr const char* BGM_HUB = "BGMHub";
+    // The texts it shows, by their localisation ids: a tile's caption, the
+    // empty fridge, a sale asked and done, the way to the music store.
+    static constexpr struct {
+        const char *equipped, *fridge, *sureSell, *haveSold, *musicStore;
+    } TEXT{.equipped = "vtStr173", .fridge = "vtStr569",
+           .sureSell = "vtStr035", .haveSold = "vtStr561", .musicStore = "vtStr136"};
     static constexpr const char* USAGE_EVENT = "hqScreen";
     static constexpr TutorialPages TUTORIAL{"TutorialScreenHQ", "hq"};
     static constexpr const char* ART_BACKGROUND = "HQBack";
-    static constexpr const char* ART_GO_TO_STORE = "GoToStore";
     static constexpr const char* NAME_EXIT = "hqExit";
-    static constexpr const char* NAME_GO_TO_STORE = "goToStore";
+    // The way to the music store while the trunk is open: its art and name.
+    static constexpr struct {
+        const char *art, *name;
+    } GO_TO_STORE{"GoToStore", "goToStore"};
     static constexpr double STORE_MARGIN = 10;
 
     enum Tag { DECORATION, TROPHY_RACK, DESK, FRIDGE, TRUNK };
@@ -58,8 +60,6 @@ public:
 
     void init(std::function<void()> ready, const ScreenData& data) override;
     void show(rt::Container& parent) override;
-    void pause() override;
-    void resume() override;
     void remove() override;
 
     // For inspection; null before init and after remove.

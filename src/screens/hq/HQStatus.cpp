@@ -59,17 +59,17 @@ std::vector<HQStatus::Row> HQStatus::rows() {
     const bool guest = profile.isGuest() || user == PlayerData::GUEST;
     const auto info = guest ? std::nullopt : UserRecords::getUserInfo(user);
     std::vector<Row> rows = {
-        {"fullName", info ? DisplayableText{LOC_FULL, " ", info->firstname, " ", info->lastname}
-                          : DisplayableText{LOC_FULL, " ", LOC_PLAYGUEST},
+        {"fullName", info ? DisplayableText{TEXT.full, " ", info->firstname, " ", info->lastname}
+                          : DisplayableText{TEXT.full, " ", TEXT.playguest},
          32, X0, -560},
-        {"band", DisplayableText{LOC_BAND, " ", guest ? std::string(LOC_PLAYGUEST) : user}, 30, X0, -520},
-        {"day", lprintf(LOC_DAY, {{"day", profile.currentDay()}}), 25, -X0, -560, true},
-        {NAME_CASH_LABEL, DisplayableText{LOC_MONEY, " $ "}, 30, X0, -460},
+        {"band", DisplayableText{TEXT.band, " ", guest ? std::string(TEXT.playguest) : user}, 30, X0, -520},
+        {"day", lprintf(TEXT.day, {{"day", profile.currentDay()}}), 25, -X0, -560, true},
+        {NAME_CASH_LABEL, DisplayableText{TEXT.money, " $ "}, 30, X0, -460},
         {"savings",
-         DisplayableText{LOC_BANKMONEY, " $", Localization::numberFormat(static_cast<double>(profile.deposit()))}, 30,
+         DisplayableText{TEXT.bankmoney, " $", Localization::numberFormat(static_cast<double>(profile.deposit()))}, 30,
          X0, -420},
-        {NAME_FAME, DisplayableText{LOC_FAME, " ", fameFigure(profile.fame())}, 30, X0, -380},
-        {"levels", DisplayableText{LOC_INSTLVL, " "}, 30, X0, -330},
+        {NAME_FAME, DisplayableText{TEXT.fame, " ", fameFigure(profile.fame())}, 30, X0, -380},
+        {"levels", DisplayableText{TEXT.instlvl, " "}, 30, X0, -330},
     };
     for (size_t type = 0; type < MEMBERS.size(); ++type) {
         const double y = BOARD.memberTop + BOARD.memberPitch * static_cast<double>(type);
@@ -85,14 +85,14 @@ HQStatus::HQStatus(CloseCallback closeCallback) : _onClose(std::move(closeCallba
     const GlobalUtil& g = GlobalUtil::instance();
     const double sf = g.scaleFactor;
     _panel = std::make_shared<rt::Container>();
-    _panel->name = NAME_PANEL;
+    _panel->name = NAME.panel;
     _panel->x = g.fullScreenWidth / 2.0;
     _panel->y = g.fullScreenHeight;
-    auto monitor = StorePictures::drawing(ART_MONITOR, sf);
+    auto monitor = StorePictures::drawing(ART.monitor, sf);
     _height = monitor->bitmapData->height();
     _panel->addChild(std::make_shared<PictureBitmap>(monitor));
-    _close = std::make_shared<ClickableObject>(StorePictures::drawing(ART_CLOSE, sf), [this](ClickableObject&) { onClose(); });
-    _close->name = NAME_CLOSE;
+    _close = std::make_shared<ClickableObject>(StorePictures::drawing(ART.close, sf), [this](ClickableObject&) { onClose(); });
+    _close->name = NAME.close;
     _close->x = BOARD.closeX * sf;
     _close->y = BOARD.closeY * sf;
     _close->activate();
@@ -109,18 +109,18 @@ HQStatus::HQStatus(CloseCallback closeCallback) : _onClose(std::move(closeCallba
     }
     const auto& cashLabel = *_panel->childByName(NAME_CASH_LABEL);
     _moneyDisplay = TextDisplay::getTLFTextField(30 * sf, 0x000000, rt::AutoSize::Left, false, 0, 0, rt::TextAlign::Left);
-    _moneyDisplay->name = NAME_CASH;
+    _moneyDisplay->name = NAME.cash;
     _moneyDisplay->pointerEnabled = false;
     _moneyDisplay->setText("0");
     _moneyDisplay->x = rightOf(cashLabel) + BOARD.cashGap * sf;
     _moneyDisplay->y = cashLabel.y - _moneyDisplay->height() / 2;
     _panel->addChild(_moneyDisplay);
 
-    auto stars = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_STAR),
+    auto stars = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART.star),
                                                                            BOARD.starScale * sf, BOARD.starScale * sf);
     _rankingDisplay = std::make_shared<RankingDisplay>(stars.at(0), stars.size() > 1 ? stars[1] : stars[0],
                                                        BOARD.starSpacing, sf, 5, 0);
-    _rankingDisplay->name = NAME_STARS;
+    _rankingDisplay->name = NAME.stars;
     const auto& fame = *_panel->childByName(NAME_FAME);
     _rankingDisplay->x = rightOf(fame) + BOARD.starGap * sf + _rankingDisplay->width() / 2;
     _rankingDisplay->y = fame.y;

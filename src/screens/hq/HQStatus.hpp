@@ -26,27 +26,22 @@ class HQStatus {
 public:
     using CloseCallback = std::function<void()>;
 
-    static constexpr const char* LOC_FULL = "vtStr201";
-    static constexpr const char* LOC_BAND = "vtStr047";
-    static constexpr const char* LOC_PLAYGUEST = "vtStr374";
-    static constexpr const char* LOC_DAY = "vtStr123";
-    static constexpr const char* LOC_MONEY = "vtStr318";
-    static constexpr const char* LOC_BANKMONEY = "vtStr316";
-    static constexpr const char* LOC_FAME = "vtStr184";
-    static constexpr const char* LOC_INSTLVL = "vtStr309";
+    static constexpr struct {
+        const char *full, *band, *playguest, *day, *money, *bankmoney, *fame, *instlvl;
+    } TEXT{.full = "vtStr201", .band = "vtStr047", .playguest = "vtStr374", .day = "vtStr123", .money = "vtStr318",
+           .bankmoney = "vtStr316", .fame = "vtStr184", .instlvl = "vtStr309"};
     // The members in instrument-type order: Tev, Orrik, Yenna, Ildra, Kesh, Quessa.
     static constexpr std::array<const char*, 6> MEMBERS = {"vtStr576", "vtStr267", "vtStr587",
                                                            "vtStr389", "vtStr060", "vtStr357"};
-    static constexpr const char* ART_MONITOR = "HQMonitor";
-    static constexpr const char* ART_CLOSE = "HQMonitorExit";
-    static constexpr const char* ART_STAR = "NetworkStar";
+    static constexpr struct {
+        const char *monitor, *close, *star;
+    } ART{.monitor = "HQMonitor", .close = "HQMonitorExit", .star = "NetworkStar"};
     static constexpr double SLIDE_SECONDS = 0.5;
     static constexpr double STAR_SECONDS = 2;
 
-    static constexpr const char* NAME_PANEL = "hqStatus";
-    static constexpr const char* NAME_CLOSE = "hqStatusClose";
-    static constexpr const char* NAME_CASH = "hqStatusCash";
-    static constexpr const char* NAME_STARS = "hqStatusStars";
+    static constexpr struct {
+        const char *panel, *close, *cash, *stars;
+    } NAME{.panel = "hqStatus", .close = "hqStatusClose", .cash = "hqStatusCash", .stars = "hqStatusStars"};
 
     explicit HQStatus(CloseCallback onClose);
     ~HQStatus();

@@ -51,9 +51,9 @@ std::optional<std::string> MapMenuPopUp::convertDate(const std::string& text, co
 
 const char* MapMenuPopUp::uploadMessage(unsigned status, const std::optional<std::string>& text) {
     switch (ServerReply::outcome(status, text)) {
-        case ReplyOutcome::ACCEPTED: return LOC_UPSUCCESS;
+        case ReplyOutcome::ACCEPTED: return TEXT.upsuccess;
         case ReplyOutcome::REFUSED:
-        case ReplyOutcome::OTHER: return LOC_UPFAILED;
+        case ReplyOutcome::OTHER: return TEXT.upfailed;
         case ReplyOutcome::UNREADABLE: return SharedText::ERROR_OCCURRED;
         case ReplyOutcome::NO_ANSWER: break;
     }
@@ -67,7 +67,7 @@ MapMenuPopUp::DownloadResult MapMenuPopUp::readDownload(unsigned status, const s
     switch (reply.outcome) {
         case ReplyOutcome::ACCEPTED: break;
         case ReplyOutcome::REFUSED:
-        case ReplyOutcome::OTHER: result.message = LOC_NOTRET; return result;
+        case ReplyOutcome::OTHER: result.message = TEXT.notret; return result;
         case ReplyOutcome::UNREADABLE: result.message = SharedText::ERROR_OCCURRED; return result;
         case ReplyOutcome::NO_ANSWER: result.message = SharedText::NOT_CONNECTED; return result;
     }
@@ -86,8 +86,8 @@ MapMenuPopUp::DownloadResult MapMenuPopUp::readDownload(unsigned status, const s
         }
     }
     // Joined here, so that the user name from the server is never taken for a text id.
-    result.question = Localization::getTranslation(LOC_RETSUCCESS) + " " + reply.username + " (" + *date + "). " +
-                      Localization::getTranslation(LOC_OVERWRITE);
+    result.question = Localization::getTranslation(TEXT.retsuccess) + " " + reply.username + " (" + *date + "). " +
+                      Localization::getTranslation(TEXT.overwrite);
     return result;
 }
 
@@ -96,11 +96,11 @@ MapMenuPopUp::MapMenuPopUp() {
     auto render = [sf](const char* art) {
         return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), sf, sf);
     };
-    _panel = ScreenLayout::centredPanel("mapMenu", ART_BACK).main;
+    _panel = ScreenLayout::centredPanel("mapMenu", ART.back).main;
     const rt::Rect b = _panel->children().front()->getBounds(_panel.get());
 
     const auto frames =
-        BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_BUTTON), sf, sf);
+        BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART.button), sf, sf);
     const auto up = frames.at(0), down = frames.size() > 1 ? frames[1] : frames[0];
     auto handler = [this](Button& button) { onButton(button.tag); };
     const double middle = b.y + b.height / 2;
@@ -117,7 +117,7 @@ MapMenuPopUp::MapMenuPopUp() {
     _upload = button(UPLOAD);
     _download = button(DOWNLOAD);
     _switch = button(SWITCH_USER);
-    _close = std::make_shared<ClickableObject>(render(ART_CLOSE), [this](ClickableObject& o) { onButton(o.tag); },
+    _close = std::make_shared<ClickableObject>(render(ART.close), [this](ClickableObject& o) { onButton(o.tag); },
                                                CLOSE);
     _close->name = "close";
     _close->x = b.x + b.width;
@@ -174,12 +174,12 @@ void MapMenuPopUp::onButton(int tag) {
 }
 
 void MapMenuPopUp::upload() {
-    transfer(LOC_UPLOADONLINE, "uploadData", LOC_UPPROGRESS,
+    transfer(TEXT.uploadonline, "uploadData", TEXT.upprogress,
              [](Reply done) { ServerInterface::instance().uploadData(std::move(done)); }, &MapMenuPopUp::onUploaded);
 }
 
 void MapMenuPopUp::download() {
-    transfer(LOC_DOWNLOADLAST, "downloadData", LOC_DOWNPROGRESS,
+    transfer(TEXT.downloadlast, "downloadData", TEXT.downprogress,
              [](Reply done) { ServerInterface::instance().downloadData(std::move(done)); }, &MapMenuPopUp::onDownloaded);
 }
 

@@ -27,19 +27,17 @@ public:
     static constexpr LabelledButton BUTTONS[] = {
         {"upload", "vtStr528"}, {"download", "vtStr138"}, {"switchUser", "vtStr493"}};
 
-    static constexpr const char* LOC_UPLOADONLINE = "vtStr530";
-    static constexpr const char* LOC_UPPROGRESS = "vtStr532";
-    static constexpr const char* LOC_UPSUCCESS = "vtStr570";
-    static constexpr const char* LOC_UPFAILED = "vtStr183";
-    static constexpr const char* LOC_DOWNLOADLAST = "vtStr139";
-    static constexpr const char* LOC_DOWNPROGRESS = "vtStr141";
-    static constexpr const char* LOC_RETSUCCESS = "vtStr486";
-    static constexpr const char* LOC_OVERWRITE = "vtStr382";
-    static constexpr const char* LOC_NOTRET = "vtStr104";
+    static constexpr struct {
+        const char *uploadonline, *upprogress, *upsuccess, *upfailed, *downloadlast, *downprogress, *retsuccess;
+        const char *overwrite, *notret;
+    } TEXT{.uploadonline = "vtStr530", .upprogress = "vtStr532", .upsuccess = "vtStr570", .upfailed = "vtStr183",
+           .downloadlast = "vtStr139", .downprogress = "vtStr141", .retsuccess = "vtStr486",
+           .overwrite = "vtStr382", .notret = "vtStr104"};
 
-    static constexpr const char* ART_BACK = "MapMenuBack";
-    static constexpr const char* ART_BUTTON = "MapMenuButtonBack";  // frame 1 at rest, frame 2 pressed
-    static constexpr const char* ART_CLOSE = "CandyStoreSelectionExit";
+    static constexpr struct {
+        const char *back, *button, *close;
+    } ART{.back = "MapMenuBack", .button = "MapMenuButtonBack",  // frame 1 at rest, frame 2 pressed
+          .close = "CandyStoreSelectionExit"};
     static constexpr double OPEN_SECONDS = 0.5;
     static constexpr const char* USAGE_CATEGORY = "mapScreen";
 

@@ -131,8 +131,8 @@ void MapScreen::init(std::function<void()> ready, const ScreenData& data) {
     _root->addChild(_map);
 
     const double sf = g.scaleFactor;
-    _padlockPicture = render(ART_PADLOCK, LOCK.padlockScale * sf);
-    _lockStarPicture = render(ART_STAR, LOCK.starScale * sf);  // a new clip shows frame 1
+    _padlockPicture = render(ART.padlock, LOCK.padlockScale * sf);
+    _lockStarPicture = render(ART.star, LOCK.starScale * sf);  // a new clip shows frame 1
     _fame = PlayerData::instance().fame();
 
     Scheduler& scheduler = Scheduler::instance();
@@ -147,8 +147,8 @@ void MapScreen::init(std::function<void()> ready, const ScreenData& data) {
 
 void MapScreen::addMapArt() {
     if (!_map) return;
-    auto art = std::make_shared<PictureBitmap>(render(ART_MAP, GlobalUtil::instance().scaleFactor * MAX_ZOOM));
-    art->name = ART_MAP;
+    auto art = std::make_shared<PictureBitmap>(render(ART.map, GlobalUtil::instance().scaleFactor * MAX_ZOOM));
+    art->name = ART.map;
     _map->addChild(art);
 }
 
@@ -221,8 +221,8 @@ void MapScreen::createHUD() {
     _hud->name = "hud";
     _root->addChild(_hud);
 
-    auto bar = std::make_shared<PictureBitmap>(render(ART_BAR, s));
-    bar->name = ART_BAR;
+    auto bar = std::make_shared<PictureBitmap>(render(ART.bar, s));
+    bar->name = ART.bar;
     bar->alpha = HUD.barAlpha;
     _hud->addChild(bar);
     {
@@ -240,7 +240,7 @@ void MapScreen::createHUD() {
     setLeft(*cash, HUD.cashLeft * s);
     setCentreY(*cash, barMiddle);
 
-    const auto menuFrames = renderFrames(ART_MENU_BUTTON, s);
+    const auto menuFrames = renderFrames(ART.menuButton, s);
     _menuButton = std::make_shared<Button>(menuFrames.at(0), menuFrames.size() > 1 ? menuFrames[1] : menuFrames[0],
                                            [this](Button&) {
                                                disableAll();
@@ -252,7 +252,7 @@ void MapScreen::createHUD() {
     setCentreY(*_menuButton, barMiddle);
     _menuButton->activate();
 
-    const auto starFrames = renderFrames(ART_STAR, HUD.starScale * s);
+    const auto starFrames = renderFrames(ART.star, HUD.starScale * s);
     _stars = std::make_shared<RankingDisplay>(starFrames.at(0), starFrames.size() > 1 ? starFrames[1] : starFrames[0],
                                               5, s, 5, profile.fame());
     _stars->name = "fameStars";
@@ -302,9 +302,9 @@ void MapScreen::show(rt::Container& parent) {
 void MapScreen::startDayBanner() {
     const GlobalUtil& g = GlobalUtil::instance();
     const double w = g.fullScreenWidth, middle = g.fullScreenHeight / 2.0, sf = g.scaleFactor;
-    auto tour = std::make_shared<TextDisplay>(LOC_QZTOUR, BANNER.size, 0xFFFFFF, sf, 0.7, false);
+    auto tour = std::make_shared<TextDisplay>(TEXT.qztour, BANNER.size, 0xFFFFFF, sf, 0.7, false);
     auto day = std::make_shared<TextDisplay>(
-        lprintf(LOC_DAY, {{"day", std::to_string(PlayerData::instance().currentDay())}}), BANNER.size, 0xFFFFFF, sf,
+        lprintf(TEXT.day, {{"day", std::to_string(PlayerData::instance().currentDay())}}), BANNER.size, 0xFFFFFF, sf,
         0.7, false);
     tour->name = "bannerTour";
     day->name = "bannerDay";
@@ -366,7 +366,7 @@ void MapScreen::onPlace(ClickableObject& object) {
     const Place& place = PLACES[static_cast<size_t>(object.tag)];
     if (place.target == Target::Network && !ServerInterface::instance().loggedIn()) {
         disableAll();
-        PopUpHandler::instance().showNotification(*_parent, LOC_MUSTLOG, [this] { enableAll(); });
+        PopUpHandler::instance().showNotification(*_parent, TEXT.mustlog, [this] { enableAll(); });
         return;
     }
     if (place.area >= 0) BackgroundReference::currentArea = place.area;

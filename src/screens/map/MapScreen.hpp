@@ -35,15 +35,14 @@ class Tutorial;
 // (data true) the day is announced.
 class MapScreen : public HubScreen {
 public:
-    static constexpr const char* LOC_QZTOUR = "vtStr081";
-    static constexpr const char* LOC_DAY = "vtStr123";
-    static constexpr const char* LOC_MUSTLOG = "vtStr562";
+    static constexpr struct {
+        const char *qztour, *day, *mustlog;
+    } TEXT{.qztour = "vtStr081", .day = "vtStr123", .mustlog = "vtStr562"};
 
-    static constexpr const char* ART_MAP = "MapBack";
-    static constexpr const char* ART_PADLOCK = "Padlock";
-    static constexpr const char* ART_STAR = "NetworkStar";  // frame 1 filled, frame 2 empty
-    static constexpr const char* ART_BAR = "NetworkFilterBack";
-    static constexpr const char* ART_MENU_BUTTON = "MapMenuButton";
+    static constexpr struct {
+        const char *map, *padlock, *star, *bar, *menuButton;
+    } ART{.map = "MapBack", .padlock = "Padlock", .star = "NetworkStar",  // frame 1 filled, frame 2 empty
+          .bar = "NetworkFilterBack", .menuButton = "MapMenuButton"};
     static constexpr TutorialPages TUTORIAL{"TutorialScreenMap", "map"};
     static constexpr const char* USAGE_EVENT = "mapScreen";
 

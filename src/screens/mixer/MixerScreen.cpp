@@ -18,6 +18,7 @@
 #include "runtime/text/Utf8.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/ScreenRequests.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
@@ -162,7 +163,7 @@ void MixerScreen::init(std::function<void()> ready, const ScreenData& data) {
     _sampleList.clear();
 
     if (request.newSong) {
-        _songData = std::make_unique<SongData>(LOC_ENTERTITLE, PlayerData::instance().availableSongIndex());
+        _songData = std::make_unique<SongData>(SharedText::ENTER_TITLE, PlayerData::instance().availableSongIndex());
     } else {
         _modified = request.modified;
         loadSong(request.song);
@@ -303,7 +304,7 @@ void MixerScreen::initMenu() {
 
     const double fieldLeft = _title->x - widthOf(field) / 2;
     const double room = (fieldLeft - LAYOUT.labelGap * wr - buttonsRight - LAYOUT.labelGap * wr) / wr;
-    auto label = std::make_shared<TextDisplay>(LOC_SONGTITLE, LAYOUT.labelSize, 0xFFFFFF, wr, 0.7, true, room);
+    auto label = std::make_shared<TextDisplay>(TEXT.songTitle, LAYOUT.labelSize, 0xFFFFFF, wr, 0.7, true, room);
     label->name = "titleLabel";
     _menu->addChild(label);
     const rt::Rect lb = label->getBounds(_menu.get());
@@ -314,7 +315,7 @@ void MixerScreen::initMenu() {
 
 void MixerScreen::loadSong(const ScreenData& record) {
     _songData = SongData::generateSongDataFromObject(record);
-    if (!_songData) _songData = std::make_unique<SongData>(LOC_ENTERTITLE, PlayerData::instance().availableSongIndex());
+    if (!_songData) _songData = std::make_unique<SongData>(SharedText::ENTER_TITLE, PlayerData::instance().availableSongIndex());
     _songData->cleanSampleIDs();
     const SoundReference& sounds = SoundReference::instance();
     for (const SampleInfo& sample : _songData->sampleList) {
@@ -599,7 +600,7 @@ void MixerScreen::onButton(int tag) {
 void MixerScreen::onRandom() {
     disableAll();
     PopUpHandler::instance().showConfirmation(
-        *_parent, LOC_WARNING,
+        *_parent, TEXT.warning,
         [this] {
             randomize();
             enableAll();
@@ -654,19 +655,19 @@ void MixerScreen::showNotice(const char* id) {
 void MixerScreen::onSave() {
     const std::string& name = _songData->name;
     // A stored name can be longer than the field lets the player type: a new one is asked for.
-    if (name.empty() || name == Localization::getTranslation(LOC_ENTERTITLE) ||
+    if (name.empty() || name == Localization::getTranslation(SharedText::ENTER_TITLE) ||
         rt::utf8::length(name) > static_cast<size_t>(TITLE_CHARS)) {
-        showNotice(LOC_ENTERBEFORE);
+        showNotice(TEXT.enterBefore);
         return;
     }
     if (_badWords.checkForBadWords(name)) {
-        showNotice(LOC_BADWORDS);
+        showNotice(TEXT.badWords);
         return;
     }
     if (PlayerData::instance().getSongDataById(_songData->id)) {
         if (!_modified) return;
         disableAll();
-        PopUpHandler::instance().showConfirmation(*_parent, LOC_APPLYCHANGES, [this] { onSaveYes(); },
+        PopUpHandler::instance().showConfirmation(*_parent, TEXT.applyChanges, [this] { onSaveYes(); },
                                                   [this] { enableAll(); });
         return;
     }
@@ -677,12 +678,12 @@ void MixerScreen::onSave() {
 void MixerScreen::onSaveYes() {
     // A record the profile refuses stays in the mixer, unsaved, and the player is told.
     if (!PlayerData::instance().saveSongData(_songData->getSongData())) {
-        showNotice(LOC_SAVEFAILED);
+        showNotice(SharedText::ERROR_OCCURRED);
         return;
     }
     _modified = false;
     applyState();
-    showNotice(LOC_SAVESUCCESS);
+    showNotice(TEXT.saveSuccess);
 }
 
 void MixerScreen::onPractice() {
@@ -702,7 +703,7 @@ void MixerScreen::onExit() {
         leave();
         return;
     }
-    PopUpHandler::instance().showConfirmation(*_parent, LOC_UNSAVEDEXIT, leave, [this] { enableAll(); });
+    PopUpHandler::instance().showConfirmation(*_parent, TEXT.unsavedExit, leave, [this] { enableAll(); });
 }
 
 void MixerScreen::applyState() {
@@ -769,36 +770,19 @@ void MixerScreen::remove() {
                               &_blockPress, &_blockMove, &_blockRelease, &_heldMove, &_heldRelease, &_frame})
         c->disconnect();
     if (_songData) _songData->cleanUp();
-    if (_tab) _tab->remove();
-    for (const auto& face : _instButtonList) face->remove();
-    if (_heldSample) _heldSample->remove();
-    for (const auto& block : _sampleList) block->remove();
+    ScreenLayout::release(_tab, _instButtonList, _heldSample, _sampleList);
     MixerSample::cleanUp();
     for (const auto& [tag, b] : _menuButtons) b->remove();
-    if (_title) _title->remove();
-    if (_songPlayer) _songPlayer->cleanUp();
-    if (_scroller) _scroller->cleanUp();
-    if (_tutorial) _tutorial->remove();
-    if (_main) rt::Tween::teardown(*_main);
-    SoundUtil::cleanUp();
-    _heldSample.reset();
-    _sampleList.clear();
-    _instButtonList.clear();
-    _barList.clear();
     _menuButtons.clear();
     _selectedButton = nullptr;
-    _title.reset();
-    _tab.reset();
-    _songPlayer.reset();
-    _scroller.reset();
-    _tutorial.reset();
-    _songData.reset();
-    _playHead.reset();
-    _sampleLayer.reset();
-    _tabLayer.reset();
-    _menu.reset();
-    _backdrop.reset();
-    _main.reset();
+    ScreenLayout::release(_title);
+    if (_songPlayer) _songPlayer->cleanUp();
+    if (_scroller) _scroller->cleanUp();
+    ScreenLayout::release(_tutorial);
+    if (_main) rt::Tween::teardown(*_main);
+    SoundUtil::cleanUp();
+    ScreenLayout::release(_barList, _songPlayer, _scroller, _songData, _playHead, _sampleLayer, _tabLayer, _menu,
+                          _backdrop, _main);
     _parent = nullptr;
     _enabled = false;
 }

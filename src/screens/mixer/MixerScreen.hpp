@@ -35,15 +35,12 @@ class Tutorial;
 // profile, practised in the rhythm game and left for the studio's song list.
 class MixerScreen : public IScreen {
 public:
-    static constexpr const char* LOC_ENTERTITLE = "vtStr169";
-    static constexpr const char* LOC_SONGTITLE = "vtStr467";
-    static constexpr const char* LOC_WARNING = "vtStr539";
-    static constexpr const char* LOC_ENTERBEFORE = "vtStr165";
-    static constexpr const char* LOC_BADWORDS = "vtStr506";
-    static constexpr const char* LOC_APPLYCHANGES = "vtStr135";
-    static constexpr const char* LOC_SAVESUCCESS = "vtStr466";
-    static constexpr const char* LOC_UNSAVEDEXIT = "vtStr566";
-    static constexpr const char* LOC_SAVEFAILED = "vtStr030";
+    // The texts it shows, by their localisation ids: the title field and its
+    // label; a title refused; saving and leaving.
+    static constexpr struct {
+        const char *songTitle, *warning, *enterBefore, *badWords, *applyChanges, *saveSuccess, *unsavedExit;
+    } TEXT{.songTitle = "vtStr467", .warning = "vtStr539", .enterBefore = "vtStr165", .badWords = "vtStr506",
+           .applyChanges = "vtStr135", .saveSuccess = "vtStr466", .unsavedExit = "vtStr566"};
 
     static constexpr TutorialPages TUTORIAL{"TutorialScreenMixer", "mixer"};
     static constexpr const char* USAGE_EVENT = "mixerScreen";

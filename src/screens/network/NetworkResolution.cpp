@@ -102,7 +102,7 @@ void NetworkResolution::build() {
         _countFields[i] = field;
         _main->addChild(field);
     }
-    auto total = std::make_shared<TextDisplay>(ResolutionDisplay::LOC_TOTALSCORE, SIZE.score, 0x000000, sf, 0.7, true,
+    auto total = std::make_shared<TextDisplay>(ResolutionDisplay::TEXT.totalscore, SIZE.score, 0x000000, sf, 0.7, true,
                                                SIZE.labelMaxWidth + 100);
     total->x = AT.total.x * sf;
     total->y = AT.total.y * sf;

@@ -1,4 +1,5 @@
 #include "screens/production/AlbumCreation.hpp"
+#include "screens/SharedText.hpp"
 
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
@@ -55,9 +56,9 @@ AlbumCreation::AlbumCreation(const std::vector<BitmapSequenceItemPtr>& coverBitS
         addChild(b);
         return b;
     };
-    _back = button(LOC_BACK, BACK, NAME_BACK);
-    _next = button(LOC_NEXT, NEXT, NAME_NEXT);
-    _publish = button(LOC_PUBLISH, PUBLISH, NAME_PUBLISH);
+    _back = button(TEXT.back, BACK, NAME.back);
+    _next = button(TEXT.next, NEXT, NAME.next);
+    _publish = button(TEXT.publish, PUBLISH, NAME.publish);
     // Back at the left end, Next beside it, Release at the right end.
     const rt::Rect back = _back->getBounds(this);
     _back->x += -PLACES.buttonsInset * sf - back.x;
@@ -141,17 +142,17 @@ void AlbumCreation::onButton(int tag) {
 void AlbumCreation::onBackClick() { changePage(_currentLayer - 1, false); }
 
 std::string AlbumCreation::titleRefusal(const std::string& title) const {
-    if (title.empty() || title == Localization::getTranslation(LOC_ENTERHERE) || characters(title) > MAX_TITLE)
-        return LOC_TITLECONT;
-    if (_badWords.checkForBadWords(title)) return LOC_BADWORDS;
+    if (title.empty() || title == Localization::getTranslation(SharedText::ENTER_TITLE) || characters(title) > MAX_TITLE)
+        return TEXT.titlecont;
+    if (_badWords.checkForBadWords(title)) return TEXT.badwords;
     return "";
 }
 
 std::string AlbumCreation::pageRefusal() const {
     if (_currentLayer == COVER) return titleRefusal(_coverLayer->titleText);
     if (_currentLayer == SONGS) {
-        if (_songsLayer->getSelectList().size() < SongsLayer::ALBUM_SONGS) return LOC_8SONGS;
-        if (_songsLayer->getCost() > PlayerData::instance().cash()) return LOC_NOMONEY;
+        if (_songsLayer->getSelectList().size() < SongsLayer::ALBUM_SONGS) return TEXT.n8songs;
+        if (_songsLayer->getCost() > PlayerData::instance().cash()) return SharedText::NO_MONEY;
     }
     return "";
 }
@@ -200,20 +201,20 @@ void AlbumCreation::fillConfirmLayer() {
     preview.updateTitleColor(cover.textColor);
     preview.updateShadowColor(cover.shadowColor);
     _confirmLayer->selectList->init(SongsLayer::rowsOf(albumRecord()["songs"], _listItemBitSeq));
-    _confirmLayer->costDisplay->setText(Localization::getTranslation(LOC_COST) + " $" +
+    _confirmLayer->costDisplay->setText(Localization::getTranslation(SharedText::COST) + " $" +
                                         Localization::numberFormat(static_cast<double>(_songsLayer->getCost())));
 }
 
 void AlbumCreation::onPublishClick() {
     setInput(false);
-    PopUpHandler::instance().showConfirmation(*_parent, LOC_PROCEED, [this] { publishAlbum(); },
+    PopUpHandler::instance().showConfirmation(*_parent, TEXT.proceed, [this] { publishAlbum(); },
                                               [this] { setInput(true); });
 }
 
 void AlbumCreation::publishAlbum() {
     // The album, its songs marked used and the price are stored together, or not at all.
     if (!PlayerData::instance().buyAlbum(albumRecord(), _songsLayer->getCost())) {
-        notice(LOC_FAILED);
+        notice(SharedText::ERROR_OCCURRED);
         return;
     }
     changePage(-1, true);

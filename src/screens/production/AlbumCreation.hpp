@@ -26,23 +26,14 @@ class AlbumCreation : public rt::Container {
 public:
     using Json = nlohmann::ordered_json;
 
-    static constexpr const char* LOC_BACK = "vtStr042";
-    static constexpr const char* LOC_NEXT = "vtStr328";
-    static constexpr const char* LOC_PUBLISH = "vtStr578";
-    static constexpr const char* LOC_TITLECONT = "vtStr166";
-    static constexpr const char* LOC_BADWORDS = "vtStr505";
-    static constexpr const char* LOC_8SONGS = "vtStr563";
-    static constexpr const char* LOC_NOMONEY = "vtStr556";
-    static constexpr const char* LOC_PROCEED = "vtStr383";
-    static constexpr const char* LOC_COST = "vtStr102";
-    // The title field's caption: a title that only repeats it is no title.
-    static constexpr const char* LOC_ENTERHERE = "vtStr169";
-    // Said when the profile could not store the album.
-    static constexpr const char* LOC_FAILED = "vtStr030";
+    static constexpr struct {
+        const char *back, *next, *publish, *titlecont, *badwords, *n8songs, *proceed;
+    } TEXT{.back = "vtStr042", .next = "vtStr328", .publish = "vtStr578", .titlecont = "vtStr166",
+           .badwords = "vtStr505", .n8songs = "vtStr563", .proceed = "vtStr383"};
 
-    static constexpr const char* NAME_BACK = "albumBack";
-    static constexpr const char* NAME_NEXT = "albumNext";
-    static constexpr const char* NAME_PUBLISH = "albumPublish";
+    static constexpr struct {
+        const char *back, *next, *publish;
+    } NAME{.back = "albumBack", .next = "albumNext", .publish = "albumPublish"};
 
     static constexpr int MAX_TITLE = 30;  // characters
 

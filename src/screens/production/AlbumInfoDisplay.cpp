@@ -1,4 +1,5 @@
 #include "screens/production/AlbumInfoDisplay.hpp"
+#include "screens/SharedText.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -51,7 +52,7 @@ AlbumInfoDisplay::AlbumInfoDisplay() {
     _title = TextDisplay::getTLFTextField(P.titleSize * sf, INK);
     addChild(_title);
 
-    const char* const captions[] = {LOC_COST, LOC_PUBLISHED, LOC_TOTAL};
+    const char* const captions[] = {SharedText::COST, TEXT.published, TEXT.total};
     for (int i = 0; i < 3; ++i) {
         const double top = (P.textTop + i * P.textStep) * sf;
         auto caption = std::make_shared<TextDisplay>(captions[i], P.textSize, CAPTION_RGB, sf, 0.7, false, P.textWidth);
@@ -96,7 +97,7 @@ void AlbumInfoDisplay::show(rt::Container& parent, int albumId, std::function<vo
     _title->y = P.titleY * sf - _title->height() / 2;
 
     const std::string texts[] = {"$" + std::to_string(wholeOf(a, "cost")),
-                                 lprintf(LOC_DAY, {{"day", std::to_string(wholeOf(a, "day"))}}),
+                                 lprintf(TEXT.day, {{"day", std::to_string(wholeOf(a, "day"))}}),
                                  "$" + std::to_string(wholeOf(a, "sales"))};
     for (size_t i = 0; i < _values.size(); ++i) {
         _values[i]->setText(texts[i]);

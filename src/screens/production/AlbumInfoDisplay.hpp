@@ -20,10 +20,9 @@ namespace zandrel {
 // The first click anywhere after it has opened closes it.
 class AlbumInfoDisplay : public rt::Container {
 public:
-    static constexpr const char* LOC_COST = "vtStr102";
-    static constexpr const char* LOC_PUBLISHED = "vtStr391";
-    static constexpr const char* LOC_DAY = "vtStr123";
-    static constexpr const char* LOC_TOTAL = "vtStr516";
+    static constexpr struct {
+        const char *published, *day, *total;
+    } TEXT{.published = "vtStr391", .day = "vtStr123", .total = "vtStr516"};
     static constexpr const char* NAME = "albumInfo";
 
     AlbumInfoDisplay();

@@ -3,9 +3,7 @@
 #include "player/PlayerData.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/SoundUtil.hpp"
-#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
@@ -24,7 +22,6 @@ namespace zandrel {
 namespace {
 
 constexpr LayoutPiece BACKGROUND = {"background", "ProductionBackground", Anchor::Centre, 0, 0, ArtScale::Background};
-constexpr const char* BGM_HUB = "BGMHub";
 
 // Seconds of the arrival and of the slides, and design units of the bar.
 constexpr struct {
@@ -32,8 +29,6 @@ constexpr struct {
     double aboveBar = 10;  // between the carousel and the bar
     double barMargin = 12;  // the buttons in from the bar's ends
 } TIMES;
-
-rt::Rect boundsInParent(const rt::DisplayObject& o) { return o.getBounds(o.parent()); }
 
 }  // namespace
 
@@ -51,7 +46,7 @@ void ProductionScreen::init(std::function<void()> ready, const ScreenData&) {
     ScreenLayout::place(*_main, std::span(&BACKGROUND, 1));
 
     _dim = std::make_shared<rt::Bitmap>(Overlay::getBitmapData());
-    _dim->name = NAME_DIM;
+    _dim->name = NAME.dim;
     _main->addChild(_dim);
 
     _albumCoverBitSeq = AlbumCoverTab::renderCovers(sf);
@@ -72,44 +67,34 @@ void ProductionScreen::init(std::function<void()> ready, const ScreenData&) {
 
 void ProductionScreen::initUI(double s) {
     const GlobalUtil& g = GlobalUtil::instance();
-    _bar = std::make_shared<rt::Container>();
-    _bar->name = NAME_BAR;
-    auto back = ScreenLayout::picture("SongListMenuBack", s, false);
-    _bar->addChild(back);
-    _main->addChild(_bar);
-    const rt::Rect bar = boundsInParent(*back);
-    _bar->x = g.fullScreenWidth / 2.0;
-    _barRestY = g.fullScreenHeight - (bar.y + bar.height);
-    _bar->y = _barRestY;
-    _barOutY = g.fullScreenHeight - bar.y;
+    const ScreenBar made = ScreenLayout::bar(*_main, NAME.bar, "SongListMenuBack", s);
+    _bar = made.main;
+    const rt::Rect bar = made.back;
+    _slideY.barRest = g.fullScreenHeight - (bar.y + bar.height);
+    _bar->y = _slideY.barRest;
+    _slideY.barOut = g.fullScreenHeight - bar.y;
     // The carousel rests with its middle half a cover and a little above the bar.
-    _swipeRestY = _barRestY + bar.y - BORDER_SIDE / 2 * g.scaleFactor - TIMES.aboveBar * g.scaleFactor;
-    _swipeOutY = -BORDER_SIDE * g.scaleFactor;
+    _slideY.swipeRest = _slideY.barRest + bar.y - BORDER_SIDE / 2 * g.scaleFactor - TIMES.aboveBar * g.scaleFactor;
+    _slideY.swipeOut = -BORDER_SIDE * g.scaleFactor;
 
     auto handler = [this](Button& b) { onButton(b.tag); };
     auto button = [&](const char* art, Tag tag, bool atLeft) {
-        const auto pictures =
-            BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), s, s);
-        auto b = std::make_shared<Button>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0], handler, tag);
-        b->name = art;
-        _bar->addChild(b);
-        const rt::Rect r = boundsInParent(*b);
-        b->x += atLeft ? bar.x + TIMES.barMargin * s - r.x : bar.x + bar.width - TIMES.barMargin * s - (r.x + r.width);
-        b->y += bar.y + bar.height / 2 - (r.y + r.height / 2);
+        const double edge = atLeft ? bar.x + TIMES.barMargin * s : bar.x + bar.width - TIMES.barMargin * s;
+        auto b = ScreenLayout::barButton(made, art, s, tag, handler, edge, atLeft);
         b->activate();
         return b;
     };
-    _exit = button(ART_EXIT, EXIT, false);
-    _add = button(ART_ADD, ADD, true);
+    _exit = button(ART.exit, EXIT, false);
+    _add = button(ART.add, ADD, true);
 }
 
 void ProductionScreen::show(rt::Container& parent) {
     _parent = &parent;
     parent.addChild(_main);
     _dim->alpha = 0;
-    _bar->y = _barOutY;
+    _bar->y = _slideY.barOut;
     _swipe->refresh(PlayerData::instance().albumList());
-    _swipe->y = _swipeOutY;
+    _swipe->y = _slideY.swipeOut;
     enableAll();
     rt::Analytics::event("productionScreen");
     SoundUtil::playBGM(BGM_HUB);
@@ -122,8 +107,8 @@ void ProductionScreen::onActualStart() {
 }
 
 void ProductionScreen::slideTo(bool inView, double seconds) {
-    rt::Tween::to(_bar, seconds, {{rt::Prop::Y, inView ? _barRestY : _barOutY}}, {.ease = rt::Ease::CubicOut});
-    rt::Tween::to(_swipe, seconds, {{rt::Prop::Y, inView ? _swipeRestY : _swipeOutY}}, {.ease = rt::Ease::CubicOut});
+    rt::Tween::to(_bar, seconds, {{rt::Prop::Y, inView ? _slideY.barRest : _slideY.barOut}}, {.ease = rt::Ease::CubicOut});
+    rt::Tween::to(_swipe, seconds, {{rt::Prop::Y, inView ? _slideY.swipeRest : _slideY.swipeOut}}, {.ease = rt::Ease::CubicOut});
 }
 
 void ProductionScreen::onButton(int tag) {
@@ -172,30 +157,10 @@ void ProductionScreen::enableAll() {
         _swipe->disableAll();
 }
 
-void ProductionScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void ProductionScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
-
 void ProductionScreen::remove() {
-    if (_exit) _exit->remove();
-    if (_add) _add->remove();
-    if (_albumCreation) _albumCreation->remove();
-    if (_swipe) _swipe->remove();
-    if (_infoDisplay) _infoDisplay->remove();
+    ScreenLayout::release(_exit, _add, _albumCreation, _swipe, _infoDisplay);
     if (_main) rt::Tween::teardown(*_main);
-    _exit.reset();
-    _add.reset();
-    _albumCreation.reset();
-    _albumCoverBitSeq.clear();
-    _backColorBitSeq.clear();
-    _dim.reset();
-    _swipe.reset();
-    _infoDisplay.reset();
-    _bar.reset();
-    _main.reset();
+    ScreenLayout::release(_albumCoverBitSeq, _backColorBitSeq, _dim, _bar, _main);
     _parent = nullptr;
     _enabled = false;
 }

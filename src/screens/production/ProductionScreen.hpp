@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
-#include "screens/IScreen.hpp"
+#include "screens/HubScreen.hpp"
 #include "screens/misc/Button.hpp"
 
 namespace rt {
@@ -22,13 +22,15 @@ class SwipeMenuHandler;
 // The production studio: the albums pressed so far, one cover at a time in
 // a carousel (a tap tells about the album), and the way into the wizard
 // that presses a new one.
-class ProductionScreen : public IScreen {
+class ProductionScreen : public HubScreen {
 public:
     // The bar's two buttons are named after their art.
-    static constexpr const char* ART_EXIT = "SongListExit";
-    static constexpr const char* ART_ADD = "AddAlbumButton";
-    static constexpr const char* NAME_DIM = "dim";
-    static constexpr const char* NAME_BAR = "bar";
+    static constexpr struct {
+        const char *exit, *add;
+    } ART{.exit = "SongListExit", .add = "AddAlbumButton"};
+    static constexpr struct {
+        const char *dim, *bar;
+    } NAME{.dim = "dim", .bar = "bar"};
 
     // The border squares: 440 design units, corners rounded with a 20 x 20 ellipse.
     static constexpr double BORDER_SIDE = 440, BORDER_CORNER = 10;
@@ -38,8 +40,6 @@ public:
 
     void init(std::function<void()> ready, const ScreenData& data) override;
     void show(rt::Container& parent) override;
-    void pause() override;
-    void resume() override;
     void remove() override;
 
     // One border square per palette colour, at a scale.
@@ -78,10 +78,10 @@ private:
     std::shared_ptr<rt::Container> _bar;
     ButtonPtr _exit;
     ButtonPtr _add;
-    double _barRestY = 0;
-    double _barOutY = 0;
-    double _swipeRestY = 0;
-    double _swipeOutY = 0;
+    // The heights the bar and the carousel rest at, and wait at out of view.
+    struct {
+        double barRest = 0, barOut = 0, swipeRest = 0, swipeOut = 0;
+    } _slideY;
     bool _enabled = false;
 };
 

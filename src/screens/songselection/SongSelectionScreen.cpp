@@ -57,12 +57,12 @@ struct ActionArt {
     SongSelectionScreen::Tag tag;
     const char* art;
 };
-constexpr ActionArt VENUE_LEFT[] = {{SongSelectionScreen::PERFORM, SongSelectionScreen::ART_PERFORM},
-                                    {SongSelectionScreen::PRACTICE, SongSelectionScreen::ART_PRACTICE}};
-constexpr ActionArt STUDIO_LEFT[] = {{SongSelectionScreen::ADD, SongSelectionScreen::ART_ADD},
-                                     {SongSelectionScreen::EDIT, SongSelectionScreen::ART_EDIT},
-                                     {SongSelectionScreen::UPLOAD, SongSelectionScreen::ART_UPLOAD},
-                                     {SongSelectionScreen::PRACTICE, SongSelectionScreen::ART_PRACTICE}};
+constexpr ActionArt VENUE_LEFT[] = {{SongSelectionScreen::PERFORM, SongSelectionScreen::ART.perform},
+                                    {SongSelectionScreen::PRACTICE, SongSelectionScreen::ART.practice}};
+constexpr ActionArt STUDIO_LEFT[] = {{SongSelectionScreen::ADD, SongSelectionScreen::ART.add},
+                                     {SongSelectionScreen::EDIT, SongSelectionScreen::ART.edit},
+                                     {SongSelectionScreen::UPLOAD, SongSelectionScreen::ART.upload},
+                                     {SongSelectionScreen::PRACTICE, SongSelectionScreen::ART.practice}};
 
 struct FilterArt {
     SongSelectionScreen::Tag tag;
@@ -70,9 +70,9 @@ struct FilterArt {
     const char* key;
 };
 constexpr FilterArt FILTERS[] = {
-    {SongSelectionScreen::FILTER_ALL, SongSelectionScreen::LOC_SHOWALL, "all"},
-    {SongSelectionScreen::FILTER_TALLIMO, SongSelectionScreen::LOC_TALLIMO, "tallimo"},
-    {SongSelectionScreen::FILTER_CREATED, SongSelectionScreen::LOC_CREATED, "created"},
+    {SongSelectionScreen::FILTER_ALL, SongSelectionScreen::TEXT.showAll, "all"},
+    {SongSelectionScreen::FILTER_TALLIMO, SongSelectionScreen::TEXT.tallimo, "tallimo"},
+    {SongSelectionScreen::FILTER_CREATED, SongSelectionScreen::TEXT.created, "created"},
 };
 
 }  // namespace
@@ -142,14 +142,14 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
 
     _main = std::make_shared<rt::Container>();
     _back = std::make_shared<rt::Container>();
-    _back->name = NAME_BACKGROUND;
+    _back->name = NAME.background;
     _main->addChild(_back);
     const std::string art = BackgroundReference::SelectionBackClass().value_or("SongListBackground");
-    const LayoutPiece background{NAME_BACKGROUND, art.c_str(), Anchor::Centre, 0, 0, ArtScale::Background};
+    const LayoutPiece background{NAME.background, art.c_str(), Anchor::Centre, 0, 0, ArtScale::Background};
     ScreenLayout::place(*_back, std::span(&background, 1));
     auto dim = std::make_shared<rt::Bitmap>();
     dim->setBitmapData(Overlay::getBitmapData());
-    dim->name = NAME_DIM;
+    dim->name = NAME.dim;
     _dim = dim;
     _back->addChild(dim);
 
@@ -161,25 +161,25 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
     }
 
     _list = std::make_shared<rt::Container>();
-    _list->name = NAME_LIST;
-    _listX = w / 2;
-    _list->x = _listX;
+    _list->name = NAME.list;
+    _rest.listX = w / 2;
+    _list->x = _rest.listX;
     _back->addChild(_list);
 
-    for (const auto& f : frames(ART_ROW, s)) _rowArt.push_back(f);
-    for (const auto& f : frames(ART_ROW_CHOSEN, s)) _rowChosenArt.push_back(f);
-    _labelWhite = TextDisplay::generateBitmapSequenceItem(LOC_DIFFICULTY, LABEL_SIZE, 0xFFFFFF, s);
-    _labelBlack = TextDisplay::generateBitmapSequenceItem(LOC_DIFFICULTY, LABEL_SIZE, 0x000000, s);
-    _star = frames(ART_STAR, STAR_SCALE * s).at(0);
+    for (const auto& f : frames(ART.row, s)) _rowArt.push_back(f);
+    for (const auto& f : frames(ART.rowChosen, s)) _rowChosenArt.push_back(f);
+    _labelWhite = TextDisplay::generateBitmapSequenceItem(TEXT.difficulty, LABEL_SIZE, 0xFFFFFF, s);
+    _labelBlack = TextDisplay::generateBitmapSequenceItem(TEXT.difficulty, LABEL_SIZE, 0x000000, s);
+    _star = frames(ART.star, STAR_SCALE * s).at(0);
 
     buildMenu(s);
     double topBar = 0;
     if (_venue) {
         buildFilters(s);
         topBar = boundsInParent(*_filters).height;
-        _listTop = topBar + VENUE_TOP_GAP * s;
+        _rest.listTop = topBar + VENUE_TOP_GAP * s;
     } else {
-        _listTop = STUDIO_TOP * s;
+        _rest.listTop = STUDIO_TOP * s;
     }
     refreshList();
 
@@ -189,35 +189,24 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
 }
 
 void SongSelectionScreen::buildMenu(double s) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    const double w = g.fullScreenWidth, h = g.fullScreenHeight;
-    _menu = std::make_shared<rt::Container>();
-    _menu->name = NAME_MENU;
-    auto back = ScreenLayout::picture(ART_MENU_BACK, s, false);
-    _menu->addChild(back);
-    _main->addChild(_menu);
-    const rt::Rect bar = boundsInParent(*back);
-    // The bar's bottom on the screen's bottom, centred.
-    _menu->x = w / 2;
-    _menuY = h - (bar.y + bar.height);
-    _menu->y = _menuY;
+    const double h = GlobalUtil::instance().fullScreenHeight;
+    const ScreenBar made = ScreenLayout::bar(*_main, NAME.menu, ART.menuBack, s);
+    _menu = made.main;
+    const rt::Rect bar = made.back;
+    // The bar's bottom on the screen's bottom.
+    _rest.menuY = h - (bar.y + bar.height);
+    _menu->y = _rest.menuY;
 
     auto handler = [this](Button& b) { onButton(b.tag); };
     auto add = [&](Tag tag, const char* art, double& edge, bool fromLeft) {
-        const auto pictures = frames(art, s);
-        auto button = std::make_shared<Button>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0],
-                                               handler, tag);
-        button->name = art;
-        _menu->addChild(button);
+        auto button = ScreenLayout::barButton(made, art, s, tag, handler, edge, fromLeft);
         const rt::Rect b = boundsInParent(*button);
-        button->x += fromLeft ? edge - b.x : edge - (b.x + b.width);
-        button->y += bar.y + bar.height / 2 - (b.y + b.height / 2);
         edge = fromLeft ? edge + b.width + BUTTON_MARGIN * s : edge - b.width - BUTTON_MARGIN * s;
         button->deactivate();
         _actions.push_back({tag, button});
     };
     double right = bar.x + bar.width - BUTTON_MARGIN * s;
-    add(EXIT, ART_EXIT, right, false);
+    add(EXIT, ART.exit, right, false);
     double left = bar.x + BUTTON_MARGIN * s;
     if (_venue) {
         for (const ActionArt& a : VENUE_LEFT) add(a.tag, a.art, left, true);
@@ -230,27 +219,21 @@ void SongSelectionScreen::buildMenu(double s) {
             _menu->addChild(field);
             return field;
         };
-        _cashField = line(SharedText::MONEY, PlayerData::instance().cash(), NAME_CASH, bar.y + bar.height * 0.3);
-        _costField = line(SharedText::COST, BackgroundReference::getCost(), NAME_COST, bar.y + bar.height * 0.7);
+        _cashField = line(SharedText::MONEY, PlayerData::instance().cash(), NAME.cash, bar.y + bar.height * 0.3);
+        _costField = line(SharedText::COST, BackgroundReference::getCost(), NAME.cost, bar.y + bar.height * 0.7);
     } else {
         for (const ActionArt& a : STUDIO_LEFT) add(a.tag, a.art, left, true);
-        add(DELETE, ART_DELETE, right, false);
+        add(DELETE, ART.deleteSong, right, false);
     }
 }
 
 void SongSelectionScreen::buildFilters(double s) {
-    const GlobalUtil& g = GlobalUtil::instance();
-    const double w = g.fullScreenWidth;
-    _filters = std::make_shared<rt::Container>();
-    _filters->name = NAME_FILTERS;
-    auto back = ScreenLayout::picture(ART_FILTER_BACK, s, false);
-    _filters->addChild(back);
-    _main->addChild(_filters);
-    const rt::Rect bar = boundsInParent(*back);
-    _filters->x = w / 2;
-    _filtersY = -bar.y;
-    _filters->y = _filtersY;
-    const auto pictures = frames(ART_FILTER, s);
+    const ScreenBar made = ScreenLayout::bar(*_main, NAME.filters, ART.filterBack, s);
+    _filters = made.main;
+    const rt::Rect bar = made.back;
+    _rest.filtersY = -bar.y;
+    _filters->y = _rest.filtersY;
+    const auto pictures = frames(ART.filter, s);
     const double step = bar.width / 4;
     int i = -1;
     for (const FilterArt& f : FILTERS) {
@@ -290,7 +273,7 @@ void SongSelectionScreen::refreshList() {
     _limit = 0;
 
     const double s = _scale;
-    double top = _listTop;
+    double top = _rest.listTop;
     size_t k = 0;
     auto addRow = [&](const DisplayableText& title, int id, int stars) {
         const size_t n = std::max<size_t>(_rowArt.size(), 1);
@@ -365,7 +348,7 @@ void SongSelectionScreen::show(rt::Container& parent) {
     _parent = &parent;
     parent.addChild(_main);
     if (_venue) {
-        _filters->y = _filtersY - boundsInParent(*_filters).height;
+        _filters->y = _rest.filtersY - boundsInParent(*_filters).height;
     } else {
         button(ADD)->activate();
         const auto& tb = _tutorial->tutorialButton();
@@ -375,8 +358,8 @@ void SongSelectionScreen::show(rt::Container& parent) {
     button(EXIT)->activate();
     _enabled = true;
     _dim->alpha = 0;
-    _list->x = _listX + g.fullScreenWidth;
-    _menu->y = _menuY + boundsInParent(*_menu).height;
+    _list->x = _rest.listX + g.fullScreenWidth;
+    _menu->y = _rest.menuY + boundsInParent(*_menu).height;
     if (!_venue && PlayerData::instance().isTutorialFirstTime(TUTORIAL.key)) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
@@ -390,9 +373,9 @@ void SongSelectionScreen::actualStart() {
     // The background and the list follow a drag; the bars lie outside them.
     _drag->listen(*_back, *_parent);
     rt::Tween::to(_dim, 0.5, {{rt::Prop::Alpha, 1}});
-    rt::Tween::to(_list, 0.7, {{rt::Prop::X, _listX}}, {.ease = rt::Ease::BackOut});
-    rt::Tween::to(_menu, 0.7, {{rt::Prop::Y, _menuY}}, {.delay = 0.3, .ease = rt::Ease::CubicOut});
-    if (_venue) rt::Tween::to(_filters, 0.7, {{rt::Prop::Y, _filtersY}}, {.delay = 0.3, .ease = rt::Ease::CubicOut});
+    rt::Tween::to(_list, 0.7, {{rt::Prop::X, _rest.listX}}, {.ease = rt::Ease::BackOut});
+    rt::Tween::to(_menu, 0.7, {{rt::Prop::Y, _rest.menuY}}, {.delay = 0.3, .ease = rt::Ease::CubicOut});
+    if (_venue) rt::Tween::to(_filters, 0.7, {{rt::Prop::Y, _rest.filtersY}}, {.delay = 0.3, .ease = rt::Ease::CubicOut});
 }
 
 void SongSelectionScreen::onButton(int tag) {
@@ -435,13 +418,8 @@ void SongSelectionScreen::perform() {
     }
     // The request must stand before anything is paid: a song that cannot be
     // played costs nothing.
-    ScreenData request;
-    try {
-        request = buildRequest(*_selection, PerformanceRequest::Mode::Gig, true);
-    } catch (const std::exception& e) {
-        showNotice(DisplayableText::literal(e.what()));
-        return;
-    }
+    const std::optional<ScreenData> request = requestOrNotice(PerformanceRequest::Mode::Gig);
+    if (!request) return;
     profile.setCash(profile.cash() - cost);
     AchievementReference::instance().obtainAchievement(*_selection < 0 ? AchievementReference::QZFN
                                                                        : AchievementReference::MITH);
@@ -454,20 +432,24 @@ void SongSelectionScreen::perform() {
     }
     for (int id : {2, 9, 16}) assignments.processAssignment(id, 1);
     disableAll();
-    TransitionScreen::instance().loadNextScreen(std::make_shared<GameScreen>(), request);
+    TransitionScreen::instance().loadNextScreen(std::make_shared<GameScreen>(), *request);
 }
 
 void SongSelectionScreen::practice() {
     if (!_selection) return;
-    ScreenData request;
+    const std::optional<ScreenData> request = requestOrNotice(PerformanceRequest::Mode::Practice);
+    if (!request) return;
+    disableAll();
+    TransitionScreen::instance().loadNextScreen(std::make_shared<GameScreen>(), *request);
+}
+
+std::optional<ScreenData> SongSelectionScreen::requestOrNotice(PerformanceRequest::Mode mode) {
     try {
-        request = buildRequest(*_selection, PerformanceRequest::Mode::Practice, _venue);
+        return buildRequest(*_selection, mode, _venue);
     } catch (const std::exception& e) {
         showNotice(DisplayableText::literal(e.what()));
-        return;
+        return std::nullopt;
     }
-    disableAll();
-    TransitionScreen::instance().loadNextScreen(std::make_shared<GameScreen>(), request);
 }
 
 void SongSelectionScreen::openMixer(const ScreenData& data, const char* action) {
@@ -475,7 +457,7 @@ void SongSelectionScreen::openMixer(const ScreenData& data, const char* action) 
     const auto& mixer = GameScreenLinks::instance().mixer;
     if (!mixer) {
         // The mixer is not part of this build: say where it would be and stay.
-        showNotice(LOC_STUDIO);
+        showNotice(TEXT.studio);
         return;
     }
     // A stored song that does not build opens nothing; the list stays as it is.
@@ -494,7 +476,7 @@ void SongSelectionScreen::deleteSong() {
     const int id = *_selection;
     disableAll();
     PopUpHandler::instance().showConfirmation(
-        *_parent, LOC_DELETE,
+        *_parent, TEXT.deleteSong,
         [this, id] {
             rt::Analytics::event(USAGE_EVENT, "deleteSong");
             PlayerData::instance().deleteSongByID(id);
@@ -509,10 +491,10 @@ void SongSelectionScreen::uploadSong() {
     const int id = *_selection;
     disableAll();
     PopUpHandler::instance().showConfirmation(
-        *_parent, PlayerData::instance().isSongPublished(id) ? LOC_ALREADY : LOC_PUBLISH,
+        *_parent, PlayerData::instance().isSongPublished(id) ? TEXT.already : TEXT.publish,
         [this, id] {
             rt::Analytics::event(USAGE_EVENT, "publishSong");
-            PopUpHandler::instance().showMessageDisplay(*_parent, LOC_PUBLISHING);
+            PopUpHandler::instance().showMessageDisplay(*_parent, TEXT.publishing);
             ServerInterface::instance().publishSong(
                 id, [this, id](unsigned status, const std::optional<std::string>& text) { onPublish(id, status, text); });
         },
@@ -524,11 +506,11 @@ void SongSelectionScreen::onPublish(int id, unsigned status, const std::optional
     switch (ServerReply::outcome(status, text)) {
         case ReplyOutcome::ACCEPTED:
             PlayerData::instance().setSongToPublished(id);
-            showNotice(LOC_PUBSUCCESS);
+            showNotice(TEXT.pubSuccess);
             break;
         case ReplyOutcome::NO_ANSWER: showNotice(SharedText::NOT_CONNECTED); break;
         case ReplyOutcome::UNREADABLE: showNotice(SharedText::ERROR_OCCURRED); break;
-        default: showNotice(LOC_PUBFAILURE); break;
+        default: showNotice(TEXT.pubFailure); break;
     }
 }
 

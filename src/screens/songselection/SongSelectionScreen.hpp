@@ -31,42 +31,32 @@ class Tutorial;
 // practise.
 class SongSelectionScreen : public HubScreen {
 public:
-    static constexpr const char* LOC_DIFFICULTY = "vtStr132";
-    static constexpr const char* LOC_SHOWALL = "vtStr453";
-    static constexpr const char* LOC_TALLIMO = "vtStr078";
-    static constexpr const char* LOC_CREATED = "vtStr114";
-    static constexpr const char* LOC_DELETE = "vtStr034";
-    static constexpr const char* LOC_PUBLISH = "vtStr390";
-    static constexpr const char* LOC_ALREADY = "vtStr465";
-    static constexpr const char* LOC_PUBLISHING = "vtStr392";
-    static constexpr const char* LOC_PUBSUCCESS = "vtStr572";
-    static constexpr const char* LOC_PUBFAILURE = "vtStr468";
-    // The studio, where the mixer belongs: named when the mixer cannot be opened.
-    static constexpr const char* LOC_STUDIO = "vtStr598";
+    // The texts it shows, by their localisation ids: the difficulty label and
+    // the filters; deleting and publishing a song; the studio, named when the
+    // mixer cannot be opened.
+    static constexpr struct {
+        const char *difficulty, *showAll, *tallimo, *created;
+        const char *deleteSong, *publish, *already, *publishing, *pubSuccess, *pubFailure, *studio;
+    } TEXT{.difficulty = "vtStr132", .showAll = "vtStr453", .tallimo = "vtStr078", .created = "vtStr114",
+           .deleteSong = "vtStr034", .publish = "vtStr390", .already = "vtStr465", .publishing = "vtStr392",
+           .pubSuccess = "vtStr572", .pubFailure = "vtStr468", .studio = "vtStr598"};
 
-    static constexpr const char* ART_MENU_BACK = "SongListMenuBack";
-    static constexpr const char* ART_FILTER_BACK = "NetworkFilterBack";
-    static constexpr const char* ART_FILTER = "NetworkFilterButton";
-    static constexpr const char* ART_ROW = "SongListNameHolder";
-    static constexpr const char* ART_ROW_CHOSEN = "SongListNamePressed";
-    static constexpr const char* ART_STAR = "NetworkStar";
-    static constexpr const char* ART_EXIT = "SongListExit";
-    static constexpr const char* ART_PERFORM = "SongListPerform";
-    static constexpr const char* ART_PRACTICE = "SongListPractice";
-    static constexpr const char* ART_ADD = "SongListAdd";
-    static constexpr const char* ART_EDIT = "SongListEdit";
-    static constexpr const char* ART_UPLOAD = "SongListUpload";
-    static constexpr const char* ART_DELETE = "SongListDelete";
+    // Its art: the bars, a row of the list, and the bar's buttons (each named
+    // after its art).
+    static constexpr struct {
+        const char *menuBack, *filterBack, *filter, *row, *rowChosen, *star;
+        const char *exit, *perform, *practice, *add, *edit, *upload, *deleteSong;
+    } ART{.menuBack = "SongListMenuBack", .filterBack = "NetworkFilterBack", .filter = "NetworkFilterButton",
+          .row = "SongListNameHolder", .rowChosen = "SongListNamePressed", .star = "NetworkStar",
+          .exit = "SongListExit", .perform = "SongListPerform", .practice = "SongListPractice", .add = "SongListAdd",
+          .edit = "SongListEdit", .upload = "SongListUpload", .deleteSong = "SongListDelete"};
     static constexpr TutorialPages TUTORIAL{"TutorialScreenSongSelectMixer", "songSelectMix"};
     static constexpr const char* USAGE_EVENT = "songSelectionScreen";
 
-    static constexpr const char* NAME_BACKGROUND = "background";
-    static constexpr const char* NAME_DIM = "dim";
-    static constexpr const char* NAME_LIST = "list";
-    static constexpr const char* NAME_MENU = "menu";
-    static constexpr const char* NAME_FILTERS = "filters";
-    static constexpr const char* NAME_CASH = "cash";
-    static constexpr const char* NAME_COST = "cost";
+    static constexpr struct {
+        const char *background, *dim, *list, *menu, *filters, *cash, *cost;
+    } NAME{.background = "background", .dim = "dim", .list = "list", .menu = "menu", .filters = "filters",
+           .cash = "cash", .cost = "cost"};
 
     // The cash and cost lines: two of them fit the bottom bar.
     static constexpr double TEXT_SIZE = 20;
@@ -131,6 +121,8 @@ private:
     void onFilter(int tag);
     void actualStart();
     void perform();
+    // The request for the chosen song, or nothing once the reason is shown.
+    std::optional<ScreenData> requestOrNotice(PerformanceRequest::Mode mode);
     void practice();
     void openMixer(const ScreenData& data, const char* action);
     void deleteSong();
@@ -164,10 +156,10 @@ private:
     double _scale = 1;
     double _offset = 0;
     double _limit = 0;
-    double _listX = 0;
-    double _listTop = 0;
-    double _menuY = 0;
-    double _filtersY = 0;
+    // Where the list and the bars rest once the entrance is over.
+    struct {
+        double listX = 0, listTop = 0, menuY = 0, filtersY = 0;
+    } _rest;
 };
 
 }  // namespace zandrel

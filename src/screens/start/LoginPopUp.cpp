@@ -172,7 +172,7 @@ void LoginPopUp::acceptLogin(const std::string& typedPassword, const LoginReply&
     server.setLoggedIn(true);
     server.setKey(reply.sessionCode);
     // Chosen before the record is written: is this the user's first login here?
-    const char* welcome = UserRecords::getUserInfo(reply.username) ? LOC_WBACK : LOC_WELCOME;
+    const char* welcome = UserRecords::getUserInfo(reply.username) ? TEXT.wback : TEXT.welcome;
     UserRecords::addUserInfo(reply.username, typedPassword, reply.firstName, reply.lastName);
     UserRecords::setLastUser(reply.username);
     PlayerData::instance().init(reply.username);
@@ -192,10 +192,10 @@ void LoginPopUp::offerOffline(const std::string& typedName, const std::string& t
     PopUpHandler& popUp = PopUpHandler::instance();
     auto again = whileAlive([this] { enableAll(); });
     if (UserRecords::checkUserPassword(typedName, typedPassword)) {
-        popUp.showConfirmation(*_parent, DisplayableText::literal(lprintf(LOC_OFFUSER, values)),
+        popUp.showConfirmation(*_parent, DisplayableText::literal(lprintf(TEXT.offuser, values)),
                                whileAlive([this, typedName] { startOffline(typedName); }), again);
     } else {
-        popUp.showNotification(*_parent, DisplayableText::literal(lprintf(LOC_NOLOCAL, values)), again);
+        popUp.showNotification(*_parent, DisplayableText::literal(lprintf(TEXT.nolocal, values)), again);
     }
 }
 
@@ -204,7 +204,7 @@ void LoginPopUp::startOffline(const std::string& typedName) {
     const auto info = UserRecords::getUserInfo(typedName);
     UserRecords::setLastUser(typedName);
     PlayerData::instance().init(typedName);
-    const std::string text = lprintf(LOC_OFFLINE, {{"firstname", info ? info->firstname : std::string()},
+    const std::string text = lprintf(TEXT.offline, {{"firstname", info ? info->firstname : std::string()},
                                                    {"lastname", info ? info->lastname : std::string()}});
     _state = State::Leaving;
     PopUpHandler::instance().showNotification(*_parent, DisplayableText::literal(text),
@@ -215,7 +215,7 @@ void LoginPopUp::startOffline(const std::string& typedName) {
 
 void LoginPopUp::onGuest() {
     disableAll();
-    PopUpHandler::instance().showConfirmation(*_parent, LOC_UNABLE, whileAlive([this] { startGuest(); }),
+    PopUpHandler::instance().showConfirmation(*_parent, TEXT.unable, whileAlive([this] { startGuest(); }),
                                               whileAlive([this] { enableAll(); }));
 }
 

@@ -31,12 +31,10 @@ public:
     static constexpr PanelPiece GUEST_BUTTON{"guest", "StartGuestBack", 105, 140, "vtStr374"};
     static constexpr int MAX_CHARS = 20;
 
-    static constexpr const char* LOC_WELCOME = "vtStr543";
-    static constexpr const char* LOC_WBACK = "vtStr541";
-    static constexpr const char* LOC_OFFLINE = "vtStr475";
-    static constexpr const char* LOC_OFFUSER = "vtStr473";
-    static constexpr const char* LOC_NOLOCAL = "vtStr335";
-    static constexpr const char* LOC_UNABLE = "vtStr567";
+    static constexpr struct {
+        const char *welcome, *wback, *offline, *offuser, *nolocal, *unable;
+    } TEXT{.welcome = "vtStr543", .wback = "vtStr541", .offline = "vtStr475", .offuser = "vtStr473",
+           .nolocal = "vtStr335", .unable = "vtStr567"};
 
     // The buttons' tags.
     enum Tag { LOGIN, REGISTER, GUEST };

@@ -38,15 +38,15 @@ struct FieldPlace {
 };
 using R = RegistrationPopUp;
 constexpr FieldPlace FIELDS[R::FIELD_COUNT] = {
-    {R::ART_INPUT, 20, true, false, R::LOC_FIRST, -175, -215},
-    {R::ART_INPUT, 20, true, false, R::LOC_LAST, -175, -150},
-    {R::ART_INPUT, 40, false, false, R::LOC_EMAIL, -175, -85},
-    {R::ART_MONTH_DAY, 2, false, true, R::LOC_MONTH, -240, 150},
-    {R::ART_MONTH_DAY, 2, false, true, R::LOC_DAY, -155, 150},
-    {R::ART_YEAR, 4, false, true, R::LOC_YEAR, -70, 150},
-    {R::ART_INPUT, 20, true, false, R::LOC_PFIRST, 290, -180},
-    {R::ART_INPUT, 20, true, false, R::LOC_PLAST, 290, -120},
-    {R::ART_INPUT, 40, false, false, R::LOC_PEMAIL, 290, -60},
+    {R::ART.input, 20, true, false, R::TEXT.first, -175, -215},
+    {R::ART.input, 20, true, false, R::TEXT.last, -175, -150},
+    {R::ART.input, 40, false, false, R::TEXT.email, -175, -85},
+    {R::ART.monthDay, 2, false, true, R::TEXT.month, -240, 150},
+    {R::ART.monthDay, 2, false, true, R::TEXT.day, -155, 150},
+    {R::ART.year, 4, false, true, R::TEXT.year, -70, 150},
+    {R::ART.input, 20, true, false, R::TEXT.pfirst, 290, -180},
+    {R::ART.input, 20, true, false, R::TEXT.plast, 290, -120},
+    {R::ART.input, 40, false, false, R::TEXT.pemail, 290, -60},
 };
 constexpr double LABEL_SIZE = 18;
 constexpr double CAPTION_SIZE = 18;
@@ -159,12 +159,12 @@ std::string fieldItem(const std::string& item) {
     const std::vector<std::string> words = split(item, ' ');
     const std::string first = words.empty() ? std::string() : words[0];
     const std::string second = words.size() > 1 ? words[1] : std::string();
-    if (first == "First") return RegistrationPopUp::LOC_FIRST;
-    if (item.substr(0, item.find('_')) == "Last") return RegistrationPopUp::LOC_LAST;
-    if (first == "Email") return RegistrationPopUp::LOC_EMAIL;
-    if (second == "Month") return RegistrationPopUp::LOC_MONTH;
-    if (second == "Day") return RegistrationPopUp::LOC_DAY;
-    if (second == "Year") return RegistrationPopUp::LOC_YEAR;
+    if (first == "First") return RegistrationPopUp::TEXT.first;
+    if (item.substr(0, item.find('_')) == "Last") return RegistrationPopUp::TEXT.last;
+    if (first == "Email") return RegistrationPopUp::TEXT.email;
+    if (second == "Month") return RegistrationPopUp::TEXT.month;
+    if (second == "Day") return RegistrationPopUp::TEXT.day;
+    if (second == "Year") return RegistrationPopUp::TEXT.year;
     return item;
 }
 
@@ -190,7 +190,7 @@ std::string RegistrationPopUp::missingFieldsMessage(const std::string& msg) {
     std::vector<std::string> items;
     if (all.size() > static_cast<std::size_t>(REFUSAL_LEAD))
         items = split(rt::utf8::encode(all.substr(REFUSAL_LEAD)), ',');
-    const std::string tpl = Localization::getTranslation(LOC_REQUIRED);
+    const std::string tpl = Localization::getTranslation(TEXT.required);
     // The template's parts between runs of "_".
     std::vector<std::string> parts{""};
     for (std::size_t i = 0; i < tpl.size(); ++i) {
@@ -246,9 +246,9 @@ RegistrationPopUp::RegistrationPopUp() { build(); }
 void RegistrationPopUp::build() {
     const double s = sf();
     _panel = std::make_shared<rt::Container>();
-    _panel->name = NAME_PANEL;
+    _panel->name = NAME.panel;
     _panel->pointerChildren = false;
-    _background = ScreenLayout::picture(ART_BACKGROUND, s, false);
+    _background = ScreenLayout::picture(ART.background, s, false);
     _panel->addChild(_background);
 
     for (int f = 0; f < FIELD_COUNT; ++f) {
@@ -271,16 +271,16 @@ void RegistrationPopUp::build() {
             addLabel(place.label, 0, place.y, true, left);
     }
     // The birth date's label stands left of the month.
-    addLabel(LOC_BIRTHDATE, 0, FIELDS[MONTH].y, true, _fields[MONTH]->x - _fields[MONTH]->width() / 2);
-    addLabel(LOC_GENDER, GENDER_CENTRE_X, GENDER_HEADING_Y, false, 0, true);
-    addLabel(LOC_MANDATORY, NOTE_X, NOTE_Y, false, 0, true);
+    addLabel(TEXT.birthdate, 0, FIELDS[MONTH].y, true, _fields[MONTH]->x - _fields[MONTH]->width() / 2);
+    addLabel(TEXT.gender, GENDER_CENTRE_X, GENDER_HEADING_Y, false, 0, true);
+    addLabel(TEXT.mandatory, NOTE_X, NOTE_Y, false, 0, true);
 
-    const auto gender = frames(ART_GENDER);
+    const auto gender = frames(ART.gender);
     auto onGender = [this](ToggleObject& t) { this->onGender(t); };
-    _male = std::make_shared<ToggleObject>(gender[0], gender[1], onGender, LOC_MALE, 0);
-    _female = std::make_shared<ToggleObject>(gender[0], gender[1], onGender, LOC_FEMALE, 1);
-    _male->name = NAME_MALE;
-    _female->name = NAME_FEMALE;
+    _male = std::make_shared<ToggleObject>(gender[0], gender[1], onGender, TEXT.male, 0);
+    _female = std::make_shared<ToggleObject>(gender[0], gender[1], onGender, TEXT.female, 1);
+    _male->name = NAME.male;
+    _female->name = NAME.female;
     _male->x = MALE_X * s;
     _female->x = FEMALE_X * s;
     _male->y = _female->y = GENDER_Y * s;
@@ -291,8 +291,8 @@ void RegistrationPopUp::build() {
     _male->toggle();
 
     // The policy: a clipped, wrapped text on its sheet that a drag scrolls.
-    _policyBox = ScreenLayout::picture(ART_TERMS, s, false);
-    _policyBox->name = NAME_POLICY;
+    _policyBox = ScreenLayout::picture(ART.terms, s, false);
+    _policyBox->name = NAME.policy;
     _policyBox->x = TERMS_X * s;
     _policyBox->y = TERMS_Y * s;
     const rt::Rect sheet = _policyBox->getBounds(_policyBox.get());
@@ -322,22 +322,22 @@ void RegistrationPopUp::build() {
         _drag.push_back(stage.addEventListener(rt::EventType::PointerUp, [this](rt::Event&) { endDrag(); }));
     }));
 
-    const auto agree = frames(ART_AGREE);
-    _agree = std::make_shared<ToggleSwitchObject>(agree[0], agree[1], [this](ToggleObject&) { onAgree(); }, LOC_READ);
-    _agree->name = NAME_AGREE;
+    const auto agree = frames(ART.agree);
+    _agree = std::make_shared<ToggleSwitchObject>(agree[0], agree[1], [this](ToggleObject&) { onAgree(); }, TEXT.read);
+    _agree->name = NAME.agree;
     _agree->x = AGREE_X * s;
     _agree->y = AGREE_Y * s;
     _agree->activate();
     _panel->addChild(_agree);
 
-    _register = std::make_shared<PopUpButton>(ART_SEND, SharedText::REGISTER, s, [this](Button&) { onSend(); });
-    _register->name = NAME_REGISTER;
+    _register = std::make_shared<PopUpButton>(ART.send, SharedText::REGISTER, s, [this](Button&) { onSend(); });
+    _register->name = NAME.registerId;
     _register->x = SEND_X * s;
     _register->y = SEND_Y * s;
     _panel->addChild(_register);
 
-    _close = std::make_shared<ClickableObject>(frames(ART_EXIT)[0], [this](ClickableObject&) { close(); });
-    _close->name = NAME_CLOSE;
+    _close = std::make_shared<ClickableObject>(frames(ART.exit)[0], [this](ClickableObject&) { close(); });
+    _close->name = NAME.close;
     _close->x = CLOSE_X * s;
     _close->y = CLOSE_Y * s;
     _close->activate();
@@ -429,7 +429,7 @@ void RegistrationPopUp::onAgree() {
 void RegistrationPopUp::onSend() {
     if (!_parent || !_agreement) return;
     disableAll();
-    PopUpHandler::instance().showMessageDisplay(*_parent, LOC_REGSEND);
+    PopUpHandler::instance().showMessageDisplay(*_parent, TEXT.regsend);
     std::array<std::string, FIELD_COUNT> texts;
     for (int f = 0; f < FIELD_COUNT; ++f) texts[f] = _fields[f]->text();
     std::weak_ptr<bool> alive = _alive;
@@ -452,7 +452,7 @@ void RegistrationPopUp::onReply(unsigned status, const std::optional<std::string
         case ReplyOutcome::REFUSED:
         case ReplyOutcome::OTHER:
             if (reply.msg == DUPLICATE_MSG)
-                popUp.showNotification(*_parent, LOC_DUPLICATE, again);
+                popUp.showNotification(*_parent, TEXT.duplicate, again);
             else
                 popUp.showNotification(*_parent, DisplayableText::literal(missingFieldsMessage(reply.msg)), again);
             return;

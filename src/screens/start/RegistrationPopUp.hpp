@@ -27,34 +27,20 @@ class TextDisplay;
 // Nothing is stored on the device and nobody is logged in by it.
 class RegistrationPopUp {
 public:
-    static constexpr const char* LOC_FIRST = "vtStr188";
-    static constexpr const char* LOC_LAST = "vtStr269";
-    static constexpr const char* LOC_EMAIL = "vtStr163";
-    static constexpr const char* LOC_GENDER = "vtStr207";
-    static constexpr const char* LOC_MALE = "vtStr293";
-    static constexpr const char* LOC_FEMALE = "vtStr186";
-    static constexpr const char* LOC_BIRTHDATE = "vtStr056";
-    static constexpr const char* LOC_MONTH = "vtStr314";
-    static constexpr const char* LOC_DAY = "vtStr125";
-    static constexpr const char* LOC_YEAR = "vtStr575";
-    static constexpr const char* LOC_MANDATORY = "vtStr001";
-    static constexpr const char* LOC_PFIRST = "vtStr351";
-    static constexpr const char* LOC_PLAST = "vtStr352";
-    static constexpr const char* LOC_PEMAIL = "vtStr350";
-    static constexpr const char* LOC_READ = "vtStr250";
-    static constexpr const char* LOC_REGSEND = "vtStr451";
-    static constexpr const char* LOC_DUPLICATE = "vtStr014";
-    static constexpr const char* LOC_REQUIRED = "vtStr260";
+    static constexpr struct {
+        const char *first, *last, *email, *gender, *male, *female, *birthdate, *month, *day, *year, *mandatory;
+        const char *pfirst, *plast, *pemail, *read, *regsend, *duplicate, *required;
+    } TEXT{.first = "vtStr188", .last = "vtStr269", .email = "vtStr163", .gender = "vtStr207", .male = "vtStr293",
+           .female = "vtStr186", .birthdate = "vtStr056", .month = "vtStr314", .day = "vtStr125",
+           .year = "vtStr575", .mandatory = "vtStr001", .pfirst = "vtStr351", .plast = "vtStr352",
+           .pemail = "vtStr350", .read = "vtStr250", .regsend = "vtStr451", .duplicate = "vtStr014",
+           .required = "vtStr260"};
 
-    static constexpr const char* ART_BACKGROUND = "RegistrationBack";
-    static constexpr const char* ART_INPUT = "RegistrationInputBack";
-    static constexpr const char* ART_MONTH_DAY = "MonthDayInputBack";
-    static constexpr const char* ART_YEAR = "YearInputBack";
-    static constexpr const char* ART_GENDER = "GenderSelectButton";
-    static constexpr const char* ART_TERMS = "TermsBack";
-    static constexpr const char* ART_AGREE = "AgreeToTermsButton";
-    static constexpr const char* ART_SEND = "SendRegisterBack";
-    static constexpr const char* ART_EXIT = "RegisterExitBack";
+    static constexpr struct {
+        const char *background, *input, *monthDay, *year, *gender, *terms, *agree, *send, *exit;
+    } ART{.background = "RegistrationBack", .input = "RegistrationInputBack", .monthDay = "MonthDayInputBack",
+          .year = "YearInputBack", .gender = "GenderSelectButton", .terms = "TermsBack",
+          .agree = "AgreeToTermsButton", .send = "SendRegisterBack", .exit = "RegisterExitBack"};
 
     static constexpr const char* DUPLICATE_MSG = "Duplicate entry.";
     // The server's refusal starts with a lead of this many characters before the list.
@@ -66,13 +52,11 @@ public:
     // The nine fields, in the order of the form.
     enum Field { FIRST, LAST, EMAIL, MONTH, DAY, YEAR, PARENT_FIRST, PARENT_LAST, PARENT_EMAIL, FIELD_COUNT };
     // The pieces' names, for lookups by name.
-    static constexpr const char* NAME_PANEL = "registrationPanel";
-    static constexpr const char* NAME_REGISTER = "registrationSend";
-    static constexpr const char* NAME_CLOSE = "registrationClose";
-    static constexpr const char* NAME_AGREE = "registrationAgree";
-    static constexpr const char* NAME_MALE = "registrationMale";
-    static constexpr const char* NAME_FEMALE = "registrationFemale";
-    static constexpr const char* NAME_POLICY = "registrationPolicy";
+    static constexpr struct {
+        const char *panel, *registerId, *close, *agree, *male, *female, *policy;
+    } NAME{.panel = "registrationPanel", .registerId = "registrationSend", .close = "registrationClose",
+           .agree = "registrationAgree", .male = "registrationMale", .female = "registrationFemale",
+           .policy = "registrationPolicy"};
     static const std::array<const char*, FIELD_COUNT> FIELD_NAMES;
 
     // Builds the whole form once, with its input off.

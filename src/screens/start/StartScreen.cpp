@@ -28,7 +28,7 @@ void StartScreen::init(std::function<void()> ready, const ScreenData&) {
 
     if (LANG_SELECTOR) {
         _selector = std::make_shared<LanguageSelector>();
-        _selector->name = NAME_SELECTOR;
+        _selector->name = NAME.selector;
         _languageChange = _selector->onChange([this] { buildTapText(); });
         _main->addChild(_selector);
     }
@@ -48,7 +48,7 @@ void StartScreen::buildTapText() {
         _tapText->removeFromParent();
     }
     _tapText = std::make_shared<TextDisplay>(LOC_TAPTOSTART, TAP_TEXT_SIZE, 0xFFFFFF, sf, 0.7, true, TAP_TEXT_MAX_WIDTH);
-    _tapText->name = NAME_TAP_TEXT;
+    _tapText->name = NAME.tapText;
     placeTapText();
     if (index >= 0)
         _main->addChildAt(_tapText, index);
@@ -120,7 +120,7 @@ void StartScreen::leave() {
     // The background stays behind the login panel.
     rt::Tween::to(_tapText, EXIT_SECONDS, {{rt::Prop::Alpha, 0}},
                   {.ease = rt::Ease::CubicOut, .onComplete = [this] {
-                       for (const char* name : {NAME_LOGO, NAME_BAND, NAME_MANAGER, NAME_TAP_TEXT})
+                       for (const char* name : {NAME.logo, NAME.band, NAME.manager, NAME.tapText})
                            if (auto piece = _main->childByName(name)) piece->removeFromParent();
                    }});
 }

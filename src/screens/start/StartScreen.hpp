@@ -20,29 +20,26 @@ class LoginPopUp;
 class StartScreen : public HubScreen {
 public:
     static constexpr const char* LOC_TAPTOSTART = "vtStr497";
-    // The hub music, which every hub screen plays and which goes on between them.
     // Whether the title offers the language selector.
     static constexpr bool LANG_SELECTOR = true;
 
-    static constexpr const char* ART_BACKGROUND = "StartBackground";
-    static constexpr const char* ART_LOGO = "StartSplashLogo";
-    static constexpr const char* ART_BAND = "StartSplashBand";
-    static constexpr const char* ART_MANAGER = "StartSplashManager";
+    static constexpr struct {
+        const char *background, *logo, *band, *manager;
+    } ART{.background = "StartBackground", .logo = "StartSplashLogo", .band = "StartSplashBand",
+          .manager = "StartSplashManager"};
 
     // The pieces' names, for lookups by name.
-    static constexpr const char* NAME_BACKGROUND = "background";
-    static constexpr const char* NAME_LOGO = "logo";
-    static constexpr const char* NAME_BAND = "band";
-    static constexpr const char* NAME_MANAGER = "manager";
-    static constexpr const char* NAME_TAP_TEXT = "tapText";
-    static constexpr const char* NAME_SELECTOR = "languageSelector";
+    static constexpr struct {
+        const char *background, *logo, *band, *manager, *tapText, *selector;
+    } NAME{.background = "background", .logo = "logo", .band = "band", .manager = "manager", .tapText = "tapText",
+           .selector = "languageSelector"};
 
     // Where the pieces come to rest, back to front; offsets in design units.
     static constexpr LayoutPiece LAYOUT[] = {
-        {NAME_BACKGROUND, ART_BACKGROUND, Anchor::Centre, 0, 0, ArtScale::Background},
-        {NAME_BAND, ART_BAND, Anchor::Bottom, 25, -230},        // right of the centre line, above the bottom
-        {NAME_MANAGER, ART_MANAGER, Anchor::Right, -92, 140},   // inside the right edge, below the centre
-        {NAME_LOGO, ART_LOGO, Anchor::Centre, 0, -150},         // above the centre
+        {NAME.background, ART.background, Anchor::Centre, 0, 0, ArtScale::Background},
+        {NAME.band, ART.band, Anchor::Bottom, 25, -230},        // right of the centre line, above the bottom
+        {NAME.manager, ART.manager, Anchor::Right, -92, 140},   // inside the right edge, below the centre
+        {NAME.logo, ART.logo, Anchor::Centre, 0, -150},         // above the centre
     };
     static constexpr double TAP_TEXT_SIZE = 50;
     static constexpr double TAP_TEXT_BOTTOM = 10;  // the tap text's lower edge above the bottom edge
@@ -68,10 +65,10 @@ public:
 
     State state() const { return _state; }
     // The pieces, for inspection; null before init and after remove.
-    std::shared_ptr<rt::Container> background() const { return piece(NAME_BACKGROUND); }
-    std::shared_ptr<rt::Container> logo() const { return piece(NAME_LOGO); }
-    std::shared_ptr<rt::Container> band() const { return piece(NAME_BAND); }
-    std::shared_ptr<rt::Container> manager() const { return piece(NAME_MANAGER); }
+    std::shared_ptr<rt::Container> background() const { return piece(NAME.background); }
+    std::shared_ptr<rt::Container> logo() const { return piece(NAME.logo); }
+    std::shared_ptr<rt::Container> band() const { return piece(NAME.band); }
+    std::shared_ptr<rt::Container> manager() const { return piece(NAME.manager); }
     const std::shared_ptr<TextDisplay>& tapText() const { return _tapText; }
     const std::shared_ptr<LanguageSelector>& selector() const { return _selector; }
     // The login pop-up, from the tap on.

@@ -18,6 +18,7 @@
 #include "screens/stores/ItemCountPopUp.hpp"
 #include "screens/stores/ItemMenu.hpp"
 #include "screens/stores/StorePictures.hpp"
+#include "screens/stores/StoreRoom.hpp"
 #include "screens/stores/StoreWindow.hpp"
 
 namespace zandrel {
@@ -29,11 +30,8 @@ void CandyStoreScreen::init(std::function<void()> ready, const ScreenData&) {
     _main = std::make_shared<rt::Container>();
     ScreenLayout::place(*_main, LAYOUT);
     _pictures = StorePictures::fitted(ItemReference::ITEM_CLIP);
-    _window = std::make_shared<StoreWindow>("CandyStoreSelectionBack", "CandyStoreSelectionScroll",
-                                            StorePictures::ART_TILE, "CandyStoreSelectionNameHolder",
-                                            "CandyStoreSelectionExit", [this](int id) { onTile(id); });
-    _menu = std::make_shared<ItemMenu>("CandyStoreItemBack", "MusicStoreItemButton", "CandyStoreItemExitBack",
-                                       [this](int id, int option) { onOption(id, option); });
+    _window = StoreRoom::window(StoreRoom::SWEET_SHOP, [this](int id) { onTile(id); });
+    _menu = StoreRoom::menu(StoreRoom::SWEET_SHOP, [this](int id, int option) { onOption(id, option); });
     const auto& items = ItemReference::instance().getItemList();
     for (size_t i = 0; i < items.size(); ++i)
         _window->addItem(i < _pictures.size() ? _pictures[i] : nullptr, items[i].name, true, items[i].id);

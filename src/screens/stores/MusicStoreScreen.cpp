@@ -52,11 +52,8 @@ void MusicStoreScreen::init(std::function<void()> ready, const ScreenData&) {
         TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
     });
 
-    _menu = std::make_shared<ItemMenu>("MusicStoreItemBack", "MusicStoreItemButton", "MusicStoreItemExitBack",
-                                       [this](int id, int option) { onOption(id, option); });
-    _window = std::make_shared<StoreWindow>("MusicStoreSelectionBack", "MusicStoreSelectionScroll",
-                                            StorePictures::ART_TILE, "MusicStoreSelectionNameHolder",
-                                            "MusicStoreSelectionExit", [this](int id) { onTile(id); });
+    _menu = StoreRoom::menu(StoreRoom::MUSIC_SHOP, [this](int id, int option) { onOption(id, option); });
+    _window = StoreRoom::window(StoreRoom::MUSIC_SHOP, [this](int id) { onTile(id); });
     for (size_t t = 0; t < MODEL_CLIPS.size(); ++t) _instrumentPictures[t] = StorePictures::fitted(MODEL_CLIPS[t]);
     _sheetPictures = StorePictures::fitted(ART_SHEET);
     _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) { openTutorial(); });
@@ -123,12 +120,12 @@ void MusicStoreScreen::refill() {
             const InstrumentData& m = *models[i];
             const BitmapSequenceItemPtr picture = i < pictures.size() ? pictures[i] : nullptr;
             if (profile.isInstrumentObtained(m.id)) {
-                _window->addItem(picture, LOC_PURCHASED, false, m.id);
+                _window->addItem(picture, TEXT.purchased, false, m.id);
             } else if (level >= m.levelRequired) {
                 _window->addItem(picture, m.name, true, m.id);
                 _menu->addItem(picture, m.name, m.description, m.cost, m.id, {ItemMenu::BUY});
             } else {
-                _window->addItem(picture, lprintf(LOC_UNLOCK, {{"level", m.levelRequired}}), false, m.id);
+                _window->addItem(picture, lprintf(TEXT.unlock, {{"level", m.levelRequired}}), false, m.id);
             }
         }
         return;
@@ -141,7 +138,7 @@ void MusicStoreScreen::refill() {
             _window->addItem(picture, s.name, true, s.id);
             _menu->addItem(picture, s.name, s.description, s.cost, s.id, {ItemMenu::BUY});
         } else {
-            _window->addItem(picture, lprintf(LOC_UNLOCK, {{"level", s.levelRequired}}), false, s.id);
+            _window->addItem(picture, lprintf(TEXT.unlock, {{"level", s.levelRequired}}), false, s.id);
         }
     }
 }
@@ -168,7 +165,7 @@ void MusicStoreScreen::onOption(int id, int option) {
     }
     rt::Analytics::event(USAGE_EVENT, "buy", name);
     const std::string question =
-        lprintf(LOC_PURCHASEFOR, {{"item", Localization::getTranslation(name)}, {"price", price(cost)}});
+        lprintf(TEXT.purchaseFor, {{"item", Localization::getTranslation(name)}, {"price", price(cost)}});
     PopUpHandler::instance().showConfirmation(*_room, question, [this, id] { buy(id); },
                                               [this] { _menu->enableAll(); });
 }
@@ -187,7 +184,7 @@ void MusicStoreScreen::buy(int id) {
     refill();
     _window->show(*_room, [this] { enableRoom(); });
     _window->disableAll();
-    PopUpHandler::instance().showNotification(*_room, lprintf(LOC_BOUGHT, {{"item", Localization::getTranslation(name)}}),
+    PopUpHandler::instance().showNotification(*_room, lprintf(TEXT.bought, {{"item", Localization::getTranslation(name)}}),
                                               [this] { _window->enableAll(); });
     if (model)
         for (const auto& [assignment, amount] : MODEL_ASSIGNMENTS)

@@ -25,10 +25,12 @@ class Tutorial;
 // only once the member who plays that type has the required level.
 class MusicStoreScreen : public HubScreen {
 public:
-    static constexpr const char* LOC_PURCHASEFOR = "vtStr593";
-    static constexpr const char* LOC_BOUGHT = "vtStr558";
-    static constexpr const char* LOC_UNLOCK = "vtStr526";
-    static constexpr const char* LOC_PURCHASED = "vtStr399";
+    // The texts it shows, by their localisation ids: a purchase asked and
+    // done; a tile's caption when owned or locked.
+    static constexpr struct {
+        const char *purchaseFor, *bought, *purchased, *unlock;
+    } TEXT{.purchaseFor = "vtStr593", .bought = "vtStr558",
+           .purchased = "vtStr399", .unlock = "vtStr526"};
     static constexpr const char* USAGE_EVENT = "musicStoreScreen";
     static constexpr TutorialPages TUTORIAL{"TutorialScreenMusicStore", "musicStore"};
     static constexpr const char* ART_SHEET = "ItemMusicSheet";

@@ -8,9 +8,12 @@
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/display/Container.hpp"
+#include "screens/HubScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/misc/PictureBitmap.hpp"
+#include "screens/stores/ItemMenu.hpp"
 #include "screens/stores/StorePictures.hpp"
+#include "screens/stores/StoreWindow.hpp"
 
 namespace zandrel {
 
@@ -78,8 +81,17 @@ void StoreRoom::enter(rt::Container& parent, const std::shared_ptr<rt::Container
     ScreenLayout::putInCorner(*button, Anchor::TopRight, CORNER_MARGIN);
     button->activate();
     if (PlayerData::instance().isTutorialFirstTime(tutorialKey)) openTutorial();
-    SoundUtil::playBGM(BGM_HUB);
+    SoundUtil::playBGM(HubScreen::BGM_HUB);
     rt::Analytics::event(usageEvent);
+}
+
+std::shared_ptr<StoreWindow> StoreRoom::window(const ShopArt& art, std::function<void(int tag)> onTile) {
+    return std::make_shared<StoreWindow>(art.window, art.scroll, StorePictures::ART_TILE, art.namePlate,
+                                         art.windowClose, std::move(onTile));
+}
+
+std::shared_ptr<ItemMenu> StoreRoom::menu(const ShopArt& art, std::function<void(int id, int option)> onOption) {
+    return std::make_shared<ItemMenu>(art.card, "MusicStoreItemButton", art.cardClose, std::move(onOption));
 }
 
 }  // namespace zandrel

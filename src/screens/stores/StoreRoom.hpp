@@ -14,6 +14,8 @@ class Container;
 
 namespace zandrel {
 
+class ItemMenu;
+class StoreWindow;
 class Tutorial;
 
 // A room the player walks into from the map: a full-screen background, the
@@ -34,9 +36,27 @@ public:
     static constexpr const char* ART_EXIT = "SongListExit";
     static constexpr double EXIT_MARGIN = 20;
     static constexpr double CORNER_MARGIN = 5;
-    static constexpr const char* BGM_HUB = "BGMHub";
+
+    // The art of a shop's window of tiles and of its card carousel; the
+    // headquarters' trunk and fridge wear the music store's and the sweet
+    // shop's.
+    struct ShopArt {
+        const char *window, *scroll, *namePlate, *windowClose;
+        const char *card, *cardClose;
+    };
+    static constexpr ShopArt MUSIC_SHOP{"MusicStoreSelectionBack", "MusicStoreSelectionScroll",
+                                        "MusicStoreSelectionNameHolder", "MusicStoreSelectionExit",
+                                        "MusicStoreItemBack", "MusicStoreItemExitBack"};
+    static constexpr ShopArt SWEET_SHOP{"CandyStoreSelectionBack", "CandyStoreSelectionScroll",
+                                        "CandyStoreSelectionNameHolder", "CandyStoreSelectionExit",
+                                        "CandyStoreItemBack", "CandyStoreItemExitBack"};
 
     StoreRoom() = delete;
+
+    // A shop's window of tiles, each tile reporting its tag to `onTile`.
+    static std::shared_ptr<StoreWindow> window(const ShopArt& art, std::function<void(int tag)> onTile);
+    // A shop's card carousel, its option buttons reporting to `onOption`.
+    static std::shared_ptr<ItemMenu> menu(const ShopArt& art, std::function<void(int id, int option)> onOption);
 
     // The background centred, then the pieces in order, each named by its art;
     // the clickable ones report to `onPiece` and come back active, in order.

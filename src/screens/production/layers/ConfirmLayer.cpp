@@ -1,4 +1,5 @@
 #include "screens/production/layers/ConfirmLayer.hpp"
+#include "screens/SharedText.hpp"
 
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
@@ -33,7 +34,7 @@ ConfirmLayer::ConfirmLayer() {
 
     costDisplay = TextDisplay::getTLFTextField(PLACES.costSize * sf, 0x2B2140);
     costDisplay->name = NAME_COST;
-    costDisplay->setText(Localization::getTranslation(LOC_COST) + " $0");
+    costDisplay->setText(Localization::getTranslation(SharedText::COST) + " $0");
     costDisplay->x = PLACES.coverX * sf - costDisplay->width() / 2;
     costDisplay->y = PLACES.costY * sf;
     addChild(costDisplay);

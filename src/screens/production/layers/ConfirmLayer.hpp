@@ -16,7 +16,6 @@ namespace zandrel {
 // their order and the price, for a last look before the album is released.
 class ConfirmLayer : public rt::Container {
 public:
-    static constexpr const char* LOC_COST = "vtStr102";
     static constexpr const char* NAME_LIST = "confirmList";
     static constexpr const char* NAME_COST = "confirmCost";
 

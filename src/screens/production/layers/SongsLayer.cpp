@@ -1,4 +1,5 @@
 #include "screens/production/layers/SongsLayer.hpp"
+#include "screens/SharedText.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -32,28 +33,28 @@ SongsLayer::SongsLayer(const std::vector<BitmapSequenceItemPtr>& rowBackgrounds)
     const double sf = GlobalUtil::instance().scaleFactor;
     _handler = std::make_shared<SwapListHandler>();
     addChild(_handler);
-    _selectList = std::make_shared<SwapListMenu>(render("SelectListBack", sf), NAME_SELECT, PLACES.rowGap * sf, ALBUM_SONGS,
+    _selectList = std::make_shared<SwapListMenu>(render("SelectListBack", sf), NAME.select, PLACES.rowGap * sf, ALBUM_SONGS,
                                                  [this](int reason, const SwapListItemPtr& row) {
                                                      updateSelectList(reason, row);
                                                  });
-    _selectList->name = NAME_SELECT;
+    _selectList->name = NAME.select;
     _selectList->x = PLACES.selectX * sf;
     _selectList->y = PLACES.listsY * sf;
-    _sourceList = std::make_shared<SwapListMenu>(render("SourceListBack", sf), NAME_SOURCE, PLACES.rowGap * sf);
-    _sourceList->name = NAME_SOURCE;
+    _sourceList = std::make_shared<SwapListMenu>(render("SourceListBack", sf), NAME.source, PLACES.rowGap * sf);
+    _sourceList->name = NAME.source;
     _sourceList->x = PLACES.sourceX * sf;
     _sourceList->y = PLACES.listsY * sf;
     _handler->addListMenu(_selectList);
     _handler->addListMenu(_sourceList);
 
     const rt::Rect select = _selectList->getBounds(this);
-    auto caption = std::make_shared<TextDisplay>(LOC_COST, PLACES.textSize, PLACES.textRgb, sf);
+    auto caption = std::make_shared<TextDisplay>(SharedText::COST, PLACES.textSize, PLACES.textRgb, sf);
     const rt::Rect c = caption->getBounds(caption.get());
     caption->x = select.x - c.x;
     caption->y = PLACES.costY * sf;
     addChild(caption);
     _costText = TextDisplay::getTLFTextField(PLACES.textSize * sf, PLACES.textRgb, rt::AutoSize::Left);
-    _costText->name = NAME_COST;
+    _costText->name = NAME.cost;
     _costText->x = caption->getBounds(this).x + caption->getBounds(this).width + PLACES.textSize * sf / 3;
     addChild(_costText);
     showCost();

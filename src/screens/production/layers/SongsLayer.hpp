@@ -23,10 +23,9 @@ class SongsLayer : public rt::Container {
 public:
     using Json = nlohmann::ordered_json;
 
-    static constexpr const char* LOC_COST = "vtStr102";
-    static constexpr const char* NAME_SELECT = "selectList";
-    static constexpr const char* NAME_SOURCE = "sourceList";
-    static constexpr const char* NAME_COST = "songsCost";
+    static constexpr struct {
+        const char *select, *source, *cost;
+    } NAME{.select = "selectList", .source = "sourceList", .cost = "songsCost"};
     static constexpr int ALBUM_SONGS = 8;
     static constexpr double OVER_CASH_ALPHA = 0.5;
 

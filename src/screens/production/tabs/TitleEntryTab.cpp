@@ -1,4 +1,5 @@
 #include "screens/production/tabs/TitleEntryTab.hpp"
+#include "screens/SharedText.hpp"
 
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
@@ -19,8 +20,8 @@ constexpr struct {
 
 void TitleEntryTab::generateTab() {
     const double sf = GlobalUtil::instance().scaleFactor;
-    addTitles(LOC_TENTRY, LOC_TITLE, 2, PLACES.heading);
-    addLine(LOC_ENTERHERE, PLACES.lineSize, 0, PLACES.fieldCaption, CONTENT_WIDTH);
+    addTitles(TEXT.tentry, TEXT.title, 2, PLACES.heading);
+    addLine(SharedText::ENTER_TITLE, PLACES.lineSize, 0, PLACES.fieldCaption, CONTENT_WIDTH);
 
     auto back = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART_FIELD), sf, sf);
     _field = std::make_shared<InputText>(back, false, MAX_CHARS, std::string(InputText::DEFAULT_RESTRICT), "default",
@@ -41,9 +42,9 @@ void TitleEntryTab::generateTab() {
     const double gap = PLACES.captionGap;
     const double fieldBottom = _field->getBounds(this).y / sf + _field->height() / sf;
     double top = fieldBottom + 2 * gap;
-    addLine(LOC_TEXTCOL, PLACES.lineSize, 0, top - gap, CONTENT_WIDTH);
+    addLine(TEXT.textcol, PLACES.lineSize, 0, top - gap, CONTENT_WIDTH);
     top = addGrid(squares, 8, 10, top, [this](int i) { report(Update::COLOR_UPDATE, i); }) + 2 * gap;
-    addLine(LOC_SHADCOL, PLACES.lineSize, 0, top - gap, CONTENT_WIDTH);
+    addLine(TEXT.shadcol, PLACES.lineSize, 0, top - gap, CONTENT_WIDTH);
     addGrid(squares, 8, 10, top, [this](int i) { report(Update::SHADOW_UPDATE, i); });
 }
 

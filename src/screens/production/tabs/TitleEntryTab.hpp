@@ -11,11 +11,9 @@ namespace zandrel {
 // the title's colour and for its shadow's.
 class TitleEntryTab : public AlbumTabPage {
 public:
-    static constexpr const char* LOC_TENTRY = "vtStr514";
-    static constexpr const char* LOC_TITLE = "vtStr513";
-    static constexpr const char* LOC_ENTERHERE = "vtStr169";
-    static constexpr const char* LOC_TEXTCOL = "vtStr449";
-    static constexpr const char* LOC_SHADCOL = "vtStr448";
+    static constexpr struct {
+        const char *tentry, *title, *textcol, *shadcol;
+    } TEXT{.tentry = "vtStr514", .title = "vtStr513", .textcol = "vtStr449", .shadcol = "vtStr448"};
     static constexpr const char* ART_FIELD = "AlbumTitleEntryBack";
     static constexpr const char* NAME_FIELD = "albumTitleField";
     static constexpr int MAX_CHARS = 30;
