@@ -82,9 +82,12 @@ protected:
 };
 
 // The child: the change, then the record before it put back, until it is
-// killed. It tells the parent once the first change is stored.
+// killed. It tells the parent once the first change is stored. A guest starts
+// on a new profile, so the child first stores the state before the change:
+// killed any earlier, the store would hold a third state.
 [[noreturn]] void changeForever(const Change& change, const std::string& before, int readyPipe) {
     PlayerData& p = PlayerData::instance();
+    if (!p.importFromString(before)) ::_exit(3);
     bool told = false;
     for (;;) {
         change.apply(p);
