@@ -210,7 +210,7 @@ TEST_F(NetworkResultTest, TheLeaderboardListsHighestFirstAndSaysWhatItCouldRead)
         {"refused keeps the rows", {200, R"({"success":0})"}, sorted, zandrel::Leaderboards::LOC_RETRIEVING},
         {"success 2 keeps the rows", {200, R"({"success":2,"data":[]})"}, sorted, zandrel::Leaderboards::LOC_RETRIEVING},
         {"unreadable keeps the rows", {200, "{oops"}, sorted, zandrel::Leaderboards::LOC_ERROR},
-        {"no answer keeps the rows", {500, ""}, sorted, zandrel::Leaderboards::LOC_NOTCONNECT},
+        {"no answer keeps the rows", {500, ""}, sorted, zandrel::SharedText::NOT_CONNECTED},
         {"data of a wrong type", {200, R"({"success":1,"data":{"a":1}})"}, sorted, zandrel::Leaderboards::LOC_ERROR},
         {"a broken entry after a good one",
          {200, R"({"success":1,"data":[{"username":"z","scores":9},{"username":"y"}]})"}, {"1) z 9"},

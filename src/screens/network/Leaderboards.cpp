@@ -104,7 +104,7 @@ void Leaderboards::onReply(unsigned status, const std::optional<std::string>& te
             setStatus(reply.complete ? LOC_RETSUCCESS : LOC_ERROR);
             break;
         case ReplyOutcome::UNREADABLE: setStatus(LOC_ERROR); break;
-        case ReplyOutcome::NO_ANSWER: setStatus(LOC_NOTCONNECT); break;
+        case ReplyOutcome::NO_ANSWER: setStatus(SharedText::NOT_CONNECTED); break;
         case ReplyOutcome::REFUSED:
         case ReplyOutcome::OTHER: break;
     }

@@ -7,6 +7,7 @@
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/event/Connection.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/network/LeaderboardItem.hpp"
 #include "server/ServerReply.hpp"
@@ -29,7 +30,6 @@ public:
     static constexpr const char* LOC_RETRIEVING = "vtStr415";
     static constexpr const char* LOC_RETSUCCESS = "vtStr271";
     static constexpr const char* LOC_ERROR = "vtStr030";
-    static constexpr const char* LOC_NOTCONNECT = "vtStr103";
     static constexpr const char* ART_BACK = "LeaderboardBack";
     static constexpr const char* ART_EXIT = "LeaderboardExit";
     static constexpr const char* ART_ROW = "LeaderboardItem";

@@ -308,7 +308,7 @@ void NetworkSelectionScreen::onSongInfo(unsigned status, const std::optional<std
     if (!_main) return;
     const SongInfoReply info = ServerReply::readSongInfo(status, text);
     switch (info.outcome) {
-        case ReplyOutcome::NO_ANSWER: showNotice(LOC_NOTCONNECT); return;
+        case ReplyOutcome::NO_ANSWER: showNotice(SharedText::NOT_CONNECTED); return;
         case ReplyOutcome::REFUSED:
         case ReplyOutcome::OTHER: showNotice(LOC_DOWNFAILURE); return;
         case ReplyOutcome::UNREADABLE: showNotice(LOC_CORRUPT); return;
@@ -354,13 +354,6 @@ void NetworkSelectionScreen::enableAll() {
     _enabled = true;
     ScreenLayout::setInput(_main.get(), nullptr, true);
 }
-
-void NetworkSelectionScreen::pause() {
-    SoundUtil::stopAllSFX();
-    SoundUtil::stopBGM();
-}
-
-void NetworkSelectionScreen::resume() { SoundUtil::playBGM(BGM_HUB); }
 
 void NetworkSelectionScreen::remove() {
     if (_drag) _drag->stop();

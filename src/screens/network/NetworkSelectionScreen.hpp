@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "runtime/geom/Rect.hpp"
-#include "screens/IScreen.hpp"
+#include "screens/HubScreen.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/misc/Button.hpp"
 #include "screens/misc/ToggleObject.hpp"
 #include "screens/network/NetworkSelection.hpp"
@@ -25,11 +26,10 @@ class ScrollingUtil;
 // The browser of published songs for a logged-in player: the newest, the
 // top-rated and the Tallimo band's songs, fetched page by page as the list is
 // dragged to its end; the chosen one is downloaded and played on the gig screen.
-class NetworkSelectionScreen : public IScreen {
+class NetworkSelectionScreen : public HubScreen {
 public:
     static constexpr const char* LOC_ACQUIRING = "vtStr022";
     static constexpr const char* LOC_TALLIMO = "vtStr078";
-    static constexpr const char* LOC_NOTCONNECT = "vtStr103";
     static constexpr const char* LOC_DOWNLOADING = "vtStr140";
     static constexpr const char* LOC_NEWEST = "vtStr327";
     static constexpr const char* LOC_DOWNFAILURE = "vtStr464";
@@ -46,7 +46,6 @@ public:
     static constexpr const char* ART_PLATE = "SongListNameHolder";
     static constexpr const char* ART_PLATE_PRESSED = "SongListNamePressed";
     static constexpr const char* ART_STAR = "NetworkStar";
-    static constexpr const char* BGM_HUB = "BGMHub";
     static constexpr const char* USAGE_EVENT = "networkSelectionScreen";
 
     static constexpr const char* NAME_BACKGROUND = "background";
@@ -65,8 +64,6 @@ public:
 
     void init(std::function<void()> ready, const ScreenData& data) override;
     void show(rt::Container& parent) override;
-    void pause() override;
-    void resume() override;
     void remove() override;
 
     // The gig screen's request for a downloaded song of the list `filter`:
