@@ -112,6 +112,7 @@ inline void rateSubmitAndLead(Harness& h, NetworkResolution& panel, int stars, c
     ASSERT_TRUE(h.tapNamed("networkSubmit"));
     EXPECT_EQ(afterWaiting(h, NetworkResolution::LOC_SUBMITTING),
               Localization::getTranslation(NetworkResolution::LOC_SUBSUCCESS));
+    h.frames(40);  // the notice grown
     h.screenshot(prefix + "submitted");
     answerPopUp(h, PopUpHandler::instance().okButton());
     ASSERT_TRUE(h.tapNamed("networkLeaderboard"));
