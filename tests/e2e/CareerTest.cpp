@@ -1,6 +1,7 @@
 // A new player's career, played through the screens against the loopback
 // game server: registration and login, gigs, shopping, training, the
-// headquarters, songs of the mixer and an album of them, the bank, and the
+// headquarters, songs of the mixer and an album of them, the bank, a song
+// published and played by a second player in the song network, and the
 // progress kept on the server. After every step the profile must
 // hold what the game's rules say follows from what the player did; the
 // expected figures come from those rules and the catalogues, kept here apart
@@ -9,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,13 +22,13 @@
 #include <random>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 #include <unistd.h>
 
 #include "GameServer.hpp"
 #include "Harness.hpp"
 #include "Roads.hpp"
+#include "NetworkWalk.hpp"
 #include "NewPlayer.hpp"
 #include "TestCertificates.hpp"
 #include "achievements/AchievementReference.hpp"
@@ -61,6 +62,8 @@
 #include "screens/misc/ToggleSwitchObject.hpp"
 #include "screens/misc/TabHandler.hpp"
 #include "screens/mixer/MixerScreen.hpp"
+#include "screens/network/NetworkResolution.hpp"
+#include "screens/network/NetworkSelectionScreen.hpp"
 #include "screens/production/AlbumCreation.hpp"
 #include "screens/production/ProductionScreen.hpp"
 #include "screens/production/layers/CoverLayer.hpp"
@@ -87,6 +90,18 @@ namespace {
 constexpr const char* SALT = "career-salt-9Lm";
 constexpr const char* SEPARATOR = "career-sep-4Tq";
 constexpr const char* EQUIP = "optionvtStr171";
+
+// The second player: the new player's form under another name and address.
+constexpr const char* LISTENER_NAME = "Nim";
+const auto LISTENER = [] {
+    std::array<std::pair<RegistrationPopUp::Field, const char*>, std::size(NEW_PLAYER)> form{};
+    std::copy(std::begin(NEW_PLAYER), std::end(NEW_PLAYER), form.begin());
+    for (auto& [field, text] : form) {
+        if (field == RegistrationPopUp::FIRST) text = LISTENER_NAME;
+        if (field == RegistrationPopUp::EMAIL) text = "nim@example.org";
+    }
+    return form;
+}();
 
 // The map's places by their row in its place table.
 constexpr size_t TRAINING = 2, CAFE = 15, BANK = 10, SWEET_SHOP = 11, MUSIC_STORE = 14;
@@ -253,15 +268,7 @@ protected:
 
     // --- Driving the screens ---
 
-    // Frames on the game's clock, with a moment of real time for the server's thread.
-    bool waitFor(const std::function<bool()>& done, int frames = 4000) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            h->step();
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        return done();
-    }
+    bool waitFor(const std::function<bool()>& done, int frames = 4000) { return waitForServer(*h, done, frames); }
     void tapObject(const rt::DisplayObject& o) { h->tap(middleOf(o)); }
     static PopUpHandler& popUp() { return PopUpHandler::instance(); }
     // The text of the pop-up once it offers an answer.
@@ -323,14 +330,15 @@ protected:
         tapObject(field);
         h->type(text);
     }
-    // On the ready login panel: the account's name and password, the welcome answered, the map.
-    void submitLogin() {
+    // On the ready login panel: the account's name and password, the welcome
+    // (by the first name typed at registration) answered, the map.
+    void submitLogin(const char* firstName = NEW_PLAYER[0].second) {
         ASSERT_EQ(login().state(), LoginPopUp::State::Ready);
         typeInto(*login().userField(), account.first);
         typeInto(*login().passwordField(), account.second);
         tapObject(*login().loginButton());
         const std::string welcome = answerable();
-        EXPECT_NE(welcome.find(NEW_PLAYER[0].second), std::string::npos) << "welcomed by first name: " << welcome;
+        EXPECT_NE(welcome.find(firstName), std::string::npos) << "welcomed by first name: " << welcome;
         answer(popUp().okButton());
         ASSERT_TRUE(h->waitForSwitch());
         auto map = on<MapScreen>();
@@ -477,7 +485,7 @@ protected:
     // --- What must follow ---
 
     // The achievements the profile's state earns by the table's rules, with those of the events.
-    void earnByState() {
+    static void earnByState(Expected& expected) {
         const PlayerData& p = PlayerData::instance();
         std::set<int>& a = expected.achievements;
         a.insert(expected.events.begin(), expected.events.end());
@@ -492,7 +500,8 @@ protected:
         if (expected.cash + expected.deposit >= 20000) a.insert(AchievementReference::S4SS);
         if (expected.cash + expected.deposit >= 50000) a.insert(AchievementReference::PRMN);
     }
-    void checkProfile() {
+    void checkProfile() { checkProfile(expected); }
+    void checkProfile(Expected& expected) {
         const PlayerData& p = PlayerData::instance();
         EXPECT_EQ(p.cash(), expected.cash);
         EXPECT_EQ(p.deposit(), expected.deposit);
@@ -519,7 +528,7 @@ protected:
         }
         const auto& owned = p.obtainedInstruments();
         EXPECT_EQ(std::set<int>(owned.begin(), owned.end()), expected.instruments);
-        earnByState();
+        earnByState(expected);
         std::set<int> earned;
         for (const auto& row : AchievementReference::instance().achievementList())
             if (p.isAchievementObtained(row.id)) earned.insert(row.id);
@@ -531,16 +540,18 @@ protected:
 
     // --- The steps ---
 
-    void registerAnAccount() {
+    void registerAnAccount() { registerWith(NEW_PLAYER, ""); }
+    // The title's login panel, Register, the form filled in, the answer naming the new account.
+    void registerWith(const auto& player, const std::string& shot) {
         openLogin();
-        h->screenshot("login");
+        h->screenshot(shot + "login");
         tapObject(*login().registerButton());
         RegistrationPopUp& form = *login().registration();
         ASSERT_TRUE(waitFor([&] { return form.isShown(); }));
         h->frames(45);
-        for (const auto& [field, text] : NEW_PLAYER) typeInto(*form.field(field), text);
+        for (const auto& [field, text] : player) typeInto(*form.field(field), text);
         tapObject(*form.agreeSwitch());
-        h->screenshot("registration");
+        h->screenshot(shot + "registration");
         tapObject(*form.registerButton());
         const std::string thanks = answerable();
         std::lock_guard lock(accountMutex);
@@ -938,12 +949,114 @@ protected:
         ASSERT_TRUE(h->tapNamed(BankScreen::NAME_EXIT));
         backOnTheMap();
     }
-    // The map's menu: upload, switch user, the same player back, download.
-    void uploadSwitchAndDownload() {
-        auto map = on<MapScreen>();
-        ASSERT_TRUE(map);
+    // In the map's open menu: Switch user, which logs out and shows the title.
+    void toTheTitle() {
+        ASSERT_TRUE(h->tapNamed("switchUser"));
+        ASSERT_TRUE(h->waitForSwitch());
+        ASSERT_TRUE(on<StartScreen>());
+        EXPECT_FALSE(ServerInterface::instance().loggedIn());
+    }
+    void openTheMenu() {
+        ASSERT_TRUE(on<MapScreen>());
         ASSERT_TRUE(h->tapNamed("menuButton"));
         h->frames(40);
+    }
+
+    // The career's first song published from the studio's list. A second
+    // player, registered on the title like the first, finds it under the
+    // newest, plays it with every note, rates it, submits the score and leads
+    // its leaderboard; a network run costs, pays and changes nothing of the
+    // profile and lets no day pass. The career's player, back, sees the rating.
+    void theSongNetwork() {
+        const PlayerData::Json song = PlayerData::instance().songList().at(0);
+        const int id = song.at("id").get<int>();
+        visit(STUDIO);
+        ASSERT_TRUE(on<SongSelectionScreen>());
+        h->frames(60);
+        EXPECT_FALSE(PlayerData::instance().isSongPublished(id));
+        publishFromList(*h, id);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(PlayerData::instance().isSongPublished(id));
+        h->screenshot("studio-published");
+        leaveTheList();
+        if (HasFatalFailure()) return;
+        checkProfile();
+
+        const auto career = account;
+        openTheMenu();
+        toTheTitle();
+        if (HasFatalFailure()) return;
+        {
+            std::lock_guard lock(accountMutex);
+            account = {};
+        }
+        registerWith(LISTENER, "listener-");
+        if (HasFatalFailure()) return;
+        ASSERT_NE(account.first, career.first);
+        submitLogin(LISTENER_NAME);
+        if (HasFatalFailure()) return;
+        Expected listener;  // a new profile's
+        checkProfile(listener);
+        visit(networkPlace());
+        auto browser = readyBrowser(*h);
+        ASSERT_TRUE(browser);
+        ASSERT_EQ(browser->rowsShown(), 1) << "the career's song is the one published";
+        EXPECT_EQ(browser->rows()[0]->titleField()->text(), song.at("name").get<std::string>());
+        EXPECT_EQ(browser->rows()[0]->authorField()->text(),
+                  Localization::getTranslation(NetworkSelection::LOC_CREATED) + " " + career.first);
+        EXPECT_EQ(browser->rows()[0]->litStars(), 0);
+        h->screenshot("network-newest");
+        ASSERT_TRUE(h->tapNamed("song0"));
+        h->frames(10);
+        ASSERT_TRUE(h->tapNamed(NetworkSelectionScreen::ART_PERFORM));
+        ASSERT_TRUE(waitFor([&] { return on<GameScreen>() != nullptr; }));  // downloaded
+        ASSERT_TRUE(h->waitForSwitch());
+        auto game = on<GameScreen>();
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->request().mode, PerformanceRequest::Mode::Network);
+        const int type =
+            SoundReference::instance().getSoundDataByID(song.at("array").at(0).at("id").get<int>())->instrumentID;
+        const auto chart = chartOf(song, type);
+        playPublished(*h, *game, type, chart, "network-");
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(game->tracker().getScoreCount(ScoreReference::PERFECT), static_cast<int>(chart.size()));
+        EXPECT_EQ(game->tracker().getFinalPercentage(), 100);
+        h->frames(220);  // the count-up and the badge
+        auto* panel = dynamic_cast<NetworkResolution*>(game->results());
+        ASSERT_TRUE(panel) << "a published song ends on the network panel";
+        EXPECT_EQ(panel->lastRank(), 0);
+        h->screenshot("network-result");
+        checkProfile(listener);
+        rateSubmitAndLead(*h, *panel, 4, account.first, game->tracker().getFinalScore(), "network-");
+        if (HasFatalFailure()) return;
+        checkProfile(listener);
+        ASSERT_TRUE(readyBrowser(*h));
+        ASSERT_TRUE(h->tapNamed(NetworkSelectionScreen::ART_EXIT));
+        backOnTheMap();
+        checkProfile(listener);
+
+        openTheMenu();
+        toTheTitle();
+        if (HasFatalFailure()) return;
+        account = career;
+        openLogin();
+        submitLogin();
+        if (HasFatalFailure()) return;
+        checkProfile();
+        EXPECT_TRUE(PlayerData::instance().isSongPublished(id));
+        visit(networkPlace());
+        browser = readyBrowser(*h);
+        ASSERT_TRUE(browser);
+        ASSERT_EQ(browser->rowsShown(), 1);
+        EXPECT_EQ(browser->rows()[0]->litStars(), 4) << "the second player's rating";
+        h->screenshot("network-rated");
+        ASSERT_TRUE(h->tapNamed(NetworkSelectionScreen::ART_EXIT));
+        backOnTheMap();
+    }
+
+    // The map's menu: upload, switch user, the same player back, download.
+    void uploadSwitchAndDownload() {
+        openTheMenu();
         h->screenshot("menu");
         ASSERT_TRUE(h->tapNamed("upload"));
         const std::string uploadQuestion = answerable();
@@ -955,10 +1068,8 @@ protected:
         }));
         EXPECT_EQ(answerable(), Localization::getTranslation(MapMenuPopUp::TEXT.upsuccess));
         answer(popUp().okButton());
-        ASSERT_TRUE(h->tapNamed("switchUser"));
-        ASSERT_TRUE(h->waitForSwitch());
-        ASSERT_TRUE(on<StartScreen>());
-        EXPECT_FALSE(ServerInterface::instance().loggedIn());
+        toTheTitle();
+        if (HasFatalFailure()) return;
         // The summary the switch sent, signed with the session that ended.
         ASSERT_TRUE(waitFor([&] { return !server->representation(account.first).empty(); }));
         const auto summary = server->representation(account.first);
@@ -998,8 +1109,7 @@ protected:
     Assignments assignments;
 };
 
-// The career in the order a new player meets it. The places marked "to come"
-// wait for screens not built yet.
+// The career in the order a new player meets it.
 const Career::Step Career::STEPS[] = {
     {"register an account", &Career::registerAnAccount},
     {"log in and reach the map", &Career::logInAndReachTheMap},
@@ -1014,7 +1124,7 @@ const Career::Step Career::STEPS[] = {
     {"a song of the mixer", &Career::aSongOfTheMixer},
     {"an album", &Career::anAlbum},
     {"deposit and earn interest", &Career::depositAndEarnInterest},
-    // To come, "the song network": publish a song; a second account plays, rates and scores it.
+    {"the song network", &Career::theSongNetwork},
     {"upload, switch user, log in, download", &Career::uploadSwitchAndDownload},
 };
 

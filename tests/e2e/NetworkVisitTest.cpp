@@ -5,17 +5,15 @@
 // rating. Screenshots of each state, at three sizes and in three scripts.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "GameServer.hpp"
 #include "Harness.hpp"
+#include "NetworkWalk.hpp"
 #include "TestCertificates.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
-#include "runtime/input/InputRouter.hpp"
 #include "runtime/text/TextField.hpp"
 #include "score/ScoreReference.hpp"
 #include "screens/TransitionScreen.hpp"
@@ -23,7 +21,6 @@
 #include "screens/game/GameScreen.hpp"
 #include "screens/game/InstrumentSelection.hpp"
 #include "screens/map/MapScreen.hpp"
-#include "screens/misc/PopUpButton.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/network/NetworkResolution.hpp"
 #include "screens/network/NetworkSelectionScreen.hpp"
@@ -80,14 +77,7 @@ protected:
         }
 
     // Frames on the game's clock, with real time for the server to answer.
-    bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000; ++i) {
-            if (done()) return true;
-            h->step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
+    bool waitFor(const std::function<bool()>& done) { return waitForServer(*h, done); }
     void logIn(const std::string& user, const std::string& password) {
         bool answered = false;
         LoginReply reply;
@@ -103,20 +93,7 @@ protected:
         PlayerData::instance().isTutorialFirstTime(MapScreen::TUTORIAL.key);
         PlayerData::instance().isTutorialFirstTime(SongSelectionScreen::TUTORIAL.key);
     }
-    std::string popUpText() const { return PopUpHandler::instance().displayText()->text(); }
     std::string text(const char* id) const { return Localization::getTranslation(id); }
-    // Lets the pop-up grow, answers it and lets it go.
-    void answer(const PopUpButtonPtr& button) {
-        h->frames(40);
-        const rt::Rect b = button->getBounds(nullptr);
-        h->tap({b.x + b.width / 2, b.y + b.height / 2});
-        h->frames(40);
-    }
-    // Waits until the waiting message `id` has given way to another.
-    std::string afterWaiting(const char* id) {
-        EXPECT_TRUE(waitFor([&] { return PopUpHandler::instance().isOpen() && popUpText() != text(id); }));
-        return popUpText();
-    }
     std::string shot(const std::string& label) { return h->screenshot(label); }
     template <typename T>
     std::shared_ptr<T> current() const {
@@ -130,8 +107,7 @@ protected:
         auto map = current<MapScreen>();
         ASSERT_TRUE(map);
         h->frames(60);
-        size_t place = 0;
-        while (MapScreen::PLACES[place].target != MapScreen::Target::Network) ++place;
+        const size_t place = networkPlace();
         const auto& m = map->mapContainer();
         const rt::Rect content = m->getBounds(m.get());
         const rt::Rect b = map->places()[place]->getBounds(nullptr);
@@ -143,30 +119,7 @@ protected:
         const rt::Rect at = map->places()[place]->getBounds(nullptr);
         h->tap({at.x + at.width / 2, at.y + at.height / 2});
         ASSERT_TRUE(h->waitForSwitch());
-        ASSERT_TRUE(waitFor([&] {
-            auto browser = current<NetworkSelectionScreen>();
-            return browser && browser->inputEnabled();
-        }));
-        h->frames(40);
-    }
-
-    // Plays the running song with every note of the instrument's chart tapped on time, by key.
-    void playEveryNote(GameScreen& screen, const std::vector<NoteChartEntry>& chart) {
-        rt::InputRouter& in = h->app().input();
-        size_t next = 0;
-        std::vector<int> held;
-        while (screen.state() == GameScreen::State::Running) {
-            int64_t step = 16;
-            if (next < chart.size() && chart[next].st - screen.songTime() < step) step = chart[next].st - screen.songTime();
-            h->step(std::max<int64_t>(step, 0));
-            for (int lane : held) in.keyUp(GameScreen::LANE_KEYS[static_cast<size_t>(lane - 1)], 0);
-            held.clear();
-            while (next < chart.size() && chart[next].st == screen.songTime() && screen.state() == GameScreen::State::Running) {
-                const int lane = chart[next++].ch;
-                in.keyDown(GameScreen::LANE_KEYS[static_cast<size_t>(lane - 1)], 0);
-                held.push_back(lane);
-            }
-        }
+        ASSERT_TRUE(readyBrowser(*h));
     }
 
     static inline std::filesystem::path dir;
@@ -207,16 +160,7 @@ TEST_P(NetworkVisit, OnePublishesAnotherPlaysRatesAndScoresAndTheFirstSeesTheRat
     ASSERT_TRUE(h->waitForSwitch());
     h->frames(120);
     for (int id : own) {
-        // On its left end: the achievement's toast may cover the rest.
-        auto row = h->app().stage().descendantByName(SongSelectionScreen::rowName(id));
-        ASSERT_TRUE(row);
-        const rt::Rect b = row->getBounds(nullptr);
-        h->tap({b.x + b.width * 0.2, b.y + b.height / 2});
-        h->frames(2);
-        ASSERT_TRUE(h->tapNamed(SongSelectionScreen::ART.upload));
-        answer(PopUpHandler::instance().yesButton());
-        EXPECT_EQ(afterWaiting(SongSelectionScreen::TEXT.publishing), text(SongSelectionScreen::TEXT.pubSuccess));
-        answer(PopUpHandler::instance().okButton());
+        publishFromList(*h, id);
         EXPECT_TRUE(profile.isSongPublished(id));
     }
     shot("studio-published");
@@ -243,16 +187,10 @@ TEST_P(NetworkVisit, OnePublishesAnotherPlaysRatesAndScoresAndTheFirstSeesTheRat
     // The drum song on the network stage, every note tapped.
     auto game = current<GameScreen>();
     ASSERT_TRUE(game);
-    h->frames(40);
-    shot("picker");
-    ASSERT_TRUE(h->tapNamed(std::string(InstrumentSelection::NAME_PICTURE) + "4"));
-    ASSERT_TRUE(h->tapNamed(InstrumentSelection::nameOf(InstrumentSelection::PLAY)));
-    h->frames(40);
-    ASSERT_EQ(game->state(), GameScreen::State::Running);
     const auto chart = SongData::getRhythmDataByInstrument(
         nlohmann::json::array({{{"id", drums->id}, {"st", 0}}, {{"id", drums->id}, {"st", drums->length}}}), 4);
-    ASSERT_FALSE(chart.empty());
-    playEveryNote(*game, chart);
+    playPublished(*h, *game, 4, chart, "");
+    if (HasFatalFailure()) return;
     EXPECT_EQ(game->tracker().getScoreCount(ScoreReference::PERFECT), static_cast<int>(chart.size()));
     h->frames(220);  // the count-up and the badge
     auto* panel = dynamic_cast<NetworkResolution*>(game->results());
@@ -261,33 +199,15 @@ TEST_P(NetworkVisit, OnePublishesAnotherPlaysRatesAndScoresAndTheFirstSeesTheRat
     shot("result");
 
     // Five stars, the score submitted, Ben at the top of the leaderboard.
-    ASSERT_TRUE(h->tapNamed("star5"));
-    h->frames(10);
-    ASSERT_TRUE(h->tapNamed("networkSubmit"));
-    EXPECT_EQ(afterWaiting(NetworkResolution::LOC_SUBMITTING), text(NetworkResolution::LOC_SUBSUCCESS));
-    shot("submitted");
-    answer(PopUpHandler::instance().okButton());
-    ASSERT_TRUE(h->tapNamed("networkLeaderboard"));
-    ASSERT_TRUE(waitFor([&] { return panel->leaderboards().statusLine()->text() == text(Leaderboards::LOC_RETSUCCESS); }));
-    h->frames(40);
-    const auto rows = panel->leaderboards().shownRows();
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0]->username->text(), "1) " + ben);
-    EXPECT_EQ(rows[0]->score->text(), std::to_string(game->tracker().getFinalScore()));
-    shot("leaderboard");
-    ASSERT_TRUE(h->tapNamed(Leaderboards::NAME_CLOSE));
-    h->frames(40);
-    ASSERT_TRUE(h->tapNamed("networkExit"));  // the rating goes out now
-    ASSERT_TRUE(h->waitForSwitch());
-    ASSERT_TRUE(current<NetworkSelectionScreen>());
+    rateSubmitAndLead(*h, *panel, 5, ben, game->tracker().getFinalScore(), "");
+    if (HasFatalFailure()) return;
 
     // Ada sees the rating.
     logIn(ada, "pw-1");
     TransitionScreen::instance().loadNextScreen(std::make_shared<NetworkSelectionScreen>());
     ASSERT_TRUE(h->waitForSwitch());
-    browser = current<NetworkSelectionScreen>();
-    ASSERT_TRUE(waitFor([&] { return browser->inputEnabled(); }));
-    h->frames(40);
+    browser = readyBrowser(*h);
+    ASSERT_TRUE(browser);
     ASSERT_GE(browser->rowsShown(), 2);
     EXPECT_EQ(browser->rows()[1]->litStars(), 5);
     EXPECT_EQ(browser->rows()[0]->litStars(), 0);
