@@ -110,13 +110,13 @@ inline void rateSubmitAndLead(Harness& h, NetworkResolution& panel, int stars, c
     ASSERT_TRUE(h.tapNamed("star" + std::to_string(stars)));
     h.frames(10);
     ASSERT_TRUE(h.tapNamed("networkSubmit"));
-    EXPECT_EQ(afterWaiting(h, NetworkResolution::LOC_SUBMITTING),
-              Localization::getTranslation(NetworkResolution::LOC_SUBSUCCESS));
+    EXPECT_EQ(afterWaiting(h, NetworkResolution::TEXT.submitting),
+              Localization::getTranslation(NetworkResolution::TEXT.subsuccess));
     h.frames(40);  // the notice grown
     h.screenshot(prefix + "submitted");
     answerPopUp(h, PopUpHandler::instance().okButton());
     ASSERT_TRUE(h.tapNamed("networkLeaderboard"));
-    const std::string retrieved = Localization::getTranslation(Leaderboards::LOC_RETSUCCESS);
+    const std::string retrieved = Localization::getTranslation(Leaderboards::TEXT.retsuccess);
     ASSERT_TRUE(waitForServer(h, [&] { return panel.leaderboards().statusLine()->text() == retrieved; }));
     h.frames(40);
     const auto rows = panel.leaderboards().shownRows();

@@ -84,7 +84,7 @@ TEST_F(NetworkBrowserTest, OpensOnTheNewestFirstPageAndPagesOnUntilTheServerHasN
     EXPECT_EQ(browser->filter(), "new");
     EXPECT_TRUE(browser->filterToggle(Screen::FILTER_NEW)->isToggled());
     EXPECT_FALSE(browser->inputEnabled());
-    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(Screen::LOC_ACQUIRING));
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(Screen::TEXT.acquiring));
     ASSERT_TRUE(waitFor([&] { return browser->inputEnabled(); }));
     settle();
 
@@ -269,28 +269,28 @@ TEST_F(NetworkBrowserTest, ADownloadThatCannotBePlayedSaysSoAndKeepsTheChoice) {
     };
     const std::string good = R"([{"id":)" + std::to_string(loop->id) + R"(,"st":0}])";
     const std::vector<DownloadCase> cases = {
-        {"refused", {200, R"({"success":0,"msg":"gone"})"}, Screen::LOC_DOWNFAILURE},
-        {"success 2", {200, R"({"success":2})"}, Screen::LOC_DOWNFAILURE},
-        {"no success", {200, R"({"data":{}})"}, Screen::LOC_DOWNFAILURE},
+        {"refused", {200, R"({"success":0,"msg":"gone"})"}, Screen::TEXT.downfailure},
+        {"success 2", {200, R"({"success":2})"}, Screen::TEXT.downfailure},
+        {"no success", {200, R"({"data":{}})"}, Screen::TEXT.downfailure},
         {"server error", {500, ""}, zandrel::SharedText::NOT_CONNECTED},
         {"not found", {404, ""}, zandrel::SharedText::NOT_CONNECTED},
-        {"not JSON", {200, "{oops"}, Screen::LOC_CORRUPT},
-        {"no brace at all", {200, "Service unavailable"}, Screen::LOC_CORRUPT},
-        {"a JSON list", {200, "[1]"}, Screen::LOC_CORRUPT},
-        {"text that is not UTF-8", {200, "{\"success\":1,\"data\":{\"data_str\":\"\xff\"}}"}, Screen::LOC_CORRUPT},
-        {"no chart", {200, R"({"success":1,"data":{"rating":2}})"}, Screen::LOC_CORRUPT},
-        {"a chart of a wrong type", {200, R"({"success":1,"data":{"data_str":[1]}})"}, Screen::LOC_CORRUPT},
-        {"a rating of a wrong type", {200, infoReply(chart(good), "\"lots\"")}, Screen::LOC_CORRUPT},
-        {"an incomplete Base64 group", {200, infoReply(chart(good).substr(0, 5))}, Screen::LOC_CORRUPT},
-        {"a chart that is not JSON", {200, infoReply(chart("[{\"id\":"))}, Screen::LOC_CORRUPT},
-        {"a chart that is not a list", {200, infoReply(chart(R"({"id":0})"))}, Screen::LOC_CORRUPT},
-        {"an empty chart", {200, infoReply(chart("[]"))}, Screen::LOC_CORRUPT},
-        {"an entry of a wrong type", {200, infoReply(chart("[5]"))}, Screen::LOC_CORRUPT},
-        {"a sound the catalogue lacks", {200, infoReply(chart(R"([{"id":4000,"st":0}])"))}, Screen::LOC_CORRUPT},
+        {"not JSON", {200, "{oops"}, Screen::TEXT.corrupt},
+        {"no brace at all", {200, "Service unavailable"}, Screen::TEXT.corrupt},
+        {"a JSON list", {200, "[1]"}, Screen::TEXT.corrupt},
+        {"text that is not UTF-8", {200, "{\"success\":1,\"data\":{\"data_str\":\"\xff\"}}"}, Screen::TEXT.corrupt},
+        {"no chart", {200, R"({"success":1,"data":{"rating":2}})"}, Screen::TEXT.corrupt},
+        {"a chart of a wrong type", {200, R"({"success":1,"data":{"data_str":[1]}})"}, Screen::TEXT.corrupt},
+        {"a rating of a wrong type", {200, infoReply(chart(good), "\"lots\"")}, Screen::TEXT.corrupt},
+        {"an incomplete Base64 group", {200, infoReply(chart(good).substr(0, 5))}, Screen::TEXT.corrupt},
+        {"a chart that is not JSON", {200, infoReply(chart("[{\"id\":"))}, Screen::TEXT.corrupt},
+        {"a chart that is not a list", {200, infoReply(chart(R"({"id":0})"))}, Screen::TEXT.corrupt},
+        {"an empty chart", {200, infoReply(chart("[]"))}, Screen::TEXT.corrupt},
+        {"an entry of a wrong type", {200, infoReply(chart("[5]"))}, Screen::TEXT.corrupt},
+        {"a sound the catalogue lacks", {200, infoReply(chart(R"([{"id":4000,"st":0}])"))}, Screen::TEXT.corrupt},
         {"a start past the timeline",
-         {200, infoReply(chart(R"([{"id":)" + std::to_string(loop->id) + R"(,"st":99999999}])"))}, Screen::LOC_CORRUPT},
+         {200, infoReply(chart(R"([{"id":)" + std::to_string(loop->id) + R"(,"st":99999999}])"))}, Screen::TEXT.corrupt},
         {"a negative start", {200, infoReply(chart(R"([{"id":)" + std::to_string(loop->id) + R"(,"st":-500}])"))},
-         Screen::LOC_CORRUPT},
+         Screen::TEXT.corrupt},
     };
     open();
     click(*browser->rows()[1]);
@@ -301,10 +301,10 @@ TEST_F(NetworkBrowserTest, ADownloadThatCannotBePlayedSaysSoAndKeepsTheChoice) {
         network::server().hold();
         click(*browser->button(Screen::PERFORM));
         EXPECT_FALSE(browser->inputEnabled());
-        EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(Screen::LOC_DOWNLOADING));
+        EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(Screen::TEXT.downloading));
         network::server().release();
         ASSERT_TRUE(waitFor([&] {
-            return PopUpHandler::instance().displayText()->text() != text(Screen::LOC_DOWNLOADING);
+            return PopUpHandler::instance().displayText()->text() != text(Screen::TEXT.downloading);
         }));
         EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(c.notice));
         EXPECT_FALSE(browser->inputEnabled());

@@ -157,17 +157,17 @@ struct SubmitCase {
 
 TEST_F(NetworkResultTest, EveryPressOfSubmitSendsTheScoreAndSaysHowItWent) {
     const std::vector<SubmitCase> cases = {
-        {"accepted", std::nullopt, NetworkResolution::LOC_SUBSUCCESS},
-        {"accepted again", std::nullopt, NetworkResolution::LOC_SUBSUCCESS},
-        {"success as text", ReportServer::Canned{200, R"({"success":"1"})"}, NetworkResolution::LOC_SUBSUCCESS},
-        {"refused", ReportServer::Canned{200, R"({"success":0,"msg":"no"})"}, NetworkResolution::LOC_SUBFAILURE},
-        {"success 2", ReportServer::Canned{200, R"({"success":2})"}, NetworkResolution::LOC_SUBFAILURE},
-        {"no success", ReportServer::Canned{200, R"({"msg":"x"})"}, NetworkResolution::LOC_SUBFAILURE},
-        {"not JSON", ReportServer::Canned{200, "{success:1"}, NetworkResolution::LOC_SUBFAILURE},
-        {"a JSON list", ReportServer::Canned{200, "[{\"success\":1}]"}, NetworkResolution::LOC_SUBFAILURE},
-        {"empty answer", ReportServer::Canned{200, ""}, NetworkResolution::LOC_SUBFAILURE},
-        {"not UTF-8", ReportServer::Canned{200, "{\"success\":1,\"msg\":\"\xff\"}"}, NetworkResolution::LOC_SUBFAILURE},
-        {"server error", ReportServer::Canned{500, ""}, NetworkResolution::LOC_SUBFAILURE},
+        {"accepted", std::nullopt, NetworkResolution::TEXT.subsuccess},
+        {"accepted again", std::nullopt, NetworkResolution::TEXT.subsuccess},
+        {"success as text", ReportServer::Canned{200, R"({"success":"1"})"}, NetworkResolution::TEXT.subsuccess},
+        {"refused", ReportServer::Canned{200, R"({"success":0,"msg":"no"})"}, NetworkResolution::TEXT.subfailure},
+        {"success 2", ReportServer::Canned{200, R"({"success":2})"}, NetworkResolution::TEXT.subfailure},
+        {"no success", ReportServer::Canned{200, R"({"msg":"x"})"}, NetworkResolution::TEXT.subfailure},
+        {"not JSON", ReportServer::Canned{200, "{success:1"}, NetworkResolution::TEXT.subfailure},
+        {"a JSON list", ReportServer::Canned{200, "[{\"success\":1}]"}, NetworkResolution::TEXT.subfailure},
+        {"empty answer", ReportServer::Canned{200, ""}, NetworkResolution::TEXT.subfailure},
+        {"not UTF-8", ReportServer::Canned{200, "{\"success\":1,\"msg\":\"\xff\"}"}, NetworkResolution::TEXT.subfailure},
+        {"server error", ReportServer::Canned{500, ""}, NetworkResolution::TEXT.subfailure},
     };
     tracker.addScoreCount(ScoreReference::PERFECT);
     build(songId(), 0);
@@ -178,10 +178,10 @@ TEST_F(NetworkResultTest, EveryPressOfSubmitSendsTheScoreAndSaysHowItWent) {
         if (c.reply) network::server().answerNext(*c.reply);
         network::server().hold();
         click(*panel->button(NetworkResolution::SUBMIT));
-        EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(NetworkResolution::LOC_SUBMITTING));
+        EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(NetworkResolution::TEXT.submitting));
         network::server().release();
         ASSERT_TRUE(waitFor([&] {
-            return PopUpHandler::instance().displayText()->text() != text(NetworkResolution::LOC_SUBMITTING);
+            return PopUpHandler::instance().displayText()->text() != text(NetworkResolution::TEXT.submitting);
         }));
         EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(c.notice));
         EXPECT_FALSE(panel->main()->pointerChildren);
@@ -205,23 +205,23 @@ TEST_F(NetworkResultTest, TheLeaderboardListsHighestFirstAndSaysWhatItCouldRead)
     const std::string three = R"([{"username":"a","scores":50},{"username":"b","scores":"700"},{"username":"c","scores":80}])";
     const std::vector<std::string> sorted = {"1) b 700", "2) c 80", "3) a 50"};
     const std::vector<BoardCase> cases = {
-        {"nested", {200, R"({"success":1,"data":[)" + three + "]}"}, sorted, zandrel::Leaderboards::LOC_RETSUCCESS},
-        {"flat", {200, R"({"success":1,"data":)" + three + "}"}, sorted, zandrel::Leaderboards::LOC_RETSUCCESS},
-        {"refused keeps the rows", {200, R"({"success":0})"}, sorted, zandrel::Leaderboards::LOC_RETRIEVING},
-        {"success 2 keeps the rows", {200, R"({"success":2,"data":[]})"}, sorted, zandrel::Leaderboards::LOC_RETRIEVING},
-        {"unreadable keeps the rows", {200, "{oops"}, sorted, zandrel::Leaderboards::LOC_ERROR},
+        {"nested", {200, R"({"success":1,"data":[)" + three + "]}"}, sorted, zandrel::Leaderboards::TEXT.retsuccess},
+        {"flat", {200, R"({"success":1,"data":)" + three + "}"}, sorted, zandrel::Leaderboards::TEXT.retsuccess},
+        {"refused keeps the rows", {200, R"({"success":0})"}, sorted, zandrel::Leaderboards::TEXT.retrieving},
+        {"success 2 keeps the rows", {200, R"({"success":2,"data":[]})"}, sorted, zandrel::Leaderboards::TEXT.retrieving},
+        {"unreadable keeps the rows", {200, "{oops"}, sorted, zandrel::Leaderboards::TEXT.error},
         {"no answer keeps the rows", {500, ""}, sorted, zandrel::SharedText::NOT_CONNECTED},
-        {"data of a wrong type", {200, R"({"success":1,"data":{"a":1}})"}, sorted, zandrel::Leaderboards::LOC_ERROR},
+        {"data of a wrong type", {200, R"({"success":1,"data":{"a":1}})"}, sorted, zandrel::Leaderboards::TEXT.error},
         {"a broken entry after a good one",
          {200, R"({"success":1,"data":[{"username":"z","scores":9},{"username":"y"}]})"}, {"1) z 9"},
-         zandrel::Leaderboards::LOC_ERROR},
+         zandrel::Leaderboards::TEXT.error},
         {"a score that is no number", {200, R"({"success":1,"data":[{"username":"y","scores":"lots"}]})"}, {},
-         zandrel::Leaderboards::LOC_ERROR},
+         zandrel::Leaderboards::TEXT.error},
         {"a name of a wrong type", {200, R"({"success":1,"data":[{"username":[1],"scores":1}]})"}, {},
-         zandrel::Leaderboards::LOC_ERROR},
+         zandrel::Leaderboards::TEXT.error},
         {"a name in Khmer", {200, "{\"success\":1,\"data\":[{\"username\":\"\xe1\x9e\x80\",\"scores\":1}]}"},
-         {"1) \xe1\x9e\x80 1"}, zandrel::Leaderboards::LOC_RETSUCCESS},
-        {"empty", {200, R"({"success":1,"data":[]})"}, {}, zandrel::Leaderboards::LOC_RETSUCCESS},
+         {"1) \xe1\x9e\x80 1"}, zandrel::Leaderboards::TEXT.retsuccess},
+        {"empty", {200, R"({"success":1,"data":[]})"}, {}, zandrel::Leaderboards::TEXT.retsuccess},
     };
     build(songId(), 0);
     showRun(tracker);
@@ -231,7 +231,7 @@ TEST_F(NetworkResultTest, TheLeaderboardListsHighestFirstAndSaysWhatItCouldRead)
         network::server().hold();
         click(*panel->button(NetworkResolution::LEADERBOARD));
         EXPECT_FALSE(panel->main()->pointerChildren);
-        EXPECT_EQ(status(), text(zandrel::Leaderboards::LOC_RETRIEVING));
+        EXPECT_EQ(status(), text(zandrel::Leaderboards::TEXT.retrieving));
         network::server().release();
         ASSERT_TRUE(waitFor([&] { return zandrel::RequestHandler::instance().pendingCount() == 0; }));
         std::vector<std::string> rows;

@@ -168,7 +168,7 @@ TEST_F(TrainingScreenTest, OneShortOfThePriceTellsThePriceAndMovesNothing) {
     tapObject(*member(ORRIK));
     ASSERT_TRUE(popUpOpen());
     EXPECT_EQ(popUpText(), Localization::getTranslation(zandrel::SharedText::NO_MONEY) + "\n" +
-                               Localization::getTranslation(TrainingScreen::LOC_COST_TRAINING_SCREEN) + " $ 200");
+                               Localization::getTranslation(TrainingScreen::TEXT.costTrainingScreen) + " $ 200");
     EXPECT_FALSE(training->inputEnabled());
     answer(zandrel::PopUpHandler::instance().okButton());
     frames(40);
@@ -185,7 +185,7 @@ TEST_F(TrainingScreenTest, AtTheHighestLevelNothingIsCharged) {
     tapObject(*member(TEV));
     ASSERT_TRUE(popUpOpen());
     EXPECT_EQ(popUpText(), Localization::getTranslation(TrainingScreen::MEMBERS[TEV].nameId) + " " +
-                               Localization::getTranslation(TrainingScreen::LOC_MAXLVL));
+                               Localization::getTranslation(TrainingScreen::TEXT.maxlvl));
     answer(zandrel::PopUpHandler::instance().okButton());
     EXPECT_EQ(p.cash(), 1'000'000);
     EXPECT_EQ(p.getInstrumentLevel(InstrumentReference::ACOUSTIC_GUITAR), 10);
@@ -213,7 +213,7 @@ TEST_F(TrainingScreenTest, ExactlyEnoughCashAskesPaysOnceAndLeavesForTheCutscene
     buildTraining();
     tapObject(*member(KESH));
     ASSERT_TRUE(popUpOpen());
-    EXPECT_EQ(popUpText(), zandrel::lprintf(TrainingScreen::LOC_TRAIN,
+    EXPECT_EQ(popUpText(), zandrel::lprintf(TrainingScreen::TEXT.train,
                                             {{"cost", "$200"}, {"member", Localization::getTranslation("vtStr060")}}));
     EXPECT_EQ(p.cash(), 200);  // nothing until Yes
     answer(zandrel::PopUpHandler::instance().yesButton());

@@ -33,7 +33,7 @@ Leaderboards::Leaderboards() {
     _main = panel.main;
     const double top = -panel.height / 2;
 
-    auto title = std::make_shared<TextDisplay>(LOC_LEADERBOARDS, LOOK.titleSize, 0x000000, sf, 0.7, true,
+    auto title = std::make_shared<TextDisplay>(TEXT.leaderboards, LOOK.titleSize, 0x000000, sf, 0.7, true,
                                                WINDOW_WIDTH - 2 * 80);
     title->y = TITLE_BAND_MIDDLE * sf;
     _main->addChild(title);
@@ -91,7 +91,7 @@ void Leaderboards::show(rt::Container& parent, std::function<void()> onClose, in
     ServerInterface::instance().getLeaderboards(songId, [this, alive](unsigned status, const std::optional<std::string>& text) {
         if (auto a = alive.lock(); a && *a) onReply(status, text);
     });
-    setStatus(LOC_RETRIEVING);
+    setStatus(TEXT.retrieving);
     _drag->listen(*_area, parent);
 }
 
@@ -101,9 +101,9 @@ void Leaderboards::onReply(unsigned status, const std::optional<std::string>& te
         case ReplyOutcome::ACCEPTED:
             populate(std::move(reply.entries));
             // What could be read stays listed; the rest is reported.
-            setStatus(reply.complete ? LOC_RETSUCCESS : LOC_ERROR);
+            setStatus(reply.complete ? TEXT.retsuccess : TEXT.error);
             break;
-        case ReplyOutcome::UNREADABLE: setStatus(LOC_ERROR); break;
+        case ReplyOutcome::UNREADABLE: setStatus(TEXT.error); break;
         case ReplyOutcome::NO_ANSWER: setStatus(SharedText::NOT_CONNECTED); break;
         case ReplyOutcome::REFUSED:
         case ReplyOutcome::OTHER: break;

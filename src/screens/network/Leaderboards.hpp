@@ -26,10 +26,9 @@ class ScrollingUtil;
 // position stay between openings.
 class Leaderboards {
 public:
-    static constexpr const char* LOC_LEADERBOARDS = "vtStr272";
-    static constexpr const char* LOC_RETRIEVING = "vtStr415";
-    static constexpr const char* LOC_RETSUCCESS = "vtStr271";
-    static constexpr const char* LOC_ERROR = "vtStr030";
+    static constexpr struct {
+        const char *leaderboards, *retrieving, *retsuccess, *error;
+    } TEXT{.leaderboards = "vtStr272", .retrieving = "vtStr415", .retsuccess = "vtStr271", .error = "vtStr030"};
     static constexpr const char* ART_BACK = "LeaderboardBack";
     static constexpr const char* ART_EXIT = "LeaderboardExit";
     static constexpr const char* ART_ROW = "LeaderboardItem";

@@ -64,8 +64,8 @@ struct ButtonArt {
 constexpr ButtonArt BUTTONS[] = {
     {NetworkResolution::EXIT, ResolutionDisplay::EXIT_BUTTON.text, NetworkResolution::ART_BUTTON, "networkExit"},
     {NetworkResolution::RETRY, ResolutionDisplay::RETRY_BUTTON.text, NetworkResolution::ART_BUTTON, "networkRetry"},
-    {NetworkResolution::SUBMIT, NetworkResolution::LOC_SUBMIT, NetworkResolution::ART_SUBMIT, "networkSubmit"},
-    {NetworkResolution::LEADERBOARD, NetworkResolution::LOC_LEADERBOARD, NetworkResolution::ART_SUBMIT,
+    {NetworkResolution::SUBMIT, NetworkResolution::TEXT.submit, NetworkResolution::ART_SUBMIT, "networkSubmit"},
+    {NetworkResolution::LEADERBOARD, NetworkResolution::TEXT.leaderboard, NetworkResolution::ART_SUBMIT,
      "networkLeaderboard"},
 };
 
@@ -125,7 +125,7 @@ void NetworkResolution::build() {
     _remark->y = AT.remark.y * sf;
     _main->addChild(_remark);
 
-    auto rate = std::make_shared<TextDisplay>(LOC_RATE, SIZE.label, 0x000000, sf, 0.7, true, RATE_MAX_WIDTH);
+    auto rate = std::make_shared<TextDisplay>(TEXT.rate, SIZE.label, 0x000000, sf, 0.7, true, RATE_MAX_WIDTH);
     rate->x = AT.rate.x * sf;
     rate->y = AT.rate.y * sf;
     _main->addChild(rate);
@@ -249,14 +249,14 @@ void NetworkResolution::applyRating() {
 void NetworkResolution::submit() {
     rt::Analytics::event(USAGE, ACTION, "submitScore");
     setInput(false);
-    PopUpHandler::instance().showMessageDisplay(*_parent, LOC_SUBMITTING);
+    PopUpHandler::instance().showMessageDisplay(*_parent, TEXT.submitting);
     std::weak_ptr<bool> alive = _alive;
     const int score = static_cast<int>(std::min<int64_t>(_finalScore, INT_MAX));
     ServerInterface::instance().sendSongScore(_songId, score, [this, alive](unsigned status, const std::optional<std::string>& text) {
         auto a = alive.lock();
         if (!a || !*a || !_parent) return;
         PopUpHandler::instance().showNotification(*_parent,
-                                                  ServerReply::accepted(status, text) ? LOC_SUBSUCCESS : LOC_SUBFAILURE,
+                                                  ServerReply::accepted(status, text) ? TEXT.subsuccess : TEXT.subfailure,
                                                   [this] { setInput(true); });
     });
 }

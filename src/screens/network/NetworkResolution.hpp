@@ -26,12 +26,10 @@ class ScoreTracker;
 // and Submit, Leaderboard, Retry and Exit. It pays nothing and uses no item.
 class NetworkResolution : public ResultPanel {
 public:
-    static constexpr const char* LOC_RATE = "vtStr404";
-    static constexpr const char* LOC_SUBMIT = "vtStr483";
-    static constexpr const char* LOC_LEADERBOARD = "vtStr536";
-    static constexpr const char* LOC_SUBMITTING = "vtStr484";
-    static constexpr const char* LOC_SUBSUCCESS = "vtStr571";
-    static constexpr const char* LOC_SUBFAILURE = "vtStr508";
+    static constexpr struct {
+        const char *rate, *submit, *leaderboard, *submitting, *subsuccess, *subfailure;
+    } TEXT{.rate = "vtStr404", .submit = "vtStr483", .leaderboard = "vtStr536", .submitting = "vtStr484",
+           .subsuccess = "vtStr571", .subfailure = "vtStr508"};
     static constexpr const char* ART_BACK = "NetworkResolveBack";
     static constexpr const char* ART_BUTTON = "ResolutionButton";
     static constexpr const char* ART_SUBMIT = "SumbitScoreButton";

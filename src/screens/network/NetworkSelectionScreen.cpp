@@ -40,9 +40,9 @@ std::vector<BitmapSequenceItemPtr> frames(const char* art, double s) {
 // The filters from the left: tag, label and the list's server key.
 struct FilterArt { NetworkSelectionScreen::Tag tag; const char* label; const char* key; };
 constexpr FilterArt FILTERS[] = {
-    {NetworkSelectionScreen::FILTER_NEW, NetworkSelectionScreen::LOC_NEWEST, "new"},
-    {NetworkSelectionScreen::FILTER_RATING, NetworkSelectionScreen::LOC_TOP, "rating"},
-    {NetworkSelectionScreen::FILTER_TALLIMO, NetworkSelectionScreen::LOC_TALLIMO, "tallimo"},
+    {NetworkSelectionScreen::FILTER_NEW, NetworkSelectionScreen::TEXT.newest, "new"},
+    {NetworkSelectionScreen::FILTER_RATING, NetworkSelectionScreen::TEXT.top, "rating"},
+    {NetworkSelectionScreen::FILTER_TALLIMO, NetworkSelectionScreen::TEXT.tallimo, "tallimo"},
 };
 
 // The server's rating, kept to what five stars can show.
@@ -247,7 +247,7 @@ void NetworkSelectionScreen::clearSelection() {
 void NetworkSelectionScreen::requestPage(const std::string& filter, int page) {
     disableAll();
     _filter = filter;
-    PopUpHandler::instance().showMessageDisplay(*_parent, LOC_ACQUIRING);
+    PopUpHandler::instance().showMessageDisplay(*_parent, TEXT.acquiring);
     _page = page;
     if (page == 1) _end = false;
     ServerInterface::instance().getSongList(
@@ -299,7 +299,7 @@ void NetworkSelectionScreen::onSelect(NetworkSelection& row) {
 
 void NetworkSelectionScreen::perform() {
     disableAll();
-    PopUpHandler::instance().showMessageDisplay(*_parent, LOC_DOWNLOADING);
+    PopUpHandler::instance().showMessageDisplay(*_parent, TEXT.downloading);
     ServerInterface::instance().getSongInfo(
         _selectedId, [this](unsigned status, const std::optional<std::string>& text) { onSongInfo(status, text); });
 }
@@ -310,15 +310,15 @@ void NetworkSelectionScreen::onSongInfo(unsigned status, const std::optional<std
     switch (info.outcome) {
         case ReplyOutcome::NO_ANSWER: showNotice(SharedText::NOT_CONNECTED); return;
         case ReplyOutcome::REFUSED:
-        case ReplyOutcome::OTHER: showNotice(LOC_DOWNFAILURE); return;
-        case ReplyOutcome::UNREADABLE: showNotice(LOC_CORRUPT); return;
+        case ReplyOutcome::OTHER: showNotice(TEXT.downfailure); return;
+        case ReplyOutcome::UNREADABLE: showNotice(TEXT.corrupt); return;
         case ReplyOutcome::ACCEPTED: break;
     }
     ScreenData request;
     try {
         request = buildRequest(_filter, _selectedId, _selectedName, info);
     } catch (const std::exception&) {
-        showNotice(LOC_CORRUPT);
+        showNotice(TEXT.corrupt);
         return;
     }
     PopUpHandler::instance().hide();

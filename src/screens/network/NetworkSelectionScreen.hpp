@@ -28,13 +28,10 @@ class ScrollingUtil;
 // dragged to its end; the chosen one is downloaded and played on the gig screen.
 class NetworkSelectionScreen : public HubScreen {
 public:
-    static constexpr const char* LOC_ACQUIRING = "vtStr022";
-    static constexpr const char* LOC_TALLIMO = "vtStr078";
-    static constexpr const char* LOC_DOWNLOADING = "vtStr140";
-    static constexpr const char* LOC_NEWEST = "vtStr327";
-    static constexpr const char* LOC_DOWNFAILURE = "vtStr464";
-    static constexpr const char* LOC_CORRUPT = "vtStr503";
-    static constexpr const char* LOC_TOP = "vtStr515";
+    static constexpr struct {
+        const char *acquiring, *tallimo, *downloading, *newest, *downfailure, *corrupt, *top;
+    } TEXT{.acquiring = "vtStr022", .tallimo = "vtStr078", .downloading = "vtStr140", .newest = "vtStr327",
+           .downfailure = "vtStr464", .corrupt = "vtStr503", .top = "vtStr515"};
     static constexpr const char* TALLIMO_AUTHOR = "Tallimo Band";
 
     static constexpr const char* ART_BACK = "NetworkSelectionBack";

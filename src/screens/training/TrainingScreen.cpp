@@ -222,11 +222,11 @@ void TrainingScreen::showPopUp(const char* nameId, int type) {
     PopUpHandler& popUp = PopUpHandler::instance();
     switch (offerFor(level, PlayerData::instance().cash())) {
         case Offer::HighestLevel:
-            popUp.showNotification(*_parent, DisplayableText({nameId, " ", LOC_MAXLVL}), [this] { enableAll(); });
+            popUp.showNotification(*_parent, DisplayableText({nameId, " ", TEXT.maxlvl}), [this] { enableAll(); });
             return;
         case Offer::NotEnoughCash:
             popUp.showNotification(*_parent,
-                                   DisplayableText({SharedText::NO_MONEY, "\n", LOC_COST_TRAINING_SCREEN, " $ ", money(cost)}),
+                                   DisplayableText({SharedText::NO_MONEY, "\n", TEXT.costTrainingScreen, " $ ", money(cost)}),
                                    [this] { enableAll(); });
             return;
         case Offer::Training:
@@ -236,7 +236,7 @@ void TrainingScreen::showPopUp(const char* nameId, int type) {
     _type = type;
     _memberName = nameId;
     const std::string question =
-        lprintf(LOC_TRAIN, {{"cost", "$" + money(cost)}, {"member", Localization::getTranslation(nameId)}});
+        lprintf(TEXT.train, {{"cost", "$" + money(cost)}, {"member", Localization::getTranslation(nameId)}});
     popUp.showConfirmation(*_parent, question, [this] { onGoToTraining(); }, [this] { enableAll(); });
 }
 

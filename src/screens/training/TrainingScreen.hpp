@@ -26,9 +26,9 @@ class Tutorial;
 // leads to the member's level-up cutscene.
 class TrainingScreen : public HubScreen {
 public:
-    static constexpr const char* LOC_MAXLVL = "vtStr236";
-    static constexpr const char* LOC_COST_TRAINING_SCREEN = "vtStr594";
-    static constexpr const char* LOC_TRAIN = "vtStr137";
+    static constexpr struct {
+        const char *maxlvl, *costTrainingScreen, *train;
+    } TEXT{.maxlvl = "vtStr236", .costTrainingScreen = "vtStr594", .train = "vtStr137"};
 
     static constexpr const char* ART_BACKGROUND = "TrainingBackground";
     static constexpr const char* ART_DECOR = "TrainingMisc1";
