@@ -5,16 +5,10 @@
 // paid for and missing).
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <functional>
-#include <random>
 #include <string>
-#include <thread>
 
+#include "../runtime_store/KillAtRandom.hpp"
 #include "../runtime_store/TempDir.hpp"
 #include "player/PlayerData.hpp"
 #include "player/ProfileCatalogue.hpp"
@@ -85,16 +79,12 @@ protected:
 // killed. It tells the parent once the first change is stored. A guest starts
 // on a new profile, so the child first stores the state before the change:
 // killed any earlier, the store would hold a third state.
-[[noreturn]] void changeForever(const Change& change, const std::string& before, int readyPipe) {
+[[noreturn]] void changeForever(const Change& change, const std::string& before, const std::function<void()>& ready) {
     PlayerData& p = PlayerData::instance();
     if (!p.importFromString(before)) ::_exit(3);
-    bool told = false;
     for (;;) {
         change.apply(p);
-        if (!told) {
-            [[maybe_unused]] ssize_t n = ::write(readyPipe, "r", 1);
-            told = true;
-        }
+        ready();
         p.importFromString(before);
     }
 }
@@ -113,37 +103,22 @@ TEST_P(MoneyKill, AKillLeavesTheStateBeforeOrAfterTheChange) {
         ASSERT_NE(after, before);
         ASSERT_TRUE(p.importFromString(before));
     }
-    std::mt19937 random(17);
     int seenBefore = 0, seenAfter = 0;
-    // A loaded machine can land a run of kills on one side: go on until both
-    // sides were seen (within a bound), so the check does not hang on luck.
-    for (int kill = 0; kill < MAX_KILLS && (kill < KILLS || seenBefore == 0 || seenAfter == 0); ++kill) {
-        SCOPED_TRACE(kill);
-        // The child opens the store afresh; the parent holds it closed meanwhile.
+    const auto work = [&](int, const std::function<void()>& ready) {
         loadGuest();
-        rt::KeyValueStore::resetInstance();
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            loadGuest();
-            changeForever(change, before, fds[1]);
-        }
-        ::close(fds[1]);
-        char ready = 0;
-        ASSERT_EQ(::read(fds[0], &ready, 1), 1) << "the child stored a first change";
-        ::close(fds[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-
+        changeForever(change, before, ready);
+    };
+    const auto check = [&](int) {
         const std::string stored = loadGuest().exportToString();
         ASSERT_TRUE(stored == before || stored == after) << "a profile between the two states";
         (stored == before ? seenBefore : seenAfter) += 1;
+    };
+    killAtRandom(KILLS, 17, 20000, work, check);
+    // A loaded machine can land a run of kills on one side: go on until both
+    // sides were seen (within a bound), so the check does not hang on luck.
+    for (int extra = 0; extra < MAX_KILLS - KILLS && (seenBefore == 0 || seenAfter == 0); ++extra) {
+        if (HasFatalFailure()) return;
+        killAtRandom(1, 18 + static_cast<unsigned>(extra), 20000, work, check);
     }
     // The kills hit both sides of the change, not one spot.
     EXPECT_GT(seenBefore, 0);
