@@ -162,20 +162,12 @@ void Leaderboards::remove() {
     if (_open) Overlay::hide(_main.get());
     _open = false;
     _drag->stop();
-    _close->remove();
     if (_scroll) _scroll->cleanUp();
+    ScreenLayout::release(_close);
     rt::Tween::teardown(*_main);
-    _rows.clear();
-    _close.reset();
-    _drag.reset();
-    _scroll.reset();
-    _window.reset();
-    _area.reset();
-    _status.reset();
-    _rowBack.reset();
+    ScreenLayout::release(_rows, _drag, _scroll, _window, _area, _status, _rowBack, _main);
     _onClose = nullptr;
     _parent = nullptr;
-    _main.reset();
 }
 
 }  // namespace zandrel

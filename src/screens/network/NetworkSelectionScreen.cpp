@@ -358,22 +358,11 @@ void NetworkSelectionScreen::enableAll() {
 void NetworkSelectionScreen::remove() {
     if (_drag) _drag->stop();
     for (const auto& [tag, b] : _buttons) b->remove();
-    for (const auto& t : _toggles) t->remove();
-    for (const auto& row : _rows) row->remove();
+    _buttons.clear();
+    ScreenLayout::release(_toggles, _rows);
     if (_scroll) _scroll->cleanUp();
     if (_main) rt::Tween::teardown(*_main);
-    _buttons.clear();
-    _toggles.clear();
-    _rows.clear();
-    _plates.clear();
-    _pressedPlates.clear();
-    _litStar.reset();
-    _unlitStar.reset();
-    _drag.reset();
-    _scroll.reset();
-    _list.reset();
-    _back.reset();
-    _main.reset();
+    ScreenLayout::release(_plates, _pressedPlates, _litStar, _unlitStar, _drag, _scroll, _list, _back, _main);
     _parent = nullptr;
     _enabled = false;
 }
