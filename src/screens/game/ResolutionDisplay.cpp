@@ -272,12 +272,6 @@ void ResolutionDisplay::placePayLine() {
     _payLine->y = TEXTS.payY * sf - _payLine->height() / 2;
 }
 
-void ResolutionDisplay::hide() {
-    if (!_main || !_open) return;
-    _open = false;
-    shrinkAway(_main);
-}
-
 void ResolutionDisplay::remove() {
     if (!_main) return;
     if (_open) Overlay::hide(_main.get());

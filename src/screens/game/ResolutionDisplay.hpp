@@ -81,11 +81,8 @@ public:
 
     // Opens over `parent` for the run `tracker` holds; in a gig it pays and changes fame.
     void show(rt::Container& parent, const ScoreTracker& tracker) override;
-    void hide();
     void remove() override;
 
-    bool isOpen() const { return _open; }
-    const std::shared_ptr<rt::Container>& main() const { return _main; }
     // What the last opening showed and paid, for the screen's checks and tests.
     int64_t lastPay() const { return _lastPay; }
     int64_t lastScore() const { return _lastScore; }
@@ -108,11 +105,9 @@ private:
     RetryCallback _retryCallback;
     ExitCallback _exitCallback;
     bool _gig;
-    bool _open = false;
     double _panelWidth = 0;
     double _panelHeight = 0;
     double _payCentreX = 0;
-    std::shared_ptr<rt::Container> _main;
     std::array<std::shared_ptr<rt::TextField>, 6> _countFields;
     std::shared_ptr<rt::TextField> _scoreField;
     std::shared_ptr<rt::TextField> _payLine;

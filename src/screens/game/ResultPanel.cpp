@@ -7,6 +7,12 @@
 
 namespace zandrel {
 
+void ResultPanel::hide() {
+    if (!_main || !_open) return;
+    _open = false;
+    shrinkAway(_main);
+}
+
 void ResultPanel::growOver(rt::Container& parent, const std::shared_ptr<rt::Container>& panel) {
     rt::Tween::killAllOf(panel.get());
     Overlay::show(parent, panel);

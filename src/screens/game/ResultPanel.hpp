@@ -20,6 +20,11 @@ public:
     virtual ~ResultPanel() = default;
     virtual void show(rt::Container& parent, const ScoreTracker& tracker) = 0;
     virtual void remove() = 0;
+    // Shrinks the open panel away; a closed one stays as it is.
+    void hide();
+
+    bool isOpen() const { return _open; }
+    const std::shared_ptr<rt::Container>& main() const { return _main; }
 
 protected:
     // Dims the parent, puts the panel on top and grows it from nothing (back easing).
@@ -28,6 +33,9 @@ protected:
     static void shrinkAway(const std::shared_ptr<rt::Container>& panel);
     // The rank's badge grows in and its remark fades in once the count-up has run a while.
     static void revealRank(const std::shared_ptr<rt::Container>& badge, const std::shared_ptr<rt::TextField>& remark);
+
+    bool _open = false;
+    std::shared_ptr<rt::Container> _main;
 };
 
 }  // namespace zandrel

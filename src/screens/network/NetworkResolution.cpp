@@ -266,12 +266,6 @@ void NetworkResolution::setInput(bool on) {
     _main->pointerChildren = on;
 }
 
-void NetworkResolution::hide() {
-    if (!_main || !_open) return;
-    _open = false;
-    shrinkAway(_main);
-}
-
 void NetworkResolution::remove() {
     if (!_main) return;
     *_alive = false;

@@ -46,12 +46,9 @@ public:
     NetworkResolution& operator=(const NetworkResolution&) = delete;
 
     void show(rt::Container& parent, const ScoreTracker& tracker) override;
-    void hide();
     void remove() override;
 
     // For inspection.
-    bool isOpen() const { return _open; }
-    const std::shared_ptr<rt::Container>& main() const { return _main; }
     std::shared_ptr<TextButton> button(Tag tag) const;
     const RatingDisplayPtr& stars() const { return _stars; }
     Leaderboards& leaderboards() { return *_leaderboards; }
@@ -81,9 +78,7 @@ private:
     int64_t _finalScore = 0;
     std::array<int64_t, 7> _targets{};  // five grades, combo, score
     int _rank = -1;
-    bool _open = false;
     rt::Container* _parent = nullptr;
-    std::shared_ptr<rt::Container> _main;
     std::array<std::shared_ptr<rt::TextField>, 6> _countFields;
     std::shared_ptr<rt::TextField> _scoreField, _remark;
     std::shared_ptr<rt::Container> _badgeHolder;
