@@ -7,6 +7,7 @@
 #include "runtime/display/Container.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/misc/Button.hpp"
+#include "screens/misc/Overlay.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 
@@ -73,6 +74,17 @@ std::shared_ptr<Button> ScreenLayout::barButton(const ScreenBar& bar, const char
     button->x += fromLeft ? edge - b.x : edge - (b.x + b.width);
     button->y += bar.back.y + bar.back.height / 2 - (b.y + b.height / 2);
     return button;
+}
+
+DimmedBackdrop ScreenLayout::dimmedBackdrop(const char* name, const char* art) {
+    auto back = std::make_shared<rt::Container>();
+    back->name = name;
+    const LayoutPiece background{name, art, Anchor::Centre, 0, 0, ArtScale::Background};
+    place(*back, std::span(&background, 1));
+    auto dim = std::make_shared<rt::Bitmap>();
+    dim->setBitmapData(Overlay::getBitmapData());
+    back->addChild(dim);
+    return {back, dim};
 }
 
 CentredPanel ScreenLayout::centredPanel(const char* name, const char* backArt) {

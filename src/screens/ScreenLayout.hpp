@@ -58,6 +58,12 @@ struct LabelledButton {
 };
 
 // A pop-up's panel and the size of its back art in pixels.
+// A list screen's full-screen backdrop: its art, and the dimming picture over it.
+struct DimmedBackdrop {
+    std::shared_ptr<rt::Container> back;
+    std::shared_ptr<rt::Bitmap> dim;
+};
+
 struct CentredPanel {
     std::shared_ptr<rt::Container> main;
     double width = 0;
@@ -87,6 +93,9 @@ public:
     // A container named `name` on the screen's centre, with `backArt`
     // rasterised at the interface scale as its first child.
     static CentredPanel centredPanel(const char* name, const char* backArt);
+    // A container named `name` with the full-screen art `art` and the dimming
+    // picture over it.
+    static DimmedBackdrop dimmedBackdrop(const char* name, const char* art);
     static CentredPanel centredPanel(const PanelPiece& panel) { return centredPanel(panel.name, panel.art); }
     // A container named `name` on the screen's middle column, added to
     // `parent`, with `backArt` rasterised at `scale` as its first child; the

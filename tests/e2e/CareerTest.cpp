@@ -1008,7 +1008,7 @@ protected:
         h->screenshot("network-newest");
         ASSERT_TRUE(h->tapNamed("song0"));
         h->frames(10);
-        ASSERT_TRUE(h->tapNamed(NetworkSelectionScreen::ART_PERFORM));
+        ASSERT_TRUE(h->tapNamed(NetworkSelectionScreen::ART.perform));
         ASSERT_TRUE(waitFor([&] { return on<GameScreen>() != nullptr; }));  // downloaded
         ASSERT_TRUE(h->waitForSwitch());
         auto game = on<GameScreen>();
@@ -1031,7 +1031,7 @@ protected:
         if (HasFatalFailure()) return;
         checkProfile(listener);
         ASSERT_TRUE(readyBrowser(*h));
-        ASSERT_TRUE(h->tapNamed(NetworkSelectionScreen::ART_EXIT));
+        ASSERT_TRUE(h->tapNamed(NetworkSelectionScreen::ART.exit));
         backOnTheMap();
         checkProfile(listener);
 
@@ -1050,7 +1050,7 @@ protected:
         ASSERT_EQ(browser->rowsShown(), 1);
         EXPECT_EQ(browser->rows()[0]->litStars(), 4) << "the second player's rating";
         h->screenshot("network-rated");
-        ASSERT_TRUE(h->tapNamed(NetworkSelectionScreen::ART_EXIT));
+        ASSERT_TRUE(h->tapNamed(NetworkSelectionScreen::ART.exit));
         backOnTheMap();
     }
 

@@ -180,7 +180,7 @@ TEST_P(NetworkVisit, OnePublishesAnotherPlaysRatesAndScoresAndTheFirstSeesTheRat
     h->frames(10);
     EXPECT_TRUE(browser->button(NetworkSelectionScreen::PERFORM)->isActive());
     shot("browser-chosen");
-    ASSERT_TRUE(h->tapNamed(NetworkSelectionScreen::ART_PERFORM));
+    ASSERT_TRUE(h->tapNamed(NetworkSelectionScreen::ART.perform));
     ASSERT_TRUE(waitFor([&] { return current<GameScreen>() != nullptr; }));  // downloaded
     ASSERT_TRUE(h->waitForSwitch());
 

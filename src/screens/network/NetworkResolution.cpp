@@ -62,10 +62,10 @@ struct ButtonArt {
     const char* name;
 };
 constexpr ButtonArt BUTTONS[] = {
-    {NetworkResolution::EXIT, ResolutionDisplay::EXIT_BUTTON.text, NetworkResolution::ART_BUTTON, "networkExit"},
-    {NetworkResolution::RETRY, ResolutionDisplay::RETRY_BUTTON.text, NetworkResolution::ART_BUTTON, "networkRetry"},
-    {NetworkResolution::SUBMIT, NetworkResolution::TEXT.submit, NetworkResolution::ART_SUBMIT, "networkSubmit"},
-    {NetworkResolution::LEADERBOARD, NetworkResolution::TEXT.leaderboard, NetworkResolution::ART_SUBMIT,
+    {NetworkResolution::EXIT, ResolutionDisplay::EXIT_BUTTON.text, NetworkResolution::ART.button, "networkExit"},
+    {NetworkResolution::RETRY, ResolutionDisplay::RETRY_BUTTON.text, NetworkResolution::ART.button, "networkRetry"},
+    {NetworkResolution::SUBMIT, NetworkResolution::TEXT.submit, NetworkResolution::ART.submit, "networkSubmit"},
+    {NetworkResolution::LEADERBOARD, NetworkResolution::TEXT.leaderboard, NetworkResolution::ART.submit,
      "networkLeaderboard"},
 };
 
@@ -85,7 +85,7 @@ NetworkResolution::~NetworkResolution() { remove(); }
 
 void NetworkResolution::build() {
     const double sf = GlobalUtil::instance().scaleFactor;
-    const CentredPanel panel = ScreenLayout::centredPanel(NAME_PANEL, ART_BACK);
+    const CentredPanel panel = ScreenLayout::centredPanel(NAME_PANEL, ART.back);
     _main = panel.main;
 
     for (size_t i = 0; i < std::size(ROW_COLOURS); ++i) {
@@ -110,7 +110,7 @@ void NetworkResolution::build() {
     _scoreField = TextDisplay::getTLFTextField(SIZE.score * sf, 0x000000, rt::AutoSize::Center);
     _main->addChild(_scoreField);
 
-    auto badges = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_RANKING),
+    auto badges = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART.ranking),
                                                                             AT.badgeScale * sf, AT.badgeScale * sf);
     for (size_t i = 0; i < _badges.size(); ++i) _badges[i] = badges.at(std::min(i, badges.size() - 1));
     _badgeHolder = std::make_shared<rt::Container>();

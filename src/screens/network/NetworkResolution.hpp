@@ -30,10 +30,10 @@ public:
         const char *rate, *submit, *leaderboard, *submitting, *subsuccess, *subfailure;
     } TEXT{.rate = "vtStr404", .submit = "vtStr483", .leaderboard = "vtStr536", .submitting = "vtStr484",
            .subsuccess = "vtStr571", .subfailure = "vtStr508"};
-    static constexpr const char* ART_BACK = "NetworkResolveBack";
-    static constexpr const char* ART_BUTTON = "ResolutionButton";
-    static constexpr const char* ART_SUBMIT = "SumbitScoreButton";
-    static constexpr const char* ART_RANKING = "ResolutionRanking";
+    static constexpr struct {
+        const char *back, *button, *submit, *ranking;
+    } ART{.back = "NetworkResolveBack", .button = "ResolutionButton", .submit = "SumbitScoreButton",
+          .ranking = "ResolutionRanking"};
     static constexpr const char* NAME_PANEL = "networkResolution";
     static constexpr int RANK_COUNT = 5;
 

@@ -111,22 +111,16 @@ void NetworkSelectionScreen::init(std::function<void()> ready, const ScreenData&
     const double s = _scale;
 
     _main = std::make_shared<rt::Container>();
-    _back = std::make_shared<rt::Container>();
-    _back->name = NAME_BACKGROUND;
+    _back = ScreenLayout::dimmedBackdrop(NAME.background, ART.back).back;
     _main->addChild(_back);
-    static constexpr LayoutPiece BACKGROUND[] = {{NAME_BACKGROUND, ART_BACK, Anchor::Centre, 0, 0, ArtScale::Background}};
-    ScreenLayout::place(*_back, BACKGROUND);
-    auto dim = std::make_shared<rt::Bitmap>();
-    dim->setBitmapData(Overlay::getBitmapData());
-    _back->addChild(dim);
     _list = std::make_shared<rt::Container>();
-    _list->name = NAME_LIST;
+    _list->name = NAME.list;
     _list->x = g.fullScreenWidth / 2.0;
     _back->addChild(_list);
 
-    _plates = frames(ART_PLATE, s);
-    _pressedPlates = frames(ART_PLATE_PRESSED, s);
-    std::tie(_litStar, _unlitStar) = BitmapSequenceConverter::twoStates(ART_STAR, STAR_SCALE * s);
+    _plates = frames(ART.plate, s);
+    _pressedPlates = frames(ART.platePressed, s);
+    std::tie(_litStar, _unlitStar) = BitmapSequenceConverter::twoStates(ART.star, STAR_SCALE * s);
     _rowHeight = _plates.at(0)->bitmapData->height();
 
     buildMenu();
@@ -148,10 +142,10 @@ rt::Rect NetworkSelectionScreen::addBar(rt::Container& bar, const char* name, co
 void NetworkSelectionScreen::buildMenu() {
     const double s = _scale;
     auto menu = std::make_shared<rt::Container>();
-    const rt::Rect bar = addBar(*menu, NAME_MENU, ART_MENU_BACK);
+    const rt::Rect bar = addBar(*menu, NAME.menu, ART.menuBack);
     menu->y = GlobalUtil::instance().fullScreenHeight - (bar.y + bar.height);
     // Perform at the left end, Exit at the right end.
-    for (const auto& [tag, art] : {std::pair{PERFORM, ART_PERFORM}, std::pair{EXIT, ART_EXIT}}) {
+    for (const auto& [tag, art] : {std::pair{PERFORM, ART.perform}, std::pair{EXIT, ART.exit}}) {
         const auto [up, down] = BitmapSequenceConverter::twoStates(art, s);
         auto button = std::make_shared<Button>(up, down, [this](Button& b) { onButton(b.tag); }, tag);
         button->name = art;
@@ -166,10 +160,10 @@ void NetworkSelectionScreen::buildMenu() {
 
 void NetworkSelectionScreen::buildFilters() {
     auto filters = std::make_shared<rt::Container>();
-    const rt::Rect bar = addBar(*filters, NAME_FILTERS, ART_FILTER_BACK);
+    const rt::Rect bar = addBar(*filters, NAME.filters, ART.filterBack);
     filters->y = -bar.y;
     _topBar = bar.height;
-    const auto [up, down] = BitmapSequenceConverter::twoStates(ART_FILTER, _scale);
+    const auto [up, down] = BitmapSequenceConverter::twoStates(ART.filter, _scale);
     double x = -bar.width / 4;
     for (const FilterArt& f : FILTERS) {
         auto toggle = std::make_shared<ToggleObject>(up, down, [this](ToggleObject& t) { onButton(t.tag); }, f.label, f.tag);

@@ -34,21 +34,16 @@ public:
            .downfailure = "vtStr464", .corrupt = "vtStr503", .top = "vtStr515"};
     static constexpr const char* TALLIMO_AUTHOR = "Tallimo Band";
 
-    static constexpr const char* ART_BACK = "NetworkSelectionBack";
-    static constexpr const char* ART_MENU_BACK = "SongListMenuBack";
-    static constexpr const char* ART_PERFORM = "SongListPerform";
-    static constexpr const char* ART_EXIT = "SongListExit";
-    static constexpr const char* ART_FILTER_BACK = "NetworkFilterBack";
-    static constexpr const char* ART_FILTER = "NetworkFilterButton";
-    static constexpr const char* ART_PLATE = "SongListNameHolder";
-    static constexpr const char* ART_PLATE_PRESSED = "SongListNamePressed";
-    static constexpr const char* ART_STAR = "NetworkStar";
+    static constexpr struct {
+        const char *back, *menuBack, *perform, *exit, *filterBack, *filter, *plate, *platePressed, *star;
+    } ART{.back = "NetworkSelectionBack", .menuBack = "SongListMenuBack", .perform = "SongListPerform",
+          .exit = "SongListExit", .filterBack = "NetworkFilterBack", .filter = "NetworkFilterButton",
+          .plate = "SongListNameHolder", .platePressed = "SongListNamePressed", .star = "NetworkStar"};
     static constexpr const char* USAGE_EVENT = "networkSelectionScreen";
 
-    static constexpr const char* NAME_BACKGROUND = "background";
-    static constexpr const char* NAME_LIST = "list";
-    static constexpr const char* NAME_MENU = "menu";
-    static constexpr const char* NAME_FILTERS = "filters";
+    static constexpr struct {
+        const char *background, *list, *menu, *filters;
+    } NAME{.background = "background", .list = "list", .menu = "menu", .filters = "filters"};
 
     static constexpr double ROW_GAP = 20;
     static constexpr double BUTTON_MARGIN = 14;

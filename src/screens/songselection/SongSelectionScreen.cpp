@@ -141,17 +141,12 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
     const double s = _scale;
 
     _main = std::make_shared<rt::Container>();
-    _back = std::make_shared<rt::Container>();
-    _back->name = NAME.background;
-    _main->addChild(_back);
     const std::string art = BackgroundReference::SelectionBackClass().value_or("SongListBackground");
-    const LayoutPiece background{NAME.background, art.c_str(), Anchor::Centre, 0, 0, ArtScale::Background};
-    ScreenLayout::place(*_back, std::span(&background, 1));
-    auto dim = std::make_shared<rt::Bitmap>();
-    dim->setBitmapData(Overlay::getBitmapData());
-    dim->name = NAME.dim;
-    _dim = dim;
-    _back->addChild(dim);
+    DimmedBackdrop backdrop = ScreenLayout::dimmedBackdrop(NAME.background, art.c_str());
+    backdrop.dim->name = NAME.dim;
+    _back = backdrop.back;
+    _dim = backdrop.dim;
+    _main->addChild(_back);
 
     if (!_venue) {
         _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) {
