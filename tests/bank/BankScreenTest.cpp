@@ -80,14 +80,6 @@ protected:
         ASSERT_EQ(profile().deposit(), savings);
     }
 
-    void pressAt(const rt::DisplayObject& o) {
-        const rt::Rect b = o.getBounds(nullptr);
-        const double x = b.x + b.width / 2, y = b.y + b.height / 2;
-        input().pointerDown(x, y);
-        frames(1);
-        input().pointerUp(x, y);
-        frames(1);
-    }
     MoneyTransferPopUp& popUp() { return *bank->transferPopUp(); }
     // Opens the pop-up from its button and lets it grow.
     void openTransfer(bool deposit) {

@@ -32,27 +32,19 @@ ReportServer* server = nullptr;
 
 class MapMenuTest : public MapFixture {
 protected:
-    void click(const rt::DisplayObject& o) {
-        const rt::Rect b = o.getBounds(nullptr);
-        const double x = b.x + b.width / 2, y = b.y + b.height / 2;
-        input().pointerDown(x, y);
-        frames(1);
-        input().pointerUp(x, y);
-        frames(1);
-    }
     void openMenu() {
-        click(*map->menuButton());
+        pressAt(*map->menuButton());
         run(MapMenuPopUp::OPEN_SECONDS + 0.1);
     }
     // Answers the open pop-up and lets it go.
     void answer(const zandrel::PopUpButtonPtr& button) {
         run(PopUpHandler::GROW_SECONDS + 0.05);
-        click(*button);
+        pressAt(*button);
         run(PopUpHandler::SHRINK_SECONDS + 0.05);
     }
     // Presses a menu button and says Yes to its question.
     void confirm(const std::shared_ptr<zandrel::TextButton>& button) {
-        click(*button);
+        pressAt(*button);
         ASSERT_TRUE(popUpOpen());
         answer(PopUpHandler::instance().yesButton());
     }
@@ -76,7 +68,7 @@ TEST_F(MapMenuTest, GuestsAndOfflinePlayersCannotUploadOrDownload) {
     EXPECT_FALSE(menu.downloadButton()->isActive());
     EXPECT_TRUE(menu.switchButton()->isActive());
     EXPECT_TRUE(menu.closeButton()->isActive());
-    click(*menu.uploadButton());
+    pressAt(*menu.uploadButton());
     EXPECT_FALSE(popUpOpen());
 }
 
@@ -87,7 +79,7 @@ TEST_F(MapMenuTest, ClosingGivesTheMapItsInputBackOnce) {
     EXPECT_FALSE(map->inputEnabled());
     EXPECT_TRUE(map->menu()->uploadButton()->isActive());
     EXPECT_TRUE(map->menu()->downloadButton()->isActive());
-    click(*map->menu()->closeButton());
+    pressAt(*map->menu()->closeButton());
     EXPECT_FALSE(map->menu()->switchButton()->isActive());
     run(MapMenuPopUp::OPEN_SECONDS + 0.1);
     EXPECT_TRUE(map->inputEnabled());
@@ -95,7 +87,7 @@ TEST_F(MapMenuTest, ClosingGivesTheMapItsInputBackOnce) {
     // Again, to see that the menu opens a second time and closes as well.
     openMenu();
     EXPECT_FALSE(map->inputEnabled());
-    click(*map->menu()->closeButton());
+    pressAt(*map->menu()->closeButton());
     run(MapMenuPopUp::OPEN_SECONDS + 0.1);
     EXPECT_TRUE(map->inputEnabled());
 }
@@ -152,7 +144,7 @@ TEST_F(MapMenuTest, NoToAQuestionChangesNothing) {
     buildMap();
     openMenu();
     const size_t seenBefore = server->seen().size();
-    click(*map->menu()->uploadButton());
+    pressAt(*map->menu()->uploadButton());
     ASSERT_TRUE(popUpOpen());
     EXPECT_FALSE(menuOn());
     answer(PopUpHandler::instance().noButton());
@@ -255,7 +247,7 @@ TEST_F(MapMenuTest, SwitchingUserEndsTheSessionBeforeTheTitleShows) {
         const size_t seenBefore = server->seen().size();
         buildMap();
         openMenu();
-        click(*map->menu()->switchButton());
+        pressAt(*map->menu()->switchButton());
         EXPECT_FALSE(ServerInterface::instance().loggedIn());
         EXPECT_TRUE(ServerInterface::instance().key().empty());
         EXPECT_TRUE(std::dynamic_pointer_cast<zandrel::StartScreen>(zandrel::TransitionScreen::instance().currentScreen()));

@@ -62,13 +62,6 @@ protected:
         const rt::Rect b = o.getBounds(nullptr);
         return {b.x + b.width / 2, b.y + b.height / 2};
     }
-    void pressAt(const rt::DisplayObject& o) {
-        const rt::Point p = middleOf(o);
-        input().pointerDown(p.x, p.y);
-        frames(1);
-        input().pointerUp(p.x, p.y);
-        frames(1);
-    }
     void selectRow(int type) {
         pressAt(*mixer->rowButtons().at(static_cast<size_t>(type)));
         run(0.6);

@@ -15,6 +15,7 @@
 #include "runtime/app/Assets.hpp"
 #include "runtime/app/Settings.hpp"
 #include "runtime/display/Container.hpp"
+#include "runtime/geom/Rect.hpp"
 #include "runtime/input/InputRouter.hpp"
 #include "runtime/store/KeyValueStore.hpp"
 #include "screens/Notification.hpp"
@@ -77,6 +78,15 @@ protected:
     rt::InputRouter& input() { return app->input(); }
     void frames(int n, int64_t ms = 16) {
         for (int i = 0; i < n; ++i) app->step(ms);
+    }
+    // A press and a release on the middle of a piece, a frame after each.
+    void pressAt(const rt::DisplayObject& o) {
+        const rt::Rect b = o.getBounds(nullptr);
+        const double x = b.x + b.width / 2, y = b.y + b.height / 2;
+        input().pointerDown(x, y);
+        frames(1);
+        input().pointerUp(x, y);
+        frames(1);
     }
     // Runs frames of `ms` until `seconds` have passed.
     void run(double seconds, int64_t ms = 16) {

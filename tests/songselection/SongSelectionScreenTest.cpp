@@ -102,14 +102,6 @@ protected:
         list->show(*screen);
         run(2.2);
     }
-    void pressAt(const rt::DisplayObject& o) {
-        const rt::Rect b = o.getBounds(nullptr);
-        const double x = b.x + b.width / 2, y = b.y + b.height / 2;
-        input().pointerDown(x, y);
-        frames(1);
-        input().pointerUp(x, y);
-        frames(1);
-    }
     void choose(int id) {
         for (const auto& row : list->rows())
             if (row->id == id) return pressAt(*row);

@@ -36,16 +36,9 @@ protected:
         list.reset();
         MapFixture::TearDown();
     }
-    void click(const rt::DisplayObject& o) {
-        const rt::Rect b = o.getBounds(nullptr);
-        input().pointerDown(b.x + b.width / 2, b.y + b.height / 2);
-        frames(1);
-        input().pointerUp(b.x + b.width / 2, b.y + b.height / 2);
-        frames(1);
-    }
     void answer(const zandrel::PopUpButtonPtr& button) {
         run(PopUpHandler::GROW_SECONDS + 0.05);
-        click(*button);
+        pressAt(*button);
         run(PopUpHandler::SHRINK_SECONDS + 0.05);
     }
     void openStudio(int song) {
@@ -55,7 +48,7 @@ protected:
         list->show(*screen);
         run(2.2);
         for (const auto& row : list->rows())
-            if (row->id == song) click(*row);
+            if (row->id == song) pressAt(*row);
     }
     std::string text(const char* id) const { return Localization::getTranslation(id); }
 
@@ -91,7 +84,7 @@ TEST_F(SongUploadTest, OnlyAnAcceptedSongIsMarkedPublished) {
         ASSERT_TRUE(list->button(SongSelectionScreen::UPLOAD)->isActive());
         const bool before = PlayerData::instance().isSongPublished(id);
         if (c.reply) server->answerNext(*c.reply);
-        click(*list->button(SongSelectionScreen::UPLOAD));
+        pressAt(*list->button(SongSelectionScreen::UPLOAD));
         ASSERT_TRUE(PopUpHandler::instance().isOpen());
         EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(SongSelectionScreen::TEXT.publish));
         answer(PopUpHandler::instance().yesButton());
@@ -114,7 +107,7 @@ TEST_F(SongUploadTest, OnlyAnAcceptedSongIsMarkedPublished) {
     }
     // Published now: the question says so.
     openStudio(id);
-    click(*list->button(SongSelectionScreen::UPLOAD));
+    pressAt(*list->button(SongSelectionScreen::UPLOAD));
     EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(SongSelectionScreen::TEXT.already));
 }
 
