@@ -186,21 +186,16 @@ int64_t PlayerData::checkInterest() {
     return interest;
 }
 
-bool PlayerData::depositCash(int64_t amount) {
-    // Savings that would pass the ceiling would eat the excess: such a move is refused.
-    if (amount < 0 || amount > _record.cash || amount > MONEY_MAX - _record.deposit) return false;
-    return commit([amount](ProfileRecord& r) {
-        r.cash -= amount;
-        r.deposit += amount;
-        return true;
-    });
-}
+bool PlayerData::depositCash(int64_t amount) { return moveMoney(amount, &ProfileRecord::cash, &ProfileRecord::deposit); }
 
-bool PlayerData::withdrawCash(int64_t amount) {
-    if (amount < 0 || amount > _record.deposit || amount > MONEY_MAX - _record.cash) return false;
-    return commit([amount](ProfileRecord& r) {
-        r.deposit -= amount;
-        r.cash += amount;
+bool PlayerData::withdrawCash(int64_t amount) { return moveMoney(amount, &ProfileRecord::deposit, &ProfileRecord::cash); }
+
+bool PlayerData::moveMoney(int64_t amount, int64_t ProfileRecord::*from, int64_t ProfileRecord::*to) {
+    // A balance that would pass the ceiling would eat the excess: such a move is refused.
+    if (amount < 0 || amount > _record.*from || amount > MONEY_MAX - _record.*to) return false;
+    return commit([=](ProfileRecord& r) {
+        r.*from -= amount;
+        r.*to += amount;
         return true;
     });
 }

@@ -225,6 +225,8 @@ private:
     bool pay(int64_t price, const std::function<bool(ProfileRecord&)>& take);
     // Adds a value to the cash and applies `give`, as one commit.
     bool earn(int64_t value, const std::function<bool(ProfileRecord&)>& give);
+    // Moves an amount between two balances of the record, as one commit.
+    bool moveMoney(int64_t amount, int64_t ProfileRecord::*from, int64_t ProfileRecord::*to);
     static bool addToStack(std::vector<ItemStack>& items, int id, int count);
     static bool takeFromStack(ProfileRecord& record, int id, int count);
     // The album, its songs marked used and the next album id, in the record.

@@ -117,7 +117,8 @@ public:
     static void setInput(rt::Container* root, Tutorial* tutorial, bool on);
     // Lets go of a screen's pieces, in the order given: a widget (or each
     // widget of a list) is given back through its own remove first; null
-    // ones are passed over.
+    // ones are passed over. A group held by value gives its pieces back
+    // through its own remove.
     template <typename... Held>
     static void release(Held&... held) {
         (releaseOne(held), ...);
@@ -129,6 +130,8 @@ private:
         if constexpr (std::ranges::range<Held>) {
             for (auto& each : held) releaseOne(each);
             if constexpr (requires { held.clear(); }) held.clear();
+        } else if constexpr (requires { held.remove(); }) {
+            held.remove();
         } else {
             if constexpr (requires { held->remove(); })
                 if (held) held->remove();

@@ -53,18 +53,6 @@ const char* ResolutionDisplay::rowLabel(int row) {
     return row < ScoreReference::GRADE_COUNT ? ScoreReference::getWord(row) : TEXT.maxcombo;
 }
 
-int ResolutionDisplay::rankOf(int percentage) {
-    if (percentage >= 92) return 0;
-    if (percentage >= 83) return 1;
-    if (percentage >= 70) return 2;
-    if (percentage >= 50) return 3;
-    return 4;
-}
-
-const char* ResolutionDisplay::remarkOf(int rank) {
-    return REMARKS[std::clamp(rank, 0, RANK_COUNT - 1)];
-}
-
 int64_t ResolutionDisplay::bonusScore(int64_t finalScore, double scoreModifier) {
     return static_cast<int64_t>(static_cast<double>(finalScore) * (1 + scoreModifier * 0.01));
 }
@@ -151,14 +139,7 @@ void ResolutionDisplay::build() {
     ScreenLayout::put(*_stars, STARS);
     _main->addChild(_stars);
 
-    auto ranking = rt::ArtLibrary::load(BADGE.art);
-    auto badges = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*ranking, sf, sf);
-    for (size_t i = 0; i < _badges.size(); ++i) _badges[i] = badges.at(i);
-    _badgeHolder = std::make_shared<rt::Container>();
-    ScreenLayout::put(*_badgeHolder, BADGE);
-    _badge = std::make_shared<PictureBitmap>();
-    _badgeHolder->addChild(_badge);
-    _main->addChild(_badgeHolder);
+    ScreenLayout::put(addBadge(BADGE.art, sf), BADGE);
     _remark = TextDisplay::getTLFTextField(30 * sf, 0xF7F3E9, rt::AutoSize::Center, true, 0.4 * _panelWidth);
     _remark->x = BADGE.x * sf - 0.2 * _panelWidth;
     _remark->y = TEXTS.remarkY * sf;
@@ -224,8 +205,7 @@ void ResolutionDisplay::show(rt::Container& parent, const ScoreTracker& tracker)
 
     const int percentage = tracker.getFinalPercentage();
     _lastRank = rankOf(percentage);
-    _badge->show(_badges[static_cast<size_t>(_lastRank)]);
-    _remark->setText(Localization::getTranslation(remarkOf(_lastRank)));
+    setRank(_lastRank);
     revealRank(_badgeHolder, _remark);
 
     if (_gig) {
@@ -274,26 +254,10 @@ void ResolutionDisplay::placePayLine() {
 
 void ResolutionDisplay::remove() {
     if (!_main) return;
-    if (_open) Overlay::hide(_main.get());
-    _open = false;
-    _exit->remove();
-    if (_retry) _retry->remove();
-    _stars->remove();
-    _exit.reset();
-    _retry.reset();
-    _stars.reset();
-    _badge.reset();
-    _badgeHolder.reset();
-    _badges = {};
-    _countFields = {};
-    _scoreField.reset();
-    _payLine.reset();
-    _remark.reset();
+    ScreenLayout::release(_exit, _retry, _stars, _payLine);
     _retryCallback = nullptr;
     _exitCallback = nullptr;
-    // The count-up, the fades and the delayed star move stop with the panel.
-    rt::Tween::teardown(*_main);
-    _main.reset();
+    releasePanel();
 }
 
 }  // namespace zandrel

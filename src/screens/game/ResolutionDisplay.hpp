@@ -34,8 +34,6 @@ public:
     } TEXT{.maxcombo = "vtStr306", .totalscore = "vtStr517", .youearned = "vtStr557", .prmode = "vtStr379"};
     // The label of a count row: the five grades' words, then the longest combo.
     static const char* rowLabel(int row);
-    // The rank's remark, the best rank's first.
-    static constexpr const char* REMARKS[] = {"vtStr338", "vtStr179", "vtStr502", "vtStr252", "vtStr564"};
 
     // The panel and its pieces; places in design units from the panel's centre.
     static constexpr PanelPiece PANEL{"resolution", "ResolutionBack"};
@@ -45,7 +43,6 @@ public:
     static constexpr PanelPiece RETRY_BUTTON{"resolutionRetry", "MapPopUpButton", 95, 200, "vtStr416"};
     static constexpr const char* NAME_PAY = "resolutionPay";
 
-    static constexpr int RANK_COUNT = static_cast<int>(std::size(REMARKS));
     // The pay's score term divides by 2000 - S; S above this counts as this.
     static constexpr int MAX_PAID_GOOD_NOTES = 1999;
     // A venue that costs nothing pays as if it cost this.
@@ -56,10 +53,6 @@ public:
 
     // --- The arithmetic of a result, in the order the game has always used ---
 
-    // Picture index 0 to 4 of the rank of a final percentage (0 is the best).
-    static int rankOf(int percentage);
-    // The remark's localisation id of a rank.
-    static const char* remarkOf(int rank);
     // The final score raised by an equipped score item of that modifier (0: none), truncated.
     static int64_t bonusScore(int64_t finalScore, double scoreModifier);
     // A gig's pay: cost c (0 counts as FREE_VENUE_COST), final percentage p,
@@ -108,13 +101,7 @@ private:
     double _panelWidth = 0;
     double _panelHeight = 0;
     double _payCentreX = 0;
-    std::array<std::shared_ptr<rt::TextField>, 6> _countFields;
-    std::shared_ptr<rt::TextField> _scoreField;
     std::shared_ptr<rt::TextField> _payLine;
-    std::shared_ptr<rt::TextField> _remark;
-    std::shared_ptr<rt::Container> _badgeHolder;
-    std::shared_ptr<PictureBitmap> _badge;
-    std::array<BitmapSequenceItemPtr, RANK_COUNT> _badges;
     RankingDisplayPtr _stars;
     PopUpButtonPtr _exit;
     PopUpButtonPtr _retry;

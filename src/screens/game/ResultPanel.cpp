@@ -1,11 +1,27 @@
 #include "screens/game/ResultPanel.hpp"
 
+#include <algorithm>
+
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/misc/Overlay.hpp"
+#include "screens/misc/PictureBitmap.hpp"
 
 namespace zandrel {
+
+int ResultPanel::rankOf(int percentage) {
+    if (percentage >= 92) return 0;
+    if (percentage >= 83) return 1;
+    if (percentage >= 70) return 2;
+    if (percentage >= 50) return 3;
+    return 4;
+}
+
+const char* ResultPanel::remarkOf(int rank) { return REMARKS[std::clamp(rank, 0, RANK_COUNT - 1)]; }
 
 void ResultPanel::hide() {
     if (!_main || !_open) return;
@@ -37,6 +53,35 @@ void ResultPanel::revealRank(const std::shared_ptr<rt::Container>& badge, const 
                   {.delay = BADGE_DELAY, .ease = rt::Ease::BackOut});
     remark->alpha = 0;
     rt::Tween::to(remark, BADGE_SECONDS, {{rt::Prop::Alpha, 1}}, {.delay = BADGE_DELAY});
+}
+
+rt::Container& ResultPanel::addBadge(const char* art, double scale) {
+    auto pictures = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), scale, scale);
+    for (size_t i = 0; i < _badges.size(); ++i) _badges[i] = pictures.at(std::min(i, pictures.size() - 1));
+    _badgeHolder = std::make_shared<rt::Container>();
+    _badge = std::make_shared<PictureBitmap>();
+    _badgeHolder->addChild(_badge);
+    _main->addChild(_badgeHolder);
+    return *_badgeHolder;
+}
+
+void ResultPanel::setRank(int rank) {
+    _badge->show(_badges[static_cast<size_t>(std::clamp(rank, 0, RANK_COUNT - 1))]);
+    _remark->setText(Localization::getTranslation(remarkOf(rank)));
+}
+
+void ResultPanel::releasePanel() {
+    if (_open) Overlay::hide(_main.get());
+    _open = false;
+    _countFields = {};
+    _scoreField.reset();
+    _remark.reset();
+    _badgeHolder.reset();
+    _badge.reset();
+    _badges = {};
+    // The count-up, the fades and any delayed move stop with the panel.
+    rt::Tween::teardown(*_main);
+    _main.reset();
 }
 
 }  // namespace zandrel

@@ -58,8 +58,8 @@ void HQScreen::init(std::function<void()> ready, const ScreenData&) {
     });
     _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) { openTutorial(); });
 
-    _trunk = StoreRoom::window(StoreRoom::MUSIC_SHOP, [this](int id) { onInstrumentSelection(id); });
-    _trunkMenu = StoreRoom::menu(StoreRoom::MUSIC_SHOP, [this](int id, int option) { onInstrumentMenu(id, option); });
+    _trunk = StoreRoom::Shop(StoreRoom::MUSIC_SHOP, [this](int id) { _trunk.openCard(*_room, id); },
+                             [this](int id, int option) { onInstrumentMenu(id, option); });
     const InstrumentReference& instruments = InstrumentReference::instance();
     for (int id : profile.obtainedInstruments()) {
         const InstrumentData* model = instruments.getInstrumentDataByID(id);
@@ -67,8 +67,8 @@ void HQScreen::init(std::function<void()> ready, const ScreenData&) {
     }
     repopulateInstWindow();
 
-    _fridge = StoreRoom::window(StoreRoom::SWEET_SHOP, [this](int id) { onItemSelection(id); });
-    _fridgeMenu = StoreRoom::menu(StoreRoom::SWEET_SHOP, [this](int id, int option) { onItemMenu(id, option); });
+    _fridge = StoreRoom::Shop(StoreRoom::SWEET_SHOP, [this](int id) { _fridge.openCard(*_room, id); },
+                              [this](int id, int option) { onItemMenu(id, option); });
     const ItemReference& items = ItemReference::instance();
     for (const ItemStack& stack : profile.obtainedItems()) {
         const ItemData* item = items.getItemDataByID(stack.id);
@@ -100,8 +100,10 @@ struct OwnedCard {
 
 // Fills a window and its carousel anew, entry for entry with the owned list
 // and its pictures; an entry the catalogue does not know is passed over.
-void refill(StoreWindow& window, ItemMenu& menu, const std::vector<BitmapSequenceItemPtr>& pictures, size_t owned,
+void refill(const StoreRoom::Shop& shop, const std::vector<BitmapSequenceItemPtr>& pictures, size_t owned,
             const std::function<std::optional<OwnedCard>(size_t)>& cardOf) {
+    ItemMenu& menu = *shop.menu;
+    StoreWindow& window = *shop.window;
     menu.clearItems();
     window.clearWindow();
     for (size_t i = 0; i < owned; ++i) {
@@ -118,7 +120,7 @@ void refill(StoreWindow& window, ItemMenu& menu, const std::vector<BitmapSequenc
 void HQScreen::repopulateInstWindow() {
     const PlayerData& profile = PlayerData::instance();
     const auto& owned = profile.obtainedInstruments();
-    refill(*_trunk, *_trunkMenu, _instBitSeq, owned.size(), [&](size_t i) -> std::optional<OwnedCard> {
+    refill(_trunk, _instBitSeq, owned.size(), [&](size_t i) -> std::optional<OwnedCard> {
         const InstrumentData* model = InstrumentReference::instance().getInstrumentDataByID(owned[i]);
         if (!model) return std::nullopt;
         const bool equipped = profile.getEquippedInstrument(model->instrumentID) == model->id;
@@ -130,7 +132,7 @@ void HQScreen::repopulateInstWindow() {
 void HQScreen::repopulateItemWindow() {
     const PlayerData& profile = PlayerData::instance();
     const auto& owned = profile.obtainedItems();
-    refill(*_fridge, *_fridgeMenu, _itemBitSeq, owned.size(), [&](size_t i) -> std::optional<OwnedCard> {
+    refill(_fridge, _itemBitSeq, owned.size(), [&](size_t i) -> std::optional<OwnedCard> {
         const ItemData* item = ItemReference::instance().getItemDataByID(owned[i].id);
         if (!item) return std::nullopt;
         const bool equipped = profile.getEquippedItem(item->category) == item->id;
@@ -184,11 +186,11 @@ void HQScreen::onFurniture(ClickableObject& piece) {
             if (PlayerData::instance().obtainedItems().empty())
                 PopUpHandler::instance().showNotification(*_room, TEXT.fridge, [this] { enableAll(); });
             else
-                _fridge->show(*_room, [this] { enableAll(); });
+                _fridge.window->show(*_room, [this] { enableAll(); });
             return;
         case TRUNK: {
             rt::Analytics::event(USAGE_EVENT, "openInstruments");
-            _trunk->show(*_room, [this] { enableAll(); });
+            _trunk.window->show(*_room, [this] { enableAll(); });
             const GlobalUtil& g = GlobalUtil::instance();
             _goToStore->x = g.fullScreenWidth - _goToStore->width() / 2 - STORE_MARGIN * g.scaleFactor;
             _goToStore->y = g.fullScreenHeight - _goToStore->height() / 2 - STORE_MARGIN * g.scaleFactor;
@@ -200,28 +202,18 @@ void HQScreen::onFurniture(ClickableObject& piece) {
     }
 }
 
-void HQScreen::onInstrumentSelection(int id) {
-    _trunk->disableAll();
-    _trunkMenu->show(*_room, id, [this] { _trunk->enableAll(); });
-}
-
-void HQScreen::onItemSelection(int id) {
-    _fridge->disableAll();
-    _fridgeMenu->show(*_room, id, [this] { _fridge->enableAll(); });
-}
-
 void HQScreen::refreshTrunk() {
-    _trunkMenu->hide();
+    _trunk.menu->hide();
     repopulateInstWindow();
-    _trunk->show(*_room, [this] { enableAll(); });
+    _trunk.window->show(*_room, [this] { enableAll(); });
     // The window came back above the store button, which stays usable on top.
     if (_goToStore->parent()) _room->addChild(_goToStore);
 }
 
 void HQScreen::refreshFridge() {
-    _fridgeMenu->hide();
+    _fridge.menu->hide();
     repopulateItemWindow();
-    _fridge->show(*_room, [this] { enableAll(); });
+    _fridge.window->show(*_room, [this] { enableAll(); });
 }
 
 void HQScreen::onInstrumentMenu(int id, int option) {
@@ -233,12 +225,12 @@ void HQScreen::onInstrumentMenu(int id, int option) {
         return;
     }
     if (option != ItemMenu::SELL) return;
-    _trunkMenu->disableAll();
+    _trunk.menu->disableAll();
     const std::string question =
         lprintf(TEXT.sureSell, {{"item", "\n" + translated(model->name) + "\n"},
                                {"price", "$" + Localization::numberFormat(static_cast<double>(resaleValue(model->cost)))}});
     PopUpHandler::instance().showConfirmation(*_room, question, [this, id] { sellInstrument(id); },
-                                              [this] { _trunkMenu->enableAll(); });
+                                              [this] { _trunk.menu->enableAll(); });
 }
 
 void HQScreen::sellInstrument(int id) {
@@ -247,14 +239,14 @@ void HQScreen::sellInstrument(int id) {
     const std::ptrdiff_t index = indexOf(profile.obtainedInstruments(), [id](int owned) { return owned == id; });
     if (!model || !profile.sellInstrument(id, resaleValue(model->cost))) {
         // Nothing moved (or the profile could not be written): the card stays as it was.
-        _trunkMenu->enableAll();
+        _trunk.menu->enableAll();
         return;
     }
     eraseAt(_instBitSeq, index);
     refreshTrunk();
-    _trunk->disableAll();
+    _trunk.window->disableAll();
     PopUpHandler::instance().showNotification(*_room, lprintf(TEXT.haveSold, {{"item", "\n" + translated(model->name)}}),
-                                              [this] { _trunk->enableAll(); });
+                                              [this] { _trunk.window->enableAll(); });
 }
 
 void HQScreen::onItemMenu(int id, int option) {
@@ -271,9 +263,9 @@ void HQScreen::onItemMenu(int id, int option) {
             refreshFridge();
             return;
         case ItemMenu::SELL:
-            _fridgeMenu->disableAll();
+            _fridge.menu->disableAll();
             _picker->show(*_room, static_cast<int>(resaleValue(item->cost)), [this, id](int count) { sellItem(id, count); },
-                          [this] { _fridgeMenu->enableAll(); }, 0, false, profile.getItemCountById(id));
+                          [this] { _fridge.menu->enableAll(); }, 0, false, profile.getItemCountById(id));
             return;
         default: return;
     }
@@ -285,17 +277,17 @@ void HQScreen::sellItem(int id, int count) {
     const std::ptrdiff_t index = indexOf(profile.obtainedItems(), [id](const ItemStack& s) { return s.id == id; });
     const bool soldOut = count == profile.getItemCountById(id);
     if (!item || !profile.sellItem(id, count, resaleValue(item->cost))) {
-        _fridgeMenu->enableAll();
+        _fridge.menu->enableAll();
         return;
     }
     if (soldOut) eraseAt(_itemBitSeq, index);
     refreshFridge();
-    _fridge->disableAll();
+    _fridge.window->disableAll();
     if (Localization::LANGUAGE() != Localization::EN) return;
     // The sale text names what was sold through its placeholder: here the count and the item.
     PopUpHandler::instance().showNotification(
         *_room, lprintf(TEXT.haveSold, {{"item", std::to_string(count) + " " + translated(item->name)}}),
-        [this] { _fridge->enableAll(); });
+        [this] { _fridge.window->enableAll(); });
 }
 
 void HQScreen::onMusicStoreClick() {
@@ -307,7 +299,7 @@ void HQScreen::onMusicStoreClick() {
 }
 
 void HQScreen::remove() {
-    ScreenLayout::release(_furniture, _exit, _tutorial, _trunk, _fridge, _trunkMenu, _fridgeMenu, _picker, _status,
+    ScreenLayout::release(_furniture, _exit, _tutorial, _trunk, _fridge, _picker, _status,
                           _achievements, _goToStore);
     if (_room) rt::Tween::teardown(*_room);
     ScreenLayout::release(_instBitSeq, _itemBitSeq, _room);

@@ -65,10 +65,10 @@ public:
     // For inspection; null before init and after remove.
     const std::shared_ptr<rt::Container>& root() const { return _room; }
     const std::vector<ClickableObjectPtr>& furniture() const { return _furniture; }
-    const std::shared_ptr<StoreWindow>& trunk() const { return _trunk; }
-    const std::shared_ptr<ItemMenu>& trunkMenu() const { return _trunkMenu; }
-    const std::shared_ptr<StoreWindow>& fridge() const { return _fridge; }
-    const std::shared_ptr<ItemMenu>& fridgeMenu() const { return _fridgeMenu; }
+    const std::shared_ptr<StoreWindow>& trunk() const { return _trunk.window; }
+    const std::shared_ptr<ItemMenu>& trunkMenu() const { return _trunk.menu; }
+    const std::shared_ptr<StoreWindow>& fridge() const { return _fridge.window; }
+    const std::shared_ptr<ItemMenu>& fridgeMenu() const { return _fridge.menu; }
     const std::shared_ptr<ItemCountPopUp>& picker() const { return _picker; }
     const std::shared_ptr<HQStatus>& status() const { return _status; }
     const std::shared_ptr<HQAchievements>& achievements() const { return _achievements; }
@@ -80,8 +80,6 @@ public:
 
 private:
     void onFurniture(ClickableObject& piece);
-    void onInstrumentSelection(int id);
-    void onItemSelection(int id);
     void onInstrumentMenu(int id, int option);
     void onItemMenu(int id, int option);
     void sellInstrument(int id);
@@ -100,10 +98,8 @@ private:
     std::vector<ClickableObjectPtr> _furniture;
     ButtonPtr _exit;
     std::shared_ptr<Tutorial> _tutorial;
-    std::shared_ptr<StoreWindow> _trunk;
-    std::shared_ptr<ItemMenu> _trunkMenu;
-    std::shared_ptr<StoreWindow> _fridge;
-    std::shared_ptr<ItemMenu> _fridgeMenu;
+    StoreRoom::Shop _trunk;
+    StoreRoom::Shop _fridge;
     // Index for index with the profile's owned instruments and item stacks.
     std::vector<BitmapSequenceItemPtr> _instBitSeq;
     std::vector<BitmapSequenceItemPtr> _itemBitSeq;

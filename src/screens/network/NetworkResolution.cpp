@@ -110,15 +110,9 @@ void NetworkResolution::build() {
     _scoreField = TextDisplay::getTLFTextField(SIZE.score * sf, 0x000000, rt::AutoSize::Center);
     _main->addChild(_scoreField);
 
-    auto badges = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART.ranking),
-                                                                            AT.badgeScale * sf, AT.badgeScale * sf);
-    for (size_t i = 0; i < _badges.size(); ++i) _badges[i] = badges.at(std::min(i, badges.size() - 1));
-    _badgeHolder = std::make_shared<rt::Container>();
-    _badgeHolder->x = AT.badge.x * sf;
-    _badgeHolder->y = AT.badge.y * sf;
-    _badge = std::make_shared<PictureBitmap>();
-    _badgeHolder->addChild(_badge);
-    _main->addChild(_badgeHolder);
+    rt::Container& badge = addBadge(ART.ranking, AT.badgeScale * sf);
+    badge.x = AT.badge.x * sf;
+    badge.y = AT.badge.y * sf;
     const double remarkWidth = AT.remarkWidth * sf;
     _remark = TextDisplay::getTLFTextField(SIZE.remark * sf, 0x000000, rt::AutoSize::Center, true, remarkWidth);
     _remark->x = AT.remark.x * sf - remarkWidth / 2;
@@ -189,9 +183,8 @@ void NetworkResolution::show(rt::Container& parent, const ScoreTracker& tracker)
         },
         1, COUNT_SECONDS, {.ease = rt::Ease::QuadOut});
 
-    _rank = ResolutionDisplay::rankOf(tracker.getFinalPercentage());
-    _badge->show(_badges[static_cast<size_t>(_rank)]);
-    _remark->setText(Localization::getTranslation(ResolutionDisplay::remarkOf(_rank)));
+    _rank = rankOf(tracker.getFinalPercentage());
+    setRank(_rank);
     fitRemark();
     revealRank(_badgeHolder, _remark);
 }
@@ -269,25 +262,13 @@ void NetworkResolution::setInput(bool on) {
 void NetworkResolution::remove() {
     if (!_main) return;
     *_alive = false;
-    if (_open) Overlay::hide(_main.get());
-    _open = false;
     for (const auto& [tag, b] : _buttons) b->remove();
     _buttons.clear();
-    _stars->remove();
-    _stars.reset();
-    _leaderboards->remove();
-    _leaderboards.reset();
-    _badges = {};
-    _badge.reset();
-    _badgeHolder.reset();
-    _countFields = {};
-    _scoreField.reset();
-    _remark.reset();
+    ScreenLayout::release(_stars, _leaderboards);
     _restart = nullptr;
     _exit = nullptr;
     _parent = nullptr;
-    rt::Tween::teardown(*_main);
-    _main.reset();
+    releasePanel();
 }
 
 }  // namespace zandrel

@@ -35,7 +35,6 @@ public:
     } ART{.back = "NetworkResolveBack", .button = "ResolutionButton", .submit = "SumbitScoreButton",
           .ranking = "ResolutionRanking"};
     static constexpr const char* NAME_PANEL = "networkResolution";
-    static constexpr int RANK_COUNT = 5;
 
     enum Tag { EXIT = 1, RETRY, SUBMIT, LEADERBOARD };
 
@@ -56,10 +55,6 @@ public:
     int targetRating() const { return _targetRating; }
     int64_t finalScore() const { return _finalScore; }
     int lastRank() const { return _rank; }
-    // The count texts (five grades, combo) and the score's text as shown.
-    const std::array<std::shared_ptr<rt::TextField>, 6>& countFields() const { return _countFields; }
-    const std::shared_ptr<rt::TextField>& scoreField() const { return _scoreField; }
-    const std::shared_ptr<rt::TextField>& remark() const { return _remark; }
 
 private:
     void build();
@@ -79,11 +74,6 @@ private:
     std::array<int64_t, 7> _targets{};  // five grades, combo, score
     int _rank = -1;
     rt::Container* _parent = nullptr;
-    std::array<std::shared_ptr<rt::TextField>, 6> _countFields;
-    std::shared_ptr<rt::TextField> _scoreField, _remark;
-    std::shared_ptr<rt::Container> _badgeHolder;
-    std::shared_ptr<PictureBitmap> _badge;
-    std::array<BitmapSequenceItemPtr, RANK_COUNT> _badges;
     RatingDisplayPtr _stars;
     std::vector<std::pair<Tag, std::shared_ptr<TextButton>>> _buttons;
     std::unique_ptr<Leaderboards> _leaderboards;

@@ -30,11 +30,11 @@ void CandyStoreScreen::init(std::function<void()> ready, const ScreenData&) {
     _main = std::make_shared<rt::Container>();
     ScreenLayout::place(*_main, LAYOUT);
     _pictures = StorePictures::fitted(ItemReference::ITEM_CLIP);
-    _window = StoreRoom::window(StoreRoom::SWEET_SHOP, [this](int id) { onTile(id); });
-    _menu = StoreRoom::menu(StoreRoom::SWEET_SHOP, [this](int id, int option) { onOption(id, option); });
+    _shop = StoreRoom::Shop(StoreRoom::SWEET_SHOP, [this](int id) { onTile(id); },
+                            [this](int id, int option) { onOption(id, option); });
     const auto& items = ItemReference::instance().getItemList();
     for (size_t i = 0; i < items.size(); ++i)
-        _window->addItem(i < _pictures.size() ? _pictures[i] : nullptr, items[i].name, true, items[i].id);
+        _shop.window->addItem(i < _pictures.size() ? _pictures[i] : nullptr, items[i].name, true, items[i].id);
     fillMenu();
     _picker = std::make_shared<ItemCountPopUp>();
     _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) { openTutorial(); });
@@ -42,12 +42,12 @@ void CandyStoreScreen::init(std::function<void()> ready, const ScreenData&) {
 }
 
 void CandyStoreScreen::fillMenu() {
-    _menu->clearItems();
+    _shop.menu->clearItems();
     const auto& items = ItemReference::instance().getItemList();
     const PlayerData& profile = PlayerData::instance();
     for (size_t i = 0; i < items.size(); ++i) {
         const ItemData& item = items[i];
-        _menu->addItem(i < _pictures.size() ? _pictures[i] : nullptr, item.name, item.description, item.cost, item.id,
+        _shop.menu->addItem(i < _pictures.size() ? _pictures[i] : nullptr, item.name, item.description, item.cost, item.id,
                        {ItemMenu::BUY}, profile.getItemCountById(item.id));
     }
 }
@@ -57,7 +57,7 @@ void CandyStoreScreen::show(rt::Container& parent) {
     SoundUtil::playBGM(BGM_HUB);
     rt::Analytics::event(USAGE_EVENT);
     rt::Tween::delayedCall(_main.get(), WINDOW_DELAY, [this] {
-        _window->show(*_main, [] { TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>()); });
+        _shop.window->show(*_main, [] { TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>()); });
     });
     rt::Tween::delayedCall(_main.get(), TUTORIAL_DELAY, [this] {
         const GlobalUtil& g = GlobalUtil::instance();
@@ -71,30 +71,26 @@ void CandyStoreScreen::show(rt::Container& parent) {
 }
 
 void CandyStoreScreen::openTutorial() {
-    _window->disableAll();
+    _shop.window->disableAll();
     _tutorial->tutorialButton()->deactivate();
     _tutorial->showTutorial([this] {
-        _window->enableAll();
+        _shop.window->enableAll();
         _tutorial->tutorialButton()->activate();
     });
 }
 
 void CandyStoreScreen::onTile(int id) {
-    _window->disableAll();
     _tutorial->tutorialButton()->deactivate();
-    _menu->show(*_main, id, [this] {
-        _window->enableAll();
-        _tutorial->tutorialButton()->activate();
-    });
+    _shop.openCard(*_main, id, [this] { _tutorial->tutorialButton()->activate(); });
 }
 
 void CandyStoreScreen::onOption(int id, int option) {
     const ItemData* item = ItemReference::instance().getItemDataByID(id);
     if (option != ItemMenu::BUY || !item) return;
     _buying = id;
-    _menu->disableAll();
+    _shop.menu->disableAll();
     const int cash = static_cast<int>(PlayerData::instance().cash());
-    _picker->show(*_main, item->cost, [this](int count) { onCount(count); }, [this] { _menu->enableAll(); }, cash);
+    _picker->show(*_main, item->cost, [this](int count) { onCount(count); }, [this] { _shop.menu->enableAll(); }, cash);
 }
 
 void CandyStoreScreen::onCount(int count) {
@@ -103,20 +99,20 @@ void CandyStoreScreen::onCount(int count) {
     PlayerData& profile = PlayerData::instance();
     if (!profile.buyItem(item->id, count, item->cost)) {
         // The cash no longer covers it (or the profile could not be written): nothing moved.
-        PopUpHandler::instance().showNotification(*_main, SharedText::NO_MONEY, [this] { _menu->enableAll(); });
+        PopUpHandler::instance().showNotification(*_main, SharedText::NO_MONEY, [this] { _shop.menu->enableAll(); });
         return;
     }
     rt::Analytics::event(USAGE_EVENT, item->name, std::to_string(count));
     const std::string price = "$" + Localization::numberFormat(static_cast<double>(int64_t{item->cost} * count));
     const std::string text = lprintf(
         LOC_BOUGHTFORPRICE, {{"count", count}, {"item", Localization::getTranslation(item->name)}, {"price", price}});
-    PopUpHandler::instance().showNotification(*_main, text, [this] { _window->enableAll(); });
-    _menu->hide();
+    PopUpHandler::instance().showNotification(*_main, text, [this] { _shop.window->enableAll(); });
+    _shop.menu->hide();
     fillMenu();
 }
 
 void CandyStoreScreen::remove() {
-    ScreenLayout::release(_window, _menu, _picker, _tutorial);
+    ScreenLayout::release(_shop, _picker, _tutorial);
     if (_main) rt::Tween::teardown(*_main);
     ScreenLayout::release(_pictures, _main);
 }

@@ -9,6 +9,7 @@
 #include "screens/ScreenLayout.hpp"
 #include "screens/SharedText.hpp"
 #include "screens/TutorialPages.hpp"
+#include "screens/stores/StoreRoom.hpp"
 
 namespace zandrel {
 
@@ -42,8 +43,8 @@ public:
 
     // For inspection.
     const std::shared_ptr<rt::Container>& root() const { return _main; }
-    const std::shared_ptr<StoreWindow>& window() const { return _window; }
-    const std::shared_ptr<ItemMenu>& menu() const { return _menu; }
+    const std::shared_ptr<StoreWindow>& window() const { return _shop.window; }
+    const std::shared_ptr<ItemMenu>& menu() const { return _shop.menu; }
     const std::shared_ptr<ItemCountPopUp>& picker() const { return _picker; }
     const std::shared_ptr<Tutorial>& tutorial() const { return _tutorial; }
 
@@ -55,8 +56,7 @@ private:
     void openTutorial();
 
     std::shared_ptr<rt::Container> _main;
-    std::shared_ptr<StoreWindow> _window;
-    std::shared_ptr<ItemMenu> _menu;
+    StoreRoom::Shop _shop;
     std::shared_ptr<ItemCountPopUp> _picker;
     std::shared_ptr<Tutorial> _tutorial;
     std::vector<BitmapSequenceItemPtr> _pictures;

@@ -52,8 +52,8 @@ void MusicStoreScreen::init(std::function<void()> ready, const ScreenData&) {
         TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());
     });
 
-    _menu = StoreRoom::menu(StoreRoom::MUSIC_SHOP, [this](int id, int option) { onOption(id, option); });
-    _window = StoreRoom::window(StoreRoom::MUSIC_SHOP, [this](int id) { onTile(id); });
+    _shop = StoreRoom::Shop(StoreRoom::MUSIC_SHOP, [this](int id) { onTile(id); },
+                            [this](int id, int option) { onOption(id, option); });
     for (size_t t = 0; t < MODEL_CLIPS.size(); ++t) _instrumentPictures[t] = StorePictures::fitted(MODEL_CLIPS[t]);
     _sheetPictures = StorePictures::fitted(ART_SHEET);
     _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) { openTutorial(); });
@@ -98,19 +98,19 @@ void MusicStoreScreen::openInstruments(int type) {
     _type = type;
     refill();
     disableRoom();
-    _window->show(*_room, [this] { enableRoom(); });
+    _shop.window->show(*_room, [this] { enableRoom(); });
 }
 
 void MusicStoreScreen::openSheet() {
     _sound = true;
     refill();
     disableRoom();
-    _window->show(*_room, [this] { enableRoom(); });
+    _shop.window->show(*_room, [this] { enableRoom(); });
 }
 
 void MusicStoreScreen::refill() {
-    _window->clearWindow();
-    _menu->clearItems();
+    _shop.window->clearWindow();
+    _shop.menu->clearItems();
     const PlayerData& profile = PlayerData::instance();
     if (!_sound) {
         const int level = profile.getInstrumentLevel(_type);
@@ -120,12 +120,12 @@ void MusicStoreScreen::refill() {
             const InstrumentData& m = *models[i];
             const BitmapSequenceItemPtr picture = i < pictures.size() ? pictures[i] : nullptr;
             if (profile.isInstrumentObtained(m.id)) {
-                _window->addItem(picture, TEXT.purchased, false, m.id);
+                _shop.window->addItem(picture, TEXT.purchased, false, m.id);
             } else if (level >= m.levelRequired) {
-                _window->addItem(picture, m.name, true, m.id);
-                _menu->addItem(picture, m.name, m.description, m.cost, m.id, {ItemMenu::BUY});
+                _shop.window->addItem(picture, m.name, true, m.id);
+                _shop.menu->addItem(picture, m.name, m.description, m.cost, m.id, {ItemMenu::BUY});
             } else {
-                _window->addItem(picture, lprintf(TEXT.unlock, {{"level", m.levelRequired}}), false, m.id);
+                _shop.window->addItem(picture, lprintf(TEXT.unlock, {{"level", m.levelRequired}}), false, m.id);
             }
         }
         return;
@@ -135,39 +135,38 @@ void MusicStoreScreen::refill() {
         if (s.instrumentID < 0 || s.instrumentID >= static_cast<int>(_sheetPictures.size())) continue;
         const BitmapSequenceItemPtr& picture = _sheetPictures[static_cast<size_t>(s.instrumentID)];
         if (profile.getInstrumentLevel(s.instrumentID) >= s.levelRequired) {
-            _window->addItem(picture, s.name, true, s.id);
-            _menu->addItem(picture, s.name, s.description, s.cost, s.id, {ItemMenu::BUY});
+            _shop.window->addItem(picture, s.name, true, s.id);
+            _shop.menu->addItem(picture, s.name, s.description, s.cost, s.id, {ItemMenu::BUY});
         } else {
-            _window->addItem(picture, lprintf(TEXT.unlock, {{"level", s.levelRequired}}), false, s.id);
+            _shop.window->addItem(picture, lprintf(TEXT.unlock, {{"level", s.levelRequired}}), false, s.id);
         }
     }
 }
 
 void MusicStoreScreen::onTile(int id) {
-    _window->disableAll();
-    _menu->show(*_room, id, [this] { _window->enableAll(); });
+    _shop.openCard(*_room, id);
 }
 
 void MusicStoreScreen::onOption(int id, int option) {
     if (option != ItemMenu::BUY) return;
-    _menu->disableAll();
+    _shop.menu->disableAll();
     const InstrumentData* model = _sound ? nullptr : InstrumentReference::instance().getInstrumentDataByID(id);
     const SoundData* sound = _sound ? SoundReference::instance().getSoundDataByID(id) : nullptr;
     if (!model && !sound) {
-        _menu->enableAll();
+        _shop.menu->enableAll();
         return;
     }
     const std::string& name = model ? model->name : sound->name;
     const int cost = model ? model->cost : sound->cost;
     if (PlayerData::instance().cash() < cost) {
-        PopUpHandler::instance().showNotification(*_room, SharedText::NO_MONEY, [this] { _menu->enableAll(); });
+        PopUpHandler::instance().showNotification(*_room, SharedText::NO_MONEY, [this] { _shop.menu->enableAll(); });
         return;
     }
     rt::Analytics::event(USAGE_EVENT, "buy", name);
     const std::string question =
         lprintf(TEXT.purchaseFor, {{"item", Localization::getTranslation(name)}, {"price", price(cost)}});
     PopUpHandler::instance().showConfirmation(*_room, question, [this, id] { buy(id); },
-                                              [this] { _menu->enableAll(); });
+                                              [this] { _shop.menu->enableAll(); });
 }
 
 void MusicStoreScreen::buy(int id) {
@@ -176,23 +175,23 @@ void MusicStoreScreen::buy(int id) {
     const SoundData* sound = _sound ? SoundReference::instance().getSoundDataByID(id) : nullptr;
     const bool bought = model ? profile.buyInstrument(id, model->cost) : sound && profile.buySound(id, sound->cost);
     if (!bought) {
-        PopUpHandler::instance().showNotification(*_room, SharedText::NO_MONEY, [this] { _menu->enableAll(); });
+        PopUpHandler::instance().showNotification(*_room, SharedText::NO_MONEY, [this] { _shop.menu->enableAll(); });
         return;
     }
     const std::string& name = model ? model->name : sound->name;
-    _menu->hide();
+    _shop.menu->hide();
     refill();
-    _window->show(*_room, [this] { enableRoom(); });
-    _window->disableAll();
+    _shop.window->show(*_room, [this] { enableRoom(); });
+    _shop.window->disableAll();
     PopUpHandler::instance().showNotification(*_room, lprintf(TEXT.bought, {{"item", Localization::getTranslation(name)}}),
-                                              [this] { _window->enableAll(); });
+                                              [this] { _shop.window->enableAll(); });
     if (model)
         for (const auto& [assignment, amount] : MODEL_ASSIGNMENTS)
             AssignmentManager::instance().processAssignment(assignment, amount);
 }
 
 void MusicStoreScreen::remove() {
-    ScreenLayout::release(_window, _menu, _objects, _exit, _tutorial);
+    ScreenLayout::release(_shop, _objects, _exit, _tutorial);
     if (_room) rt::Tween::teardown(*_room);
     ScreenLayout::release(_instrumentPictures, _sheetPictures, _room);
 }

@@ -63,8 +63,8 @@ public:
 
     // For inspection.
     const std::shared_ptr<rt::Container>& root() const { return _room; }
-    const std::shared_ptr<StoreWindow>& window() const { return _window; }
-    const std::shared_ptr<ItemMenu>& menu() const { return _menu; }
+    const std::shared_ptr<StoreWindow>& window() const { return _shop.window; }
+    const std::shared_ptr<ItemMenu>& menu() const { return _shop.menu; }
     const std::shared_ptr<Tutorial>& tutorial() const { return _tutorial; }
     const std::vector<std::shared_ptr<ClickableObject>>& roomObjects() const { return _objects; }
     bool roomEnabled() const { return _roomEnabled; }
@@ -82,8 +82,7 @@ private:
     void openTutorial();
 
     std::shared_ptr<rt::Container> _room;
-    std::shared_ptr<StoreWindow> _window;
-    std::shared_ptr<ItemMenu> _menu;
+    StoreRoom::Shop _shop;
     std::shared_ptr<Tutorial> _tutorial;
     std::shared_ptr<Button> _exit;
     std::vector<std::shared_ptr<ClickableObject>> _objects;

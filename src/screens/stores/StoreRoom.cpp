@@ -9,6 +9,7 @@
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/display/Container.hpp"
 #include "screens/HubScreen.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/stores/ItemMenu.hpp"
@@ -85,13 +86,20 @@ void StoreRoom::enter(rt::Container& parent, const std::shared_ptr<rt::Container
     rt::Analytics::event(usageEvent);
 }
 
-std::shared_ptr<StoreWindow> StoreRoom::window(const ShopArt& art, std::function<void(int tag)> onTile) {
-    return std::make_shared<StoreWindow>(art.window, art.scroll, StorePictures::ART_TILE, art.namePlate,
-                                         art.windowClose, std::move(onTile));
+StoreRoom::Shop::Shop(const ShopArt& art, std::function<void(int tag)> onTile,
+                      std::function<void(int id, int option)> onOption)
+    : window(std::make_shared<StoreWindow>(art.window, art.scroll, StorePictures::ART_TILE, art.namePlate,
+                                           art.windowClose, std::move(onTile))),
+      menu(std::make_shared<ItemMenu>(art.card, "MusicStoreItemButton", art.cardClose, std::move(onOption))) {}
+
+void StoreRoom::Shop::openCard(rt::Container& parent, int id, std::function<void()> afterClose) const {
+    window->disableAll();
+    menu->show(parent, id, [held = std::weak_ptr(window), afterClose = std::move(afterClose)] {
+        if (auto shown = held.lock()) shown->enableAll();
+        if (afterClose) afterClose();
+    });
 }
 
-std::shared_ptr<ItemMenu> StoreRoom::menu(const ShopArt& art, std::function<void(int id, int option)> onOption) {
-    return std::make_shared<ItemMenu>(art.card, "MusicStoreItemButton", art.cardClose, std::move(onOption));
-}
+void StoreRoom::Shop::remove() { ScreenLayout::release(window, menu); }
 
 }  // namespace zandrel

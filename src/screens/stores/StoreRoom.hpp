@@ -51,12 +51,24 @@ public:
                                         "CandyStoreSelectionNameHolder", "CandyStoreSelectionExit",
                                         "CandyStoreItemBack", "CandyStoreItemExitBack"};
 
-    StoreRoom() = delete;
+    // A shop's window of tiles, each tile reporting its tag to `onTile`, and
+    // its card carousel, whose option buttons report to `onOption`.
+    struct Shop {
+        Shop() = default;
+        Shop(const ShopArt& art, std::function<void(int tag)> onTile,
+             std::function<void(int id, int option)> onOption);
 
-    // A shop's window of tiles, each tile reporting its tag to `onTile`.
-    static std::shared_ptr<StoreWindow> window(const ShopArt& art, std::function<void(int tag)> onTile);
-    // A shop's card carousel, its option buttons reporting to `onOption`.
-    static std::shared_ptr<ItemMenu> menu(const ShopArt& art, std::function<void(int id, int option)> onOption);
+        // The card of `id` over the window, which takes no taps until the
+        // card closes; then `afterClose` runs.
+        void openCard(rt::Container& parent, int id, std::function<void()> afterClose = nullptr) const;
+        // Both given back; the shop is empty afterwards.
+        void remove();
+
+        std::shared_ptr<StoreWindow> window;
+        std::shared_ptr<ItemMenu> menu;
+    };
+
+    StoreRoom() = delete;
 
     // The background centred, then the pieces in order, each named by its art;
     // the clickable ones report to `onPiece` and come back active, in order.
