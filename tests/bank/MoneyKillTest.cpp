@@ -126,6 +126,6 @@ TEST_P(MoneyKill, AKillLeavesTheStateBeforeOrAfterTheChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, MoneyKill, ::testing::ValuesIn(CHANGES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -264,7 +264,7 @@ TEST_P(MixerTexts, EveryStateReadsInTheLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MixerTexts, ::testing::Values(Localization::KH, Localization::KR),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& row) { return std::string(row.param); });
 
 }  // namespace
 }  // namespace zandrel::e2e

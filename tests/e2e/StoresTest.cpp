@@ -137,9 +137,9 @@ TEST_P(Stores, AGuestBuysADrumKitAndThreeConsumables) {
 INSTANTIATE_TEST_SUITE_P(Sizes, Stores,
                          ::testing::Values(Visit{960, 640, ""}, Visit{1280, 720, ""}, Visit{960, 640, "Khmer"},
                                            Visit{960, 640, "Korean"}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
-                                    (info.param.language[0] ? std::string("_") + info.param.language : "");
+                         [](const auto& row) {
+                             return std::to_string(row.param.width) + "x" + std::to_string(row.param.height) +
+                                    (row.param.language[0] ? std::string("_") + row.param.language : "");
                          });
 
 }  // namespace

@@ -92,8 +92,9 @@ void expectTextsClearOfMemberAndToasts(Harness& h, const MemberTrainingDisplay& 
     EXPECT_LE(banner.right(), h.app().stage().stageWidth() / 2) << "toasts come in over the right half";
     EXPECT_GE(banner.x, mask.x);
     EXPECT_GE(banner.y, mask.y);
-    if (const auto& toast = zandrel::Notification::noticeBack(); toast && toast->parent())
+    if (const auto& toast = zandrel::Notification::noticeBack(); toast && toast->parent()) {
         EXPECT_TRUE(banner.intersected(toast->getBounds(nullptr)).isEmpty());
+    }
 }
 
 // Plays the cutscene on screen to its end (photographed at its start, its

@@ -35,9 +35,10 @@ protected:
         const auto& list = mixer->song()->sampleList;
         for (size_t i = 0; i < list.size(); ++i)
             for (size_t j = i + 1; j < list.size(); ++j)
-                if (list[i].instrumentID == list[j].instrumentID)
+                if (list[i].instrumentID == list[j].instrumentID) {
                     EXPECT_TRUE(list[i].endTime < list[j].startTime || list[j].endTime < list[i].startTime)
                         << "samples " << list[i].id << " and " << list[j].id;
+                }
     }
     // Every sample has its one block at its start on its row, and nothing else is on the timeline.
     void expectBlocksMatchSong() const {
