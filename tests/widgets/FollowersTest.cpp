@@ -5,14 +5,19 @@
 #include <vector>
 
 #include "../runtime/AppFixture.hpp"
+#include "../runtime/FilledRect.hpp"
 #include "quorvengine/utils/KeyboardUtil.hpp"
 #include "quorvengine/utils/MathUtil.hpp"
 #include "quorvengine/utils/PanningUtil.hpp"
+#include "quorvengine/utils/ScrollDrag.hpp"
 #include "quorvengine/utils/ScrollingUtil.hpp"
+#include "runtime/display/Container.hpp"
+#include "runtime/display/Event.hpp"
 
 using zandrel::KeyboardUtil;
 using zandrel::MathUtil;
 using zandrel::PanningUtil;
+using zandrel::ScrollDrag;
 using zandrel::ScrollingUtil;
 
 namespace {
@@ -298,6 +303,43 @@ TEST_F(KeyboardTest, OnlyTheGivenCallbacksRunAndASecondEnableReplaces) {
     k.enable(stage(), nullptr, [this](uint32_t code, uint32_t) { heard.push_back("b" + std::to_string(code)); });
     input().keyDown(KeyboardUtil::KEY_C, 'c');
     EXPECT_EQ(heard, (std::vector<std::string>{"a86", "b67"}));
+}
+
+// A drag starts from a press on the layer, or from a press another piece
+// passes on; one refused while it may not start leaves the layer listening.
+TEST_F(FollowerTest, ScrollDragStartsWhereAllowedAndFromPassedOnPresses) {
+    auto layer = std::make_shared<rt::Container>();
+    layer->addChild(filledRect(0, 0, 400, 400));
+    auto other = std::make_shared<rt::Container>();
+    other->addChild(filledRect(500, 0, 100, 100));
+    stage().addChild(layer);
+    stage().addChild(other);
+    ScrollingUtil follower([this](double d) { steps.push_back(d); });
+    bool allowed = true;
+    ScrollDrag drag(follower, [](const rt::Event& e) { return e.stageX; }, [&] { return allowed; });
+    drag.listen(*layer, stage());
+    const rt::Connection passOn = other->addEventListener(rt::EventType::PointerDown, [&](rt::Event& e) { drag.follow(e); });
+    // The distance the follower went for a drag of 60 from x, released and left to coast.
+    auto dragFrom = [&](double x) {
+        steps.clear();
+        input().pointerDown(x, 50);
+        input().pointerMove(x + 60, 50);
+        frames(5);
+        input().pointerUp(x + 60, 50);
+        framesUntilIdle(follower);
+        double total = 0;
+        for (double d : steps) total += d;
+        return total;
+    };
+    EXPECT_GT(dragFrom(100), 0);
+    allowed = false;
+    EXPECT_EQ(dragFrom(100), 0);
+    EXPECT_EQ(dragFrom(520), 0);
+    allowed = true;
+    EXPECT_GT(dragFrom(100), 0) << "the refused press left the layer listening";
+    EXPECT_GT(dragFrom(520), 0);
+    drag.stop();
+    EXPECT_EQ(dragFrom(100), 0);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 namespace zandrel {
 
-ScrollDrag::ScrollDrag(ScrollingUtil& follower, Coordinate coordinate)
-    : _follower(follower), _coordinate(std::move(coordinate)) {}
+ScrollDrag::ScrollDrag(ScrollingUtil& follower, Coordinate coordinate, Allowed allowed)
+    : _follower(follower), _coordinate(std::move(coordinate)), _allowed(std::move(allowed)) {}
 
 void ScrollDrag::listen(rt::Container& layer, rt::Container& surface) {
     _layer = &layer;
@@ -16,14 +16,17 @@ void ScrollDrag::listen(rt::Container& layer, rt::Container& surface) {
 }
 
 void ScrollDrag::listenForPress() {
-    _press = _layer->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) {
-        _press.disconnect();
-        _follower.press(_coordinate(e));
-        _move = _surface->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) { _follower.move(_coordinate(ev)); });
-        _release = _surface->addEventListener(rt::EventType::PointerUp, [this](rt::Event&) {
-            _follower.release();
-            end();
-        });
+    _press = _layer->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) { follow(e); });
+}
+
+void ScrollDrag::follow(const rt::Event& press) {
+    if (!_surface || _move.connected() || (_allowed && !_allowed())) return;
+    _press.disconnect();
+    _follower.press(_coordinate(press));
+    _move = _surface->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) { _follower.move(_coordinate(ev)); });
+    _release = _surface->addEventListener(rt::EventType::PointerUp, [this](rt::Event&) {
+        _follower.release();
+        end();
     });
 }
 

@@ -21,13 +21,18 @@ class ScrollDrag {
 public:
     // The coordinate the follower is fed, read from a pointer event.
     using Coordinate = std::function<double(const rt::Event&)>;
+    // Whether a press may start a drag now; none given, it always may.
+    using Allowed = std::function<bool()>;
 
-    ScrollDrag(ScrollingUtil& follower, Coordinate coordinate);
+    ScrollDrag(ScrollingUtil& follower, Coordinate coordinate, Allowed allowed = nullptr);
     ScrollDrag(const ScrollDrag&) = delete;
     ScrollDrag& operator=(const ScrollDrag&) = delete;
 
     // Takes presses on `layer`; `surface`, which holds it, hears the moves and the release.
     void listen(rt::Container& layer, rt::Container& surface);
+    // Starts a drag from a press that another piece heard, as if the layer
+    // had; passed over while a drag is under way or none is allowed.
+    void follow(const rt::Event& press);
     // Ends the drag under way (the follower is left as it is) and takes presses again.
     void end();
     // Takes nothing more.
@@ -38,6 +43,7 @@ private:
 
     ScrollingUtil& _follower;
     Coordinate _coordinate;
+    Allowed _allowed;
     rt::Container* _layer = nullptr;
     rt::Container* _surface = nullptr;
     rt::Connection _press, _move, _release;

@@ -7,6 +7,7 @@
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/ScrollDrag.hpp"
 #include "quorvengine/utils/ScrollingUtil.hpp"
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
@@ -152,7 +153,6 @@ void MixerScreen::init(std::function<void()> ready, const ScreenData& data) {
     _backdrop->y = GlobalUtil::instance().fullScreenHeight / 2.0;
     _backdrop->alpha = INACTIVE;
     _main->addChild(_backdrop);
-    listenToBackdrop();
 
     initMixer();
 
@@ -171,6 +171,9 @@ void MixerScreen::init(std::function<void()> ready, const ScreenData& data) {
 
     initMenu();
     _scroller = std::make_unique<ScrollingUtil>([this](double delta) { setOffset(_offset - delta); });
+    // No scrolling while the song plays: the view follows the playhead then.
+    _drag = std::make_unique<ScrollDrag>(*_scroller, [](const rt::Event& e) { return e.stageX; },
+                                         [this] { return !playing(); });
     _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
@@ -363,23 +366,6 @@ void MixerScreen::setOffset(double offset) {
         rt::Rect{_offset, 0, static_cast<double>(g.fullScreenWidth), static_cast<double>(g.fullScreenHeight)});
 }
 
-void MixerScreen::listenToBackdrop() {
-    _backPress = _backdrop->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) { startScrolling(e.stageX); });
-}
-
-void MixerScreen::startScrolling(double x) {
-    if (!_parent || playing()) return;
-    _backPress.disconnect();
-    _scroller->press(x);
-    _scrollMove = _parent->addEventListener(rt::EventType::PointerMove, [this](rt::Event& e) { _scroller->move(e.stageX); });
-    _scrollRelease = _parent->addEventListener(rt::EventType::PointerUp, [this](rt::Event&) {
-        _scrollMove.disconnect();
-        _scrollRelease.disconnect();
-        _scroller->release();
-        listenToBackdrop();
-    });
-}
-
 void MixerScreen::listenToPlayHead() {
     _headPress = _playHead->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) {
         if (!_parent || playing()) return;
@@ -405,7 +391,7 @@ void MixerScreen::onBlockPress(rt::Event& e) {
     auto it = std::find_if(_sampleList.begin(), _sampleList.end(), [&](const auto& b) { return b.get() == hit; });
     if (it == _sampleList.end()) return;
     if ((*it)->instID != _activeInst) {
-        startScrolling(e.stageX);
+        _drag->follow(e);
         return;
     }
     onTouchSample(*it);
@@ -738,18 +724,12 @@ void MixerScreen::enableAll() {
 // --- Screen life ---
 
 void MixerScreen::show(rt::Container& parent) {
-    const GlobalUtil& g = GlobalUtil::instance();
     _parent = &parent;
     parent.addChild(_main);
-    const auto& tb = _tutorial->tutorialButton();
-    parent.addChild(tb);
-    const rt::Rect b = tb->getBounds(&parent);
-    tb->x += g.fullScreenWidth - LAYOUT.cornerMargin * g.scaleFactor - (b.x + b.width);
-    tb->y += g.fullScreenHeight - LAYOUT.cornerMargin * g.scaleFactor - (b.y + b.height);
-    if (PlayerData::instance().isTutorialFirstTime(TUTORIAL.key)) {
-        disableAll();
-        _tutorial->showTutorial([this] { enableAll(); });
-    }
+    // A press on the backdrop scrolls the timeline; the finger is followed over the whole screen.
+    _drag->listen(*_backdrop, parent);
+    _tutorial->attach(parent, Anchor::BottomRight, LAYOUT.cornerMargin, TUTORIAL, [this] { disableAll(); },
+                      [this] { enableAll(); });
     onFacePress(*_instButtonList.front());
     SoundUtil::stopBGM();
     rt::Analytics::event(USAGE_EVENT);
@@ -766,7 +746,8 @@ void MixerScreen::resume() {}
 
 void MixerScreen::remove() {
     // The parent container outlives the screen: its listeners end here.
-    for (rt::Connection* c : {&_backPress, &_scrollMove, &_scrollRelease, &_headPress, &_headMove, &_headRelease,
+    if (_drag) _drag->stop();
+    for (rt::Connection* c : {&_headPress, &_headMove, &_headRelease,
                               &_blockPress, &_blockMove, &_blockRelease, &_heldMove, &_heldRelease, &_frame})
         c->disconnect();
     if (_songData) _songData->cleanUp();
@@ -781,7 +762,7 @@ void MixerScreen::remove() {
     ScreenLayout::release(_tutorial);
     if (_main) rt::Tween::teardown(*_main);
     SoundUtil::cleanUp();
-    ScreenLayout::release(_barList, _songPlayer, _scroller, _songData, _playHead, _sampleLayer, _tabLayer, _menu,
+    ScreenLayout::release(_barList, _songPlayer, _drag, _scroller, _songData, _playHead, _sampleLayer, _tabLayer, _menu,
                           _backdrop, _main);
     _parent = nullptr;
     _enabled = false;

@@ -24,6 +24,7 @@ namespace zandrel {
 
 class MixerButton;
 class MixerSampleTab;
+class ScrollDrag;
 class ScrollingUtil;
 class SongData;
 class SongPlayer;
@@ -104,8 +105,6 @@ private:
     void onFacePress(Button& button);
     void onButton(int tag);
     void setOffset(double offset);
-    void listenToBackdrop();
-    void startScrolling(double x);
     void listenToPlayHead();
     void onBlockPress(rt::Event& e);
     void onGetSample(MixerButton& button, rt::Point finger);
@@ -173,7 +172,7 @@ private:
     std::mt19937 _random{std::random_device{}()};
     bool _enabled = false;
 
-    rt::Connection _backPress, _scrollMove, _scrollRelease;
+    std::unique_ptr<ScrollDrag> _drag;
     rt::Connection _headPress, _headMove, _headRelease;
     rt::Connection _blockPress, _blockMove, _blockRelease;
     rt::Connection _heldMove, _heldRelease;
