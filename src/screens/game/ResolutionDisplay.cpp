@@ -18,7 +18,6 @@
 #include "score/ScoreTracker.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/game/BackgroundReference.hpp"
-#include "screens/misc/Overlay.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
 namespace zandrel {

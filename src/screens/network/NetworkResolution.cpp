@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <climits>
 
-#include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "score/ScoreReference.hpp"
 #include "score/ScoreTracker.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/game/ResolutionDisplay.hpp"
-#include "screens/misc/Overlay.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "server/ServerInterface.hpp"
