@@ -147,6 +147,32 @@ TEST_F(MixerTest, TheScrollOffsetStaysOnTheTimeline) {
     EXPECT_LT(mixer->scrollOffset(), limit);
 }
 
+// A second finger on the timeline while a loop is in the hand leaves the view
+// where it is, so the loop lands where the player aims.
+TEST_F(MixerTest, TheTimelineHoldsStillWhileALoopIsInTheHand) {
+    open();
+    selectRow(0);
+    const rt::Point from = middleOf(*mixer->sampleTab()->buttons().at(0));
+    input().pointerDown(from.x, from.y);
+    frames(1);
+    input().pointerMove(from.x - 80, from.y);
+    frames(1);
+    ASSERT_TRUE(mixer->heldSample());
+    const double x = mixer->heldSample()->getBounds(nullptr).x - 20;
+    const double y = mixer->rowLine(0) + mixer->sampleHeight();  // the bars let presses through
+    input().pointerDown(x, y);
+    frames(1);
+    for (int i = 1; i <= 6; ++i) {
+        input().pointerMove(x - 40 * i, y);
+        frames(1);
+    }
+    run(1);
+    EXPECT_DOUBLE_EQ(mixer->scrollOffset(), 0);
+    EXPECT_TRUE(mixer->heldSample());
+    input().pointerUp(x - 240, y);
+    frames(1);
+}
+
 TEST_F(MixerTest, ThePlayheadFollowsItsGrabButNeverLeavesTimeZero) {
     open();
     const auto& head = *mixer->playHead();

@@ -171,9 +171,10 @@ void MixerScreen::init(std::function<void()> ready, const ScreenData& data) {
 
     initMenu();
     _scroller = std::make_unique<ScrollingUtil>([this](double delta) { setOffset(_offset - delta); });
-    // No scrolling while the song plays: the view follows the playhead then.
+    // No scrolling while the song plays (the view follows the playhead then)
+    // or while a block is in the hand.
     _drag = std::make_unique<ScrollDrag>(*_scroller, [](const rt::Event& e) { return e.stageX; },
-                                         [this] { return !playing(); });
+                                         [this] { return !playing() && !_heldSample; });
     _tutorial = std::make_shared<Tutorial>(TUTORIAL.clip, [this](ClickableObject&) {
         disableAll();
         _tutorial->showTutorial([this] { enableAll(); });
