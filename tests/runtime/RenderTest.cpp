@@ -59,6 +59,34 @@ TEST_F(RenderTest, SoftEdgesOfBitmapsBlendWithoutDarkFringes) {
     EXPECT_GE(darkest, 245) << "premultiplied colour blended as straight colour darkens soft edges";
 }
 
+// A faded picture over the whole frame is blended with the stage colour alone:
+// nothing of an earlier frame shows through, wherever it was drawn.
+TEST_F(RenderTest, AFadedFullFramePictureShowsOnlyTheStageColourBehindIt) {
+    stage().color = 0x204060;
+    auto earlier = rect(0xFF0000, 0, 0, 960, 640);
+    stage().addChild(earlier);
+    ASSERT_TRUE(app->grabFrame());
+    stage().removeChild(earlier.get());
+    auto data = std::make_shared<BitmapData>(960, 640, 0xFF80C0FF);
+    data->fillRect({100, 100, 50, 50}, 0xFF000000);
+    auto backdrop = std::make_shared<Bitmap>(data);
+    backdrop->alpha = 0.5;
+    stage().addChild(backdrop);
+    for (int frame = 0; frame < 2; ++frame) {
+        auto shot = app->grabFrame();
+        ASSERT_TRUE(shot);
+        for (auto [x, y] : {std::pair{0, 0}, {500, 300}, {959, 639}}) {
+            const uint32_t p = shot->getPixel32(x, y);
+            EXPECT_NEAR(red(p), (0x80 + 0x20) / 2, 1) << x << "," << y;
+            EXPECT_NEAR(green(p), (0xC0 + 0x40) / 2, 1) << x << "," << y;
+            EXPECT_NEAR(blue(p), (0xFF + 0x60) / 2, 1) << x << "," << y;
+        }
+        const uint32_t dark = shot->getPixel32(120, 120);
+        EXPECT_NEAR(red(dark), 0x10, 1);
+        EXPECT_NEAR(blue(dark), 0x30, 1);
+    }
+}
+
 TEST_F(RenderTest, ScrollRectAndMaskClip) {
     auto list = std::make_shared<Container>();
     list->x = 100;

@@ -33,6 +33,11 @@ ZANDREL_ROW_LOOP void overRowScaled(uint32_t* d, const uint32_t* s, int n, uint3
     for (int i = 0; i < n; ++i) d[i] = over(scalePixel(s[i], m), d[i]);
 }
 
+// The same over a row that still holds one colour: the row is only written.
+ZANDREL_ROW_LOOP void overColourScaled(uint32_t* d, const uint32_t* s, int n, uint32_t m, uint32_t colour) {
+    for (int i = 0; i < n; ++i) d[i] = over(scalePixel(s[i], m), colour);
+}
+
 // Scaled pictures: the nearest source pixel of each destination column.
 ZANDREL_ROW_LOOP void overRowPicked(uint32_t* d, const uint32_t* s, const int* columns, int n) {
     for (int i = 0; i < n; ++i) d[i] = over(s[columns[i]], d[i]);
@@ -88,19 +93,23 @@ bool SoftwareCompositor::drawPicture(const BitmapData& data, const RenderVertex*
     const uint32_t m = v[0].a;
     IntRect px = pixelsCovered(*box);
     const bool coversAll = px == IntRect{0, 0, width_, height_};
-    if (pendingClear_ && !(coversAll && m == 255 && data.isOpaque())) applyPendingClear();
+    const int sw = data.width(), sh = data.height();
+    const float scaleX = sw / (box->x1 - box->x0), scaleY = sh / (box->y1 - box->y0);
+    const bool unscaled = std::abs(scaleX - 1) < 1e-4f;
+    // An opaque picture over the whole frame needs no clearing pass: drawn
+    // whole, or faded over the clear colour, which each row is made from.
+    const bool overClear = pendingClear_ && coversAll && data.isOpaque() && (m == 255 || (m > 0 && unscaled));
+    const uint32_t clearColour = pendingClear_.value_or(0);
+    if (pendingClear_ && !overClear) applyPendingClear();
     pendingClear_.reset();
     if (m == 0 || px.isEmpty()) return true;
-    const int sw = data.width(), sh = data.height();
     const uint32_t* src = data.pixels();
-    const float scaleX = sw / (box->x1 - box->x0), scaleY = sh / (box->y1 - box->y0);
     // Nearest source pixel for each destination column, computed once.
     thread_local std::vector<int> columns;
     columns.resize(static_cast<size_t>(px.width));
     for (int i = 0; i < px.width; ++i)
         columns[static_cast<size_t>(i)] =
             std::clamp(static_cast<int>((px.x + i + 0.5f - box->x0) * scaleX), 0, sw - 1);
-    const bool unscaled = std::abs(scaleX - 1) < 1e-4f;
     const bool copy = unscaled && m == 255 && data.isOpaque();
     for (int y = px.y; y < px.y + px.height; ++y) {
         int sy = std::clamp(static_cast<int>((y + 0.5f - box->y0) * scaleY), 0, sh - 1);
@@ -110,6 +119,8 @@ bool SoftwareCompositor::drawPicture(const BitmapData& data, const RenderVertex*
             std::copy_n(srow + columns[0], px.width, drow);
         } else if (unscaled && m == 255) {
             overRow(drow, srow + columns[0], px.width);
+        } else if (unscaled && overClear) {
+            overColourScaled(drow, srow + columns[0], px.width, m, clearColour);
         } else if (unscaled) {
             overRowScaled(drow, srow + columns[0], px.width, m);
         } else if (m == 255) {
