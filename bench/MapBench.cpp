@@ -98,6 +98,14 @@ void BM_MapFrame(benchmark::State& state) {
     // A drag that sweeps back and forth across the screen, the map following it.
     double x = 960, y = 540, dx = 24, dy = 11;
     input.pointerDown(x, y);
+    // Far enough first that the drag is a pan: however few frames are timed,
+    // the release then opens no place (a short drag is a tap on the place below).
+    for (int i = 0; i < 5; ++i) {
+        x += dx;
+        y += dy;
+        input.pointerMove(x, y);
+        bench.app->step(16);
+    }
     std::vector<double> frameMs;
     frameMs.reserve(1 << 16);
     for (auto _ : state) {
