@@ -121,6 +121,27 @@ TEST_F(InputTest, ClickNeedsDownAndUpOnTheSameTarget) {
     EXPECT_EQ(log, (std::vector<std::string>{"click@a"}));
 }
 
+TEST_F(InputTest, APressADragClaimedClicksNothingAndTheClaimEndsWithIt) {
+    auto a = button("a", 0, 0);
+    stage().addChild(a);
+    record(a, EventType::Click, "click");
+    auto claim = stage().addEventListener(EventType::PointerMove, [this](rt::Event&) { stage().claimPress(); });
+    input().pointerDown(10, 10);
+    input().pointerMove(12, 10);
+    input().pointerUp(10, 10);
+    EXPECT_TRUE(log.empty()) << "down and up on the same target, but the press was claimed";
+    claim.disconnect();
+    input().pointerDown(10, 10);
+    input().pointerUp(10, 10);
+    EXPECT_EQ(log, (std::vector<std::string>{"click@a"})) << "the next press is a tap again";
+    // A claim made with no release to end it (the pointer left the window) is
+    // not carried into the next press.
+    stage().claimPress();
+    input().pointerDown(10, 10);
+    input().pointerUp(10, 10);
+    EXPECT_EQ(log, (std::vector<std::string>{"click@a", "click@a"}));
+}
+
 TEST_F(InputTest, OverAndOutFollowTheObjectsThePointerEntersAndLeaves) {
     auto panel = button("panel", 0, 0);
     auto inner = button("inner", 0, 0);

@@ -138,6 +138,44 @@ TEST_F(StoreWindowTest, ATileScrolledOutOfTheViewportTakesNoTap) {
     EXPECT_TRUE(picked.empty());
 }
 
+TEST_F(StoreWindowTest, APressThatTravelledScrollsAndOpensNoTileWhileATremblingTapOpensIt) {
+    struct Case {
+        const char* what;
+        int steps;
+        double step;  // pixels up a move
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a tap with a tremor of a few pixels", 2, 2, true},
+        {"a short drag that carries the tile along under the finger", 6, 12, false},
+        {"a drag just past the slop", 4, 3.5, false},
+    };
+    add(16);
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        picked.clear();
+        window->clearWindow();
+        add(16);
+        const auto& tile = window->tiles().at(static_cast<size_t>(columns()));  // second row, first column
+        const double before = window->scrollOffset();
+        const rt::Rect b = tile->getBounds(nullptr);
+        const rt::Point centre{b.x + b.width / 2, b.y + b.height / 2};
+        input().pointerDown(centre.x, centre.y);
+        for (int i = 1; i <= c.steps; ++i) {
+            input().pointerMove(centre.x, centre.y - c.step * i);
+            frames(1);
+        }
+        input().pointerUp(centre.x, centre.y - c.step * c.steps);
+        frames(1);
+        EXPECT_EQ(picked, c.opens ? std::vector<int>{100 + columns()} : std::vector<int>{});
+        if (!c.opens && c.step > 10) {
+            EXPECT_GT(window->scrollOffset(), before) << "the window scrolled";
+        }
+        run(1);
+    }
+}
+
 TEST_F(StoreWindowTest, TileNamesAreTranslatedPieceByPieceAndShrunkToThePlate) {
     window->addItem(nullptr, std::vector<std::string>{"vtStr232", " ", "3"});
     window->addItem(nullptr, "A name far too long to sit on a plate of this size at all", true, 1);
@@ -355,6 +393,25 @@ TEST_F(CarouselTest, AnOptionReportsTheEntryAndTheCardShowsOnlyItsOwnButtons) {
     turn(true);
     ASSERT_EQ(menu->currentCard()->id(), 6);
     for (int option = 0; option < 4; ++option) EXPECT_EQ(menu->currentCard()->optionButton(option)->parent(), nullptr);
+}
+
+TEST_F(CarouselTest, ASwipeThatStartsOnAnOptionButtonGlidesBackWithoutPressingIt) {
+    entries({1, 2});
+    open(1);
+    const auto& buy = menu->currentCard()->optionButton(ItemMenu::BUY);
+    const rt::Rect b = buy->getBounds(nullptr);
+    const double x = b.x + b.width / 2, y = b.y + b.height / 2;
+    input().pointerDown(x, y);
+    for (int i = 1; i <= 4; ++i) {
+        input().pointerMove(x - 8 * i, y);  // the card, and the button on it, follow the finger
+        frames(1);
+    }
+    input().pointerUp(x - 32, y);
+    run(ItemMenu::SNAP_SECONDS + 0.1);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(shown(), 1);
+    click(*buy);
+    EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{1, ItemMenu::BUY}})) << "a plain press still buys";
 }
 
 TEST_F(CarouselTest, AnOwnerThatTurnsTheInputOffOnAnOptionKeepsItOff) {

@@ -23,7 +23,11 @@ void ScrollDrag::follow(const rt::Event& press) {
     if (!_surface || _move.connected() || (_allowed && !_allowed())) return;
     _press.disconnect();
     _follower.press(_coordinate(press));
-    _move = _surface->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) { _follower.move(_coordinate(ev)); });
+    _travel.press(press);
+    _move = _surface->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) {
+        _travel.move(ev);
+        _follower.move(_coordinate(ev));
+    });
     _release = _surface->addEventListener(rt::EventType::PointerUp, [this](rt::Event&) {
         _follower.release();
         end();

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "quorvengine/utils/PressTravel.hpp"
 #include "runtime/event/Connection.hpp"
 
 namespace rt {
@@ -16,7 +17,7 @@ class ScrollingUtil;
 // One drag at a time from a touch layer into an inertial follower: a press on
 // the layer starts the follower at the pointer's coordinate, moves anywhere on
 // the surface feed it, and the release lets it coast. While a drag is
-// followed the layer takes no new press.
+// followed the layer takes no new press; a press that travelled is no tap.
 class ScrollDrag {
 public:
     // The coordinate the follower is fed, read from a pointer event.
@@ -44,6 +45,7 @@ private:
     ScrollingUtil& _follower;
     Coordinate _coordinate;
     Allowed _allowed;
+    PressTravel _travel;
     rt::Container* _layer = nullptr;
     rt::Container* _surface = nullptr;
     rt::Connection _press, _move, _release;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "runtime/display/Container.hpp"
 
 namespace rt {
@@ -37,11 +39,19 @@ public:
     DisplayObject* focus() const { return focus_.lock().get(); }
     void setFocus(const DisplayObjectPtr& object);
 
+    // A drag took the press under way (it scrolled): its release clicks
+    // nothing, whatever lies under the pointer then.
+    void claimPress() { pressClaimed_ = true; }
+    bool pressClaimed() const { return pressClaimed_; }
+    // Whether the press was claimed; the claim ends with the asking.
+    bool takePressClaim() { return std::exchange(pressClaimed_, false); }
+
 private:
     int width_;
     int height_;
     Point mouse_;
     std::weak_ptr<DisplayObject> focus_;
+    bool pressClaimed_ = false;
 };
 
 }  // namespace rt

@@ -155,7 +155,11 @@ DisplayObjectPtr InputRouter::deliver(EventType type, double x, double y, int to
 }
 
 void InputRouter::pointerDownAt(double x, double y, int touchId, bool primary, bool asPointer, bool asTouch) {
-    if (asPointer) downTarget_[kPointerChannel] = deliver(EventType::PointerDown, x, y, touchId, primary, true);
+    if (asPointer) {
+        // A claim left over from a press whose release never came is no claim on this one.
+        stage_.takePressClaim();
+        downTarget_[kPointerChannel] = deliver(EventType::PointerDown, x, y, touchId, primary, true);
+    }
     if (asTouch) deliver(EventType::TouchBegin, x, y, touchId, primary, false);
 }
 
@@ -169,7 +173,8 @@ void InputRouter::pointerUpAt(double x, double y, int touchId, bool primary, boo
         DisplayObjectPtr down = downTarget_[kPointerChannel].lock();
         downTarget_.erase(kPointerChannel);
         DisplayObjectPtr target = deliver(EventType::PointerUp, x, y, touchId, primary, true);
-        if (down && down == target && target->stage()) {
+        const bool claimed = stage_.takePressClaim();
+        if (down && down == target && !claimed && target->stage()) {
             Event click = pointerEvent(EventType::Click, x, y, touchId, primary);
             dispatchBubbling(target, click);
         }

@@ -70,7 +70,12 @@ void Button::onMouseOut(rt::Event&) {
     watchStageRelease(false);
 }
 
-void Button::onMouseUp(rt::Event&) {
+void Button::onMouseUp(rt::Event& e) {
+    // A press that a scrolling list took as its drag is no press of the button.
+    if (const rt::Stage* s = stage(); s && s->pressClaimed()) {
+        onMouseOut(e);
+        return;
+    }
     _state = State::Listening;
     showState(_upState);
     watchStageRelease(false);

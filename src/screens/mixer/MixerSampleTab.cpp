@@ -99,7 +99,9 @@ void MixerSampleTab::listenForPress() {
     _press = _bgHolder->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) {
         _press.disconnect();
         _scrollUtil->press(_main->globalToLocal({e.stageX, e.stageY}).y);
+        _travel.press(e);
         _move = _bgHolder->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) {
+            _travel.move(ev);
             _scrollUtil->move(_main->globalToLocal({ev.stageX, ev.stageY}).y);
         });
         auto end = [this](rt::Event&) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "quorvengine/utils/PressTravel.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/event/Connection.hpp"
@@ -59,6 +60,7 @@ private:
     BitmapSequenceItemPtr _up, _down;
     std::vector<BitmapSequenceItemPtr> _gameInst;
     std::unique_ptr<ScrollingUtil> _scrollUtil;
+    PressTravel _travel;
     MixerButton::SampleReturn _onGetSample;
     rt::Connection _press, _move, _release, _out;
     double _scale = 1;

@@ -178,7 +178,9 @@ void ItemMenu::onPress(rt::Event& e) {
     rt::Stage* stage = _carousel->stage();
     if (!stage) return;
     _follower->press(e.stageX);
+    _travel.press(e);
     _moveListener = stage->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) {
+        _travel.move(ev);
         _follower->move(ev.stageX);
     });
     _releaseListener = stage->addEventListener(rt::EventType::PointerUp, [this](rt::Event&) { onRelease(); });

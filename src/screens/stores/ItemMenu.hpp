@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "quorvengine/utils/PressTravel.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/display/DisplayFwd.hpp"
@@ -104,6 +105,7 @@ private:
     std::shared_ptr<ClickableObject> _right;
     std::shared_ptr<rt::TextField> _money;
     std::unique_ptr<ScrollingUtil> _follower;
+    PressTravel _travel;
     std::vector<Entry> _entries;
     ItemCallback _onItem;
     CloseCallback _onClose;

@@ -120,7 +120,9 @@ void StoreWindow::onPress(rt::Event& e) {
     rt::Stage* stage = this->stage();
     if (!stage) return;
     _follower->press(globalToLocal({e.stageX, e.stageY}).y);
+    _travel.press(e);
     _moveListener = stage->addEventListener(rt::EventType::PointerMove, [this](rt::Event& ev) {
+        _travel.move(ev);
         _follower->move(globalToLocal({ev.stageX, ev.stageY}).y);
     });
     _releaseListener = stage->addEventListener(rt::EventType::PointerUp, [this](rt::Event&) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quorvengine/DisplayableText.hpp"
+#include "quorvengine/utils/PressTravel.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/event/Connection.hpp"
@@ -70,6 +71,7 @@ private:
     BitmapSequenceItemPtr _namePlate;
     std::vector<StoreSelectionPtr> _tiles;
     std::unique_ptr<ScrollingUtil> _follower;
+    PressTravel _travel;
     SelectionCallback _onSelect;
     CloseCallback _onClose;
     int _next = 0;

@@ -96,10 +96,13 @@ void SwipeMenuHandler::onStagePress(rt::Event& e) {
     _dragListener.push_back(
         GlobalUtil::gameStage().addEventListener(rt::EventType::PointerUp, [this](rt::Event& ev) { onStageRelease(ev); }));
     _scroller.press(localX(e.stageX, e.stageY));
+    _travel.press(e);
 }
 
 void SwipeMenuHandler::onStageMove(rt::Event& e) {
-    if (_dragging) _scroller.move(localX(e.stageX, e.stageY));
+    if (!_dragging) return;
+    _travel.move(e);
+    _scroller.move(localX(e.stageX, e.stageY));
 }
 
 void SwipeMenuHandler::onStep(double step) {

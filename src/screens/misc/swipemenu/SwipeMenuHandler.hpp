@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "quorvengine/utils/PressTravel.hpp"
 #include "quorvengine/utils/ScrollingUtil.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/event/Connection.hpp"
@@ -88,6 +89,7 @@ private:
     std::function<size_t()> _size;
     std::function<std::any(size_t)> _entry;
     ScrollingUtil _scroller;
+    PressTravel _travel;
     int _currentIndex = 0;
 
     bool _ownerEnabled = false;  // what the owner asked for
