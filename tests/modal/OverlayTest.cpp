@@ -74,6 +74,19 @@ TEST_F(OverlayTest, CoversAndTakesThePointerFromWhatLiesBelow) {
     input().pointerUp(480, 320);
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(input().hitTest(480, 320).get(), dimmer());
+
+    // Closed, it takes nothing while it fades away.
+    Overlay::hide();
+    run(0.1);
+    ASSERT_EQ(dimmer()->parent(), screen.get()) << "still fading";
+    input().pointerDown(480, 320);
+    input().pointerUp(480, 320);
+    EXPECT_EQ(pressed, 2);
+    // Shown again during the fade, it covers again.
+    Overlay::show(*screen);
+    input().pointerDown(480, 320);
+    input().pointerUp(480, 320);
+    EXPECT_EQ(pressed, 2);
 }
 
 TEST_F(OverlayTest, ClosingAnUpperWindowKeepsTheDimmerUnderTheOneStillOpen) {

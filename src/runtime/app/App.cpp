@@ -11,6 +11,7 @@
 
 #include "runtime/input/InputRouter.hpp"
 #include "runtime/input/KeyCodes.hpp"
+#include "runtime/input/TextInput.hpp"
 #include "runtime/render/Renderer.hpp"
 #include "runtime/tween/Timer.hpp"
 #include "runtime/tween/TweenEngine.hpp"
@@ -22,6 +23,27 @@ App* currentApp = nullptr;
 volatile std::sig_atomic_t terminationRequested = 0;
 
 extern "C" void onTerminationSignal(int) { terminationRequested = 1; }
+
+// A key pressed just before an editor took the focus (read in the same batch
+// as the tap on the field, while text input was still off) comes with no text
+// of its own: its character is typed from the key, where the key tells it.
+std::string textOfKeyReadBeforeTextInput(const SDL_KeyboardEvent& key) {
+    if (key.repeat || !TextInput::isActive() || key.timestamp > TextInput::startedAt()) return {};
+    const SDL_Keysym& k = key.keysym;
+    if (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return {};
+    const bool letter = k.sym >= SDLK_a && k.sym <= SDLK_z;
+    const bool upper = ((k.mod & KMOD_SHIFT) != 0) != ((k.mod & KMOD_CAPS) != 0);
+    // A shifted symbol depends on the keyboard's layout, which the key does not tell.
+    if (!letter && (k.mod & KMOD_SHIFT)) return {};
+    const uint32_t ch = KeyCodes::charFor(k.sym, letter && upper);
+    if (ch < 32 || ch >= 127) return {};
+    // A key read after the start has its own text event right behind it.
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT)
+        return {};
+    return std::string(1, static_cast<char>(ch));
+}
+
 }  // namespace
 
 void App::quitOnTerminationSignals() {
@@ -152,9 +174,10 @@ void App::pollPlatformEvents() {
                 const SDL_Keysym& k = ev.key.keysym;
                 bool shift = k.mod & KMOD_SHIFT, ctrl = k.mod & KMOD_CTRL, alt = k.mod & KMOD_ALT;
                 uint32_t code = KeyCodes::fromPlatform(k.sym), ch = KeyCodes::charFor(k.sym, shift);
-                if (ev.type == SDL_KEYDOWN)
+                if (ev.type == SDL_KEYDOWN) {
                     input_->keyDown(code, ch, shift, ctrl, alt, ev.key.repeat != 0);
-                else
+                    if (std::string late = textOfKeyReadBeforeTextInput(ev.key); !late.empty()) input_->textInput(late);
+                } else
                     input_->keyUp(code, ch, shift, ctrl, alt);
                 break;
             }

@@ -9,6 +9,7 @@ namespace rt {
 namespace {
 
 const void* holder = nullptr;
+uint32_t startTicks = 0;
 
 SDL_Rect toSdl(const Rect& r) {
     return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
@@ -22,6 +23,7 @@ void TextInput::start(const void* owner, const Rect& area) {
     SDL_Rect r = toSdl(area);
     SDL_SetTextInputRect(&r);
     SDL_StartTextInput();
+    startTicks = SDL_GetTicks();
 }
 
 void TextInput::setArea(const void* owner, const Rect& area) {
@@ -39,6 +41,8 @@ void TextInput::stop(const void* owner) {
 bool TextInput::isActive() { return holder != nullptr && SDL_IsTextInputActive() == SDL_TRUE; }
 
 const void* TextInput::owner() { return holder; }
+
+uint32_t TextInput::startedAt() { return startTicks; }
 
 std::string TextInput::clipboardText() {
     if (!SDL_HasClipboardText()) return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "runtime/geom/Rect.hpp"
@@ -23,6 +24,8 @@ public:
     static void stop(const void* owner);
     static bool isActive();
     static const void* owner();
+    // When text input was last turned on, in the platform's event ticks.
+    static uint32_t startedAt();
 
     // The clipboard's text (empty when there is none).
     static std::string clipboardText();

@@ -102,12 +102,15 @@ void settle() {
 }
 
 void fadeIn() {
+    state().dimmer->pointerEnabled = true;
     rt::Tween::to(state().dimmer, Overlay::FADE_SECONDS, {{rt::Prop::Alpha, 1.0}});
 }
 
 void fadeOut() {
     State& s = state();
     if (!onDisplay(s.dimmer.get())) return;
+    // What the window covered is back in reach at once, not after the fade.
+    s.dimmer->pointerEnabled = false;
     std::weak_ptr<rt::Container> dimmer = s.dimmer;
     rt::Tween::to(s.dimmer, Overlay::FADE_SECONDS, {{rt::Prop::Alpha, 0.0}}, {.onComplete = [dimmer] {
                       if (auto d = dimmer.lock()) d->removeFromParent();
