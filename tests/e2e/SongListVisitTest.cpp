@@ -199,6 +199,44 @@ TEST_P(SongListVisit, PracticeComesBackToTheListInItsMode) {
     h.screenshot("arena-again");
 }
 
+// The venue's cash and cost lines, at the widest cash, stand inside the
+// bottom bar between its buttons in every language and shape of screen.
+TEST(SongListVisit, TheCashAndCostLinesFitTheBarBetweenItsButtons) {
+    struct Case {
+        int width, height;
+        const char* language;
+    };
+    for (const Case& c : {Case{960, 640, "English"}, Case{960, 640, "Khmer"}, Case{1024, 768, "Thai"},
+                          Case{1280, 720, "Korean"}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width));
+        PopUpHandler::removeIfBuilt();
+        Harness h({.width = c.width, .height = c.height, .language = c.language,
+                   .name = std::string("songlist-lines-") + c.language});
+        ASSERT_TRUE(h.waitForSwitch());
+        freshGuest().setCash(2147483647);
+        auto list = openPlace<SongSelectionScreen>(h, DINER);
+        ASSERT_TRUE(list);
+        h.frames(60 * 8);  // the toasts of the first visit are gone
+        const rt::DisplayObjectPtr menu = h.app().stage().descendantByName(SongSelectionScreen::NAME.menu);
+        const rt::DisplayObjectPtr exit = h.app().stage().descendantByName(SongSelectionScreen::ART.exit);
+        const rt::DisplayObjectPtr practice = h.app().stage().descendantByName(SongSelectionScreen::ART.practice);
+        ASSERT_TRUE(menu && exit && practice);
+        const rt::Rect bar = menu->getBounds(nullptr), right = exit->getBounds(nullptr), left = practice->getBounds(nullptr);
+        for (const char* name : {SongSelectionScreen::NAME.cash, SongSelectionScreen::NAME.cost}) {
+            SCOPED_TRACE(name);
+            const rt::DisplayObjectPtr line = h.app().stage().descendantByName(name);
+            ASSERT_TRUE(line);
+            const rt::Rect r = line->getBounds(nullptr);
+            EXPECT_GE(r.y, bar.y);
+            EXPECT_LE(r.y + r.height, bar.y + bar.height);
+            EXPECT_GE(r.x, left.x + left.width);
+            EXPECT_LE(r.x + r.width, right.x);
+        }
+        h.screenshot("venue");
+        PopUpHandler::removeIfBuilt();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, SongListVisit, ::testing::Values(Size{960, 640}, Size{1280, 720}),
                          [](const auto& sizeInfo) { return std::to_string(sizeInfo.param.width); });
 

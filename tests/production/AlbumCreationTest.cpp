@@ -99,7 +99,8 @@ TEST_F(AlbumCreationTest, NextOnTheCoverPageRefusesAMissingOrRefusedTitle) {
     for (int i = 0; i < 30; ++i) thaiThirty += "\xE0\xB8\x81";  // ko kai: 30 characters, 90 bytes
     const Case cases[] = {
         {"no title", "", true, AlbumCreation::TEXT.titlecont},
-        {"the field's caption as the title", say(SharedText::ENTER_TITLE), true, AlbumCreation::TEXT.titlecont},
+        {"the field's caption as the title (a song's placeholder, but a title here)", say(SharedText::ENTER_TITLE), true,
+         nullptr},
         {"a refused word inside a longer one, in capitals", "My FUCKING Album", true, AlbumCreation::TEXT.badwords},
         {"thirty-one characters", thirty + "b", false, AlbumCreation::TEXT.titlecont},
         {"blanks only", "   ", true, nullptr},

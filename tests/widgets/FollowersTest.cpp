@@ -287,7 +287,8 @@ TEST_F(KeyboardTest, RelaysPressesAndReleasesToTheRightCallback) {
     input().keyDown(KeyboardUtil::KEY_Z, 'z', false, false, false, true);  // held: the platform repeats
     input().keyUp(KeyboardUtil::KEY_Z, 'z');
     input().keyDown(KeyboardUtil::KEY_X, 'x');
-    EXPECT_EQ(heard, (std::vector<std::string>{"down 90/122", "up 90/122", "down 88/120"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"down 90/122", "down 90/122", "up 90/122", "down 88/120"}))
+        << "a key held down is a press at every key-down the platform repeats";
 
     heard.clear();
     k.disable();

@@ -17,7 +17,6 @@ void KeyboardUtil::enable(rt::Container& stage, KeyCallback keyUpCallback, KeyCa
         if (auto call = _keyUpCallback) call(e.keyCode, e.charCode);
     });
     _downListener = stage.addEventListener(rt::EventType::KeyDown, [this](rt::Event& e) {
-        if (e.repeat) return;
         if (auto call = _keyDownCallback) call(e.keyCode, e.charCode);
     });
 }

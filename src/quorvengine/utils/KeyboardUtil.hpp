@@ -35,7 +35,7 @@ public:
 
     // Listens on `stage` (any container; key events bubble up to the stage)
     // from now on; a second enable replaces the container and the callbacks.
-    // A key held down reports one press: the platform's repeats are not relayed.
+    // Every key-down is relayed, also the platform's repeats of a key held down.
     void enable(rt::Container& stage, KeyCallback keyUpCallback = nullptr, KeyCallback keyDownCallback = nullptr);
     void disable();
     bool isEnabled() const { return _upListener.connected(); }

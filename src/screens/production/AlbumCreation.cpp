@@ -142,7 +142,7 @@ void AlbumCreation::onButton(int tag) {
 void AlbumCreation::onBackClick() { changePage(_currentLayer - 1, false); }
 
 std::string AlbumCreation::titleRefusal(const std::string& title) const {
-    if (title.empty() || title == Localization::getTranslation(SharedText::ENTER_TITLE) || characters(title) > MAX_TITLE)
+    if (title.empty() || characters(title) > MAX_TITLE)
         return TEXT.titlecont;
     if (_badWords.checkForBadWords(title)) return TEXT.badwords;
     return "";

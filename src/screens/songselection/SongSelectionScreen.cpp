@@ -205,17 +205,26 @@ void SongSelectionScreen::buildMenu(double s) {
     double left = bar.x + BUTTON_MARGIN * s;
     if (_venue) {
         for (const ActionArt& a : VENUE_LEFT) add(a.tag, a.art, left, true);
-        auto line = [&](const char* id, int64_t amount, const char* name, double middle) {
+        auto line = [&](const char* id, int64_t amount, const char* name) {
             auto field = TextDisplay::getTLFTextField(TEXT_SIZE * s, 0xFFFFFF, rt::AutoSize::Left);
             field->name = name;
             field->setText(Localization::getTranslation(id) + money(amount));
             field->x = left;
-            field->y = middle - field->textHeight() / 2;
             _menu->addChild(field);
             return field;
         };
-        _cashField = line(SharedText::MONEY, PlayerData::instance().cash(), NAME.cash, bar.y + bar.height * 0.3);
-        _costField = line(SharedText::COST, BackgroundReference::getCost(), NAME.cost, bar.y + bar.height * 0.7);
+        _cashField = line(SharedText::MONEY, PlayerData::instance().cash(), NAME.cash);
+        _costField = line(SharedText::COST, BackgroundReference::getCost(), NAME.cost);
+        const double tall = _cashField->textHeight() + _costField->textHeight();
+        const double wide = std::max(_cashField->textWidth(), _costField->textWidth());
+        const double room = right - left;
+        const double fit = std::min({1.0, tall > 0 ? LINES_SHARE * bar.height / tall : 1.0, wide > 0 ? room / wide : 1.0});
+        if (fit < 1)
+            for (const auto& field : {_cashField, _costField}) field->setFontSize(field->fontSize() * fit);
+        // The pair centred on the bar's height.
+        const double top = bar.y + (bar.height - _cashField->textHeight() - _costField->textHeight()) / 2;
+        _cashField->y = top;
+        _costField->y = top + _cashField->textHeight();
     } else {
         for (const ActionArt& a : STUDIO_LEFT) add(a.tag, a.art, left, true);
         add(DELETE, ART.deleteSong, right, false);

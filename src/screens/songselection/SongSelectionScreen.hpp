@@ -58,8 +58,10 @@ public:
     } NAME{.background = "background", .dim = "dim", .list = "list", .menu = "menu", .filters = "filters",
            .cash = "cash", .cost = "cost"};
 
-    // The cash and cost lines: two of them fit the bottom bar.
-    static constexpr double TEXT_SIZE = 20;
+    // The cash and cost lines, one under the other beside the buttons; shrunk
+    // together where two lines of this size do not fit the bottom bar.
+    static constexpr double TEXT_SIZE = 40;
+    static constexpr double LINES_SHARE = 0.9;  // of the bar's height the two lines may fill
     static constexpr double ROW_GAP = 20;
     static constexpr double STUDIO_TOP = 50;
     static constexpr double VENUE_TOP_GAP = 10;
