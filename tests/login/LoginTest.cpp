@@ -281,6 +281,32 @@ TEST_F(Login, FirstAndLaterLoginsOnThisDevice) {
 // record of exactly the typed name holds a verifier the typed password
 // passes; an old record with the password in plain passes with it and is
 // stored with a verifier from then on.
+TEST_F(Login, AGreetingLeavesNoBlankWhereANameIsMissing) {
+    struct Case {
+        const char* language;
+        const char* id;
+        std::string first, last, expected;
+    };
+    const Case cases[] = {
+        {"English", LoginPopUp::TEXT.welcome, "ben", "", "Welcome, ben! Let's make some music!"},
+        {"English", LoginPopUp::TEXT.wback, "", "Strum", "Welcome back, Strum!"},
+        {"English", LoginPopUp::TEXT.welcome, "Tev", "Strum", "Welcome, Tev Strum! Let's make some music!"},
+        {"English", LoginPopUp::TEXT.offline, "", "",
+         "Hi! You are playing offline. Your progress is saved on this device."},
+        {"Korean", LoginPopUp::TEXT.welcome, "ben", "", "환영해요, ben 님! 함께 음악을 만들어요!"},
+        {"Cantonese", LoginPopUp::TEXT.welcome, "ben", "", "歡迎你，ben！一齊玩音樂啦！"},
+        {"English", LoginPopUp::TEXT.welcome, "Mary  Ann", "", "Welcome, Mary  Ann! Let's make some music!"},
+    };
+    boot();
+    const std::string before = Localization::LANGUAGE();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.first + "/" + c.last);
+        Localization::setLanguage(c.language);
+        EXPECT_EQ(LoginPopUp::greeting(c.id, c.first, c.last), c.expected);
+    }
+    Localization::setLanguage(before);
+}
+
 TEST_F(Login, OfflineStartOnlyWithAMatchingVerifier) {
     struct Case {
         const char* what;

@@ -177,11 +177,27 @@ void LoginPopUp::acceptLogin(const std::string& typedPassword, const LoginReply&
     UserRecords::setLastUser(reply.username);
     PlayerData::instance().init(reply.username);
     // The names are the server's: shown as written.
-    const std::string text = lprintf(welcome, {{"firstname", reply.firstName}, {"lastname", reply.lastName}});
+    const std::string text = greeting(welcome, reply.firstName, reply.lastName);
     _state = State::Leaving;
     PopUpHandler::instance().showNotification(*_parent, DisplayableText::literal(text),
                                               whileAlive([this] { goToMap(); }));
     AchievementReference::instance().processUnpublishedAchievements();
+}
+
+std::string LoginPopUp::greeting(const char* id, const std::string& firstName, const std::string& lastName) {
+    // An absent name is marked, so that only the blank beside it goes, not a blank of the names themselves.
+    static constexpr char ABSENT = '\x1F';
+    auto given = [](const std::string& name) { return name.empty() ? std::string(1, ABSENT) : name; };
+    std::string text = lprintf(id, {{"firstname", given(firstName)}, {"lastname", given(lastName)}});
+    for (size_t at; (at = text.find(ABSENT)) != std::string::npos;) {
+        if (at + 1 < text.size() && text[at + 1] == ' ')
+            text.erase(at, 2);
+        else if (at > 0 && text[at - 1] == ' ')
+            text.erase(at - 1, 2);
+        else
+            text.erase(at, 1);
+    }
+    return text;
 }
 
 // --- Offline start ---
@@ -204,8 +220,8 @@ void LoginPopUp::startOffline(const std::string& typedName) {
     const auto info = UserRecords::getUserInfo(typedName);
     UserRecords::setLastUser(typedName);
     PlayerData::instance().init(typedName);
-    const std::string text = lprintf(TEXT.offline, {{"firstname", info ? info->firstname : std::string()},
-                                                   {"lastname", info ? info->lastname : std::string()}});
+    const std::string text =
+        greeting(TEXT.offline, info ? info->firstname : std::string(), info ? info->lastname : std::string());
     _state = State::Leaving;
     PopUpHandler::instance().showNotification(*_parent, DisplayableText::literal(text),
                                               whileAlive([this] { goToMap(); }));

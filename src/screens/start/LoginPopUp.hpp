@@ -35,6 +35,9 @@ public:
         const char *welcome, *wback, *offline, *offuser, *nolocal, *unable;
     } TEXT{.welcome = "vtStr543", .wback = "vtStr541", .offline = "vtStr475", .offuser = "vtStr473",
            .nolocal = "vtStr335", .unable = "vtStr567"};
+    // A greeting with the user's names; a name the user has not given takes
+    // the blank beside it along ("Welcome, ben!", not "Welcome, ben !").
+    static std::string greeting(const char* id, const std::string& firstName, const std::string& lastName);
 
     // The buttons' tags.
     enum Tag { LOGIN, REGISTER, GUEST };
