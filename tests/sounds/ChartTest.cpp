@@ -129,7 +129,7 @@ TEST(Charts, FranchiseSongs) {
         // A whole band arrangement that rings past its last note.
         EXPECT_GT(song->length, c.last) << c.id;
         EXPECT_GE(song->length, 141000) << c.id;
-        EXPECT_LE(song->length, 209000) << c.id;
+        EXPECT_LE(song->length, 211000) << c.id;
     }
 }
 

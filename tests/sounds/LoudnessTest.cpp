@@ -30,15 +30,18 @@ std::vector<float> decode(const std::string& asset, int16_t* peak) {
 
 }  // namespace
 
-// Any loop placed next to any other sounds about as loud, and nothing clips.
-TEST(Loudness, LoopsMatchWithinThreeDecibelsAndNoSoundClips) {
+// Any loop placed next to any other sounds about as loud, and no sound, as
+// it plays back from its file, peaks above -1 dBFS.
+TEST(Loudness, LoopsMatchWithinThreeDecibelsAndNoSoundPeaksAboveTheCeiling) {
+    // -1 dBFS in 16-bit samples, and one step for the decoder's rounding.
+    const int ceiling = static_cast<int>(std::lround(32768 * std::pow(10.0, -1.0 / 20.0))) + 1;
     double lo = 1e9, hi = -1e9;
     std::string quietest, loudest;
     for (const auto& sound : zandrel::SoundReference::instance().getSoundList()) {
         int16_t peak = 0;
         auto pcm = decode(sound.soundClass, &peak);
         ASSERT_FALSE(pcm.empty()) << sound.soundClass;
-        EXPECT_LT(peak, 32767) << sound.soundClass << " clips";
+        EXPECT_LE(peak, ceiling) << sound.soundClass << " peaks at " << 20 * std::log10(peak / 32768.0) << " dBFS";
         if (sound.instrumentID == zandrel::SoundReference::TALLIMO_SONG) continue;
         double lufs = musicgen::integratedLoudness(pcm.data(), pcm.size() / 2, rt::AudioClip::RATE);
         if (lufs < lo) lo = lufs, quietest = sound.soundClass;

@@ -1,5 +1,6 @@
 #include "Loudness.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -61,6 +62,44 @@ double samplePeak(const float* in, size_t frames) {
     double peak = 0;
     for (size_t i = 0; i < frames * 2; ++i) peak = std::max(peak, static_cast<double>(std::fabs(in[i])));
     return peak;
+}
+
+std::vector<double> truePeakEnvelope(const float* in, size_t frames) {
+    constexpr int OVER = 4, HALF = 8;  // phases between two samples; taps on each side
+    constexpr double PI = 3.14159265358979323846;
+    double taps[OVER][2 * HALF];
+    for (int p = 1; p < OVER; ++p) {
+        for (int k = 0; k < 2 * HALF; ++k) {
+            // Windowed sinc at the distance from tap k (sample n - HALF + 1 + k) to n + p / OVER.
+            const double t = static_cast<double>(p) / OVER - (k - HALF + 1);
+            const double sinc = std::sin(PI * t) / (PI * t);
+            taps[p][k] = sinc * 0.5 * (1 + std::cos(PI * t / HALF));
+        }
+    }
+    std::vector<double> envelope(frames, 0.0);
+    const long n = static_cast<long>(frames);
+    for (int c = 0; c < 2; ++c) {
+        for (long i = 0; i < n; ++i) {
+            double peak = std::fabs(in[i * 2 + c]);
+            for (int p = 1; p < OVER && i + 1 < n; ++p) {
+                double y = 0;
+                // Past either end the end sample holds: a sound that starts or
+                // stops on a level is no step to ring at.
+                for (int k = 0; k < 2 * HALF; ++k) {
+                    const long j = std::clamp(i - HALF + 1 + k, 0L, n - 1);
+                    y += taps[p][k] * in[j * 2 + c];
+                }
+                peak = std::max(peak, std::fabs(y));
+            }
+            envelope[static_cast<size_t>(i)] = std::max(envelope[static_cast<size_t>(i)], peak);
+        }
+    }
+    return envelope;
+}
+
+double truePeak(const float* in, size_t frames) {
+    const std::vector<double> envelope = truePeakEnvelope(in, frames);
+    return envelope.empty() ? 0.0 : *std::max_element(envelope.begin(), envelope.end());
 }
 
 }  // namespace musicgen

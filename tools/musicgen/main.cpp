@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Loudness.hpp"
+#include "OggDecode.hpp"
 #include "OggEncoder.hpp"
 #include "Score.hpp"
 #include "Synth.hpp"
@@ -38,11 +39,9 @@ size_t msToFrames(double ms) { return static_cast<size_t>(std::llround(ms * SAMP
 void limit(std::vector<float>& pcm, double ceiling) {
     size_t frames = pcm.size() / 2;
     const size_t look = msToFrames(3);
-    std::vector<double> need(frames, 1.0);
-    for (size_t i = 0; i < frames; ++i) {
-        double p = std::max(std::fabs(pcm[i * 2]), std::fabs(pcm[i * 2 + 1]));
-        if (p > ceiling) need[i] = ceiling / p;
-    }
+    // Held on the peaks between the samples too, which play back louder than the samples.
+    std::vector<double> need = truePeakEnvelope(pcm.data(), frames);
+    for (double& p : need) p = p > ceiling ? ceiling / p : 1.0;
     // Forward minimum over the look-ahead window (monotone deque).
     std::vector<double> fwd(frames, 1.0);
     std::vector<size_t> dq;
@@ -159,21 +158,43 @@ int main(int argc, char** argv) {
         if (before <= -69) throw ParseError(name + ": the sound is silent");
         double gain = std::pow(10.0, (target - before) / 20.0);
         for (auto& s : pcm) s = static_cast<float>(s * gain);
-        limit(pcm, std::pow(10.0, -1.0 / 20.0));
+        const double ceiling = std::pow(10.0, -1.0 / 20.0);
+        const std::vector<float> unlimited = pcm;
+        limit(pcm, ceiling);
 
         // Fade the very end so that a cut loop or a finished song makes no click.
-        size_t fade = sound.kind == Kind::Loop ? msToFrames(6) : sound.seamless ? 0 : msToFrames(400);
-        for (size_t i = 0; i < fade && i < frames; ++i) {
-            double g = static_cast<double>(i) / static_cast<double>(fade);
-            size_t f = frames - 1 - i;
-            pcm[f * 2] = static_cast<float>(pcm[f * 2] * g);
-            pcm[f * 2 + 1] = static_cast<float>(pcm[f * 2 + 1] * g);
-        }
+        const size_t fade = sound.kind == Kind::Loop ? msToFrames(6) : sound.seamless ? 0 : msToFrames(400);
+        auto fadeEnd = [&](std::vector<float>& out) {
+            for (size_t i = 0; i < fade && i < frames; ++i) {
+                double g = static_cast<double>(i) / static_cast<double>(fade);
+                size_t f = frames - 1 - i;
+                out[f * 2] = static_cast<float>(out[f * 2] * g);
+                out[f * 2 + 1] = static_cast<float>(out[f * 2 + 1] * g);
+            }
+        };
+        fadeEnd(pcm);
 
         std::string oggPath = outDir + "/" + name + ".ogg";
         std::string chartPath = outDir + "/" + name + ".chart.json";
-        std::string err = encodeOggVorbis(pcm, oggPath + ".part", static_cast<uint32_t>(seed), 0.45f);
-        if (!err.empty()) throw ParseError(err);
+        // The codec rings a little past peaks the limiter held: what the file
+        // plays back is measured, and the limiter set lower by the overshoot
+        // until that too stays under the ceiling.
+        double encodedPeak = 0;
+        double limiterCeiling = ceiling;
+        for (int attempt = 0;; ++attempt) {
+            std::string err = encodeOggVorbis(pcm, oggPath + ".part", static_cast<uint32_t>(seed), 0.45f);
+            if (!err.empty()) throw ParseError(err);
+            std::vector<float> played;
+            err = decodeOggVorbis(oggPath + ".part", played);
+            if (!err.empty()) throw ParseError(err);
+            encodedPeak = truePeak(played.data(), played.size() / 2);
+            if (encodedPeak <= ceiling) break;
+            if (attempt == 4) throw ParseError(name + ": the encoded sound stays above the peak ceiling");
+            limiterCeiling *= ceiling / encodedPeak * 0.995;
+            pcm = unlimited;
+            limit(pcm, limiterCeiling);
+            fadeEnd(pcm);
+        }
         {
             std::ofstream out(chartPath + ".part", std::ios::binary);
             out << "[";
@@ -187,8 +208,9 @@ int main(int argc, char** argv) {
             throw ParseError("cannot move the outputs of " + name + " into place");
         if (info) {
             double after = integratedLoudness(pcm.data(), frames, SAMPLE_RATE);
-            std::printf("%s length %.1f ms loudness %.2f LUFS peak %.3f chart %zu first %d last %d\n", name.c_str(),
-                        frames * 1000.0 / SAMPLE_RATE, after, samplePeak(pcm.data(), frames), flat.chart.size(),
+            std::printf("%s length %.1f ms loudness %.2f LUFS peak %.3f encoded true peak %.2f dBFS chart %zu first %d last %d\n",
+                        name.c_str(), frames * 1000.0 / SAMPLE_RATE, after, samplePeak(pcm.data(), frames),
+                        20 * std::log10(encodedPeak), flat.chart.size(),
                         flat.chart.empty() ? -1 : flat.chart.front().st, flat.chart.empty() ? -1 : flat.chart.back().st);
         }
     } catch (const std::exception& e) {
