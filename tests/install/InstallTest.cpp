@@ -49,7 +49,7 @@ public:
         root_ = pattern;
         const fs::path stage = root_ / "stage";
         status_ = run("DESTDIR=" + quoted(stage) + " " ZANDREL_CMAKE " --install " ZANDREL_BUILD_DIR
-                      " --prefix /opt/zandrel >" + quoted(root_ / "install.log") + " 2>&1");
+                      " --component game --prefix /opt/zandrel >" + quoted(root_ / "install.log") + " 2>&1");
         std::error_code ec;
         fs::rename(stage / "opt" / "zandrel", prefix(), ec);
         if (ec) status_ = -1;
