@@ -69,8 +69,6 @@ bool Assets::exists(const std::string& relative) {
     return !full.empty() && fs::exists(full, ec);
 }
 
-std::string Assets::installedDir() { return installedAssetsDir().string(); }
-
 std::string Assets::missingInstalledFile() {
     const fs::path& installed = installedAssetsDir();
     if (installed.empty()) return {};

@@ -17,9 +17,6 @@ public:
     // with a ".." component) gives the empty string, which opens nothing.
     static std::string path(const std::string& relative);
     static bool exists(const std::string& relative);
-    // The installed copy's folder, or the empty string when the program runs
-    // from a build tree.
-    static std::string installedDir();
     // The first file of the installed copy's list (kListedFiles) that is not
     // there as a readable file, as a full path; empty when all are, or when
     // the program runs from a build tree.
