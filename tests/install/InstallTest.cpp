@@ -115,7 +115,8 @@ pid_t startWithoutTrees(const Installed& copy, const std::string& command, const
     unsetenv("SDL_AUDIODRIVER");
     setenv("ZANDREL_HEADLESS", "1", 1);
     setenv("ZANDREL_DATA_DIR", (copy.root() / "player").c_str(), 1);
-    setenv("PATH", ((copy.prefix() / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
+    const char* path = std::getenv("PATH");
+    setenv("PATH", ((copy.prefix() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
     // Exit 97: the trees could not be hidden.
     const char* script =
         "for d in \"$1\" \"$2\"; do [ -d \"$d\" ] && { mount -t tmpfs tmpfs \"$d\" || exit 97; }; done; "
@@ -125,8 +126,8 @@ pid_t startWithoutTrees(const Installed& copy, const std::string& command, const
     _exit(127);
 }
 
-// Waits until every file of `names` in `dir` has been read to its close, or
-// the deadline, or the process `pid` ends (its raw status then in `raw`).
+// Waits until each file of `names` in the folder `inotify` watches has been
+// read and closed, or the deadline, or the end of `pid` (its status in `raw`).
 bool waitForReads(int inotify, const std::set<std::string>& names, pid_t pid, int& raw, Clock::time_point deadline) {
     std::set<std::string> left = names;
     std::array<char, 8192> buffer{};
