@@ -1,15 +1,22 @@
 // The program: settings, the window, the game.
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "GameSettings.hpp"
 #include "Main.hpp"
 #include "runtime/app/App.hpp"
+#include "runtime/app/Assets.hpp"
 #include "runtime/app/Settings.hpp"
 
 int main() {
     // First, so that a signal during the start also ends the game in order.
     rt::App::quitOnTerminationSignals();
+    // A damaged installation stops here, before a screen needs the missing file.
+    if (std::string missing = rt::Assets::missingInstalledFile(); !missing.empty()) {
+        std::fprintf(stderr, "zandrel: the installed file %s is missing or unreadable\n", missing.c_str());
+        return 2;
+    }
     auto loaded = zandrel::GameSettings::load();
     if (!loaded.settings) {
         std::fprintf(stderr, "zandrel: %s\n", loaded.error.c_str());

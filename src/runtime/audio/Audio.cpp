@@ -1,6 +1,7 @@
 #include "runtime/audio/Audio.hpp"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,10 @@ void audioCallback(void* userdata, Uint8* stream, int len) {
     auto* mixer = static_cast<Mixer*>(userdata);
     mixer->render(reinterpret_cast<float*>(stream), static_cast<size_t>(len) / (sizeof(float) * 2));
 }
+
+// alsa-lib writes lines of its own to stderr when the machine has no sound
+// card; the game's one line about the missing device says what matters.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 // The frame nearest to `ms`.
 int64_t frameAt(double ms) { return static_cast<int64_t>(std::llround(ms * AudioClip::RATE / 1000.0)); }
@@ -51,6 +56,7 @@ bool Audio::openDevice() {
     }
     if (triedDevice_) return deviceOpen_;
     triedDevice_ = true;
+    snd_lib_error_set_handler(quietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "zandrel: no sound (%s); the game goes on silently\n", SDL_GetError());
         return false;
