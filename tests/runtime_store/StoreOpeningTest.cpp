@@ -279,4 +279,41 @@ TEST_F(StoreAtStart, AFullDiskMovesNothing) {
     }
 }
 
+// A store the game may read but not write (in a folder it may write): the
+// start is refused with the store's name, nothing is moved or changed. As
+// root every file is writable, so the child then plays an ordinary user.
+TEST_F(StoreAtStart, AReadOnlyStoreMovesNothing) {
+    healthyStore(path);
+    const std::string before = readBytes(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.str(), fs::perms::all);
+    int pipeFd[2];
+    ASSERT_EQ(pipe(pipeFd), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFd[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+        std::string report = "opened";
+        try {
+            rt::KeyValueStore::instance();
+        } catch (const rt::StoreError& e) {
+            report = e.what();
+        }
+        [[maybe_unused]] auto n = write(pipeFd[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(pipeFd[1]);
+    std::string report;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(pipeFd[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(n));
+    close(pipeFd[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_NE(report.find(path), std::string::npos) << report;
+    EXPECT_NE(report.find("only be read"), std::string::npos) << report;
+    EXPECT_TRUE(others().empty()) << "nothing set aside";
+    EXPECT_EQ(readBytes(path), before);
+}
+
 }  // namespace
