@@ -12,10 +12,6 @@ namespace rt {
 
 namespace {
 
-// A second program holding the write lock (another copy of the game) gets
-// this long before a write gives up and reports failure.
-constexpr int BUSY_TIMEOUT_MS = 1000;
-
 std::unique_ptr<KeyValueStore>& sharedStore() {
     static std::unique_ptr<KeyValueStore> store;
     return store;

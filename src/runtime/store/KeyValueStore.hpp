@@ -26,6 +26,9 @@ public:
     // The layout this version writes (the database's user_version); a file
     // of a later one is not read.
     static constexpr int LAYOUT_VERSION = 1;
+    // A second program holding the write lock (another copy of the game) gets
+    // this long before a write gives up and reports failure.
+    static constexpr int BUSY_TIMEOUT_MS = 1000;
 
     // The database file (stores.sqlite) in the data directory, opened on
     // first use; the directory is created when missing. A file there that

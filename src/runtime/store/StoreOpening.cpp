@@ -64,16 +64,18 @@ bool isFileFault(int rc) {
 class Inspection {
 public:
     explicit Inspection(const std::string& path) : path_(path) {
-        int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
-        if (rc != SQLITE_OK) fault_ = problem(rc);
-        if (db_) sqlite3_extended_result_codes(db_, 1);
+        openRc_ = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        if (db_) {
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_busy_timeout(db_, KeyValueStore::BUSY_TIMEOUT_MS);
+        }
     }
     ~Inspection() { sqlite3_close_v2(db_); }
     Inspection(const Inspection&) = delete;
     Inspection& operator=(const Inspection&) = delete;
 
     std::string fault() {
-        if (!fault_.empty()) return fault_;
+        if (openRc_ != SQLITE_OK) return problem(openRc_);
         std::string check = first("PRAGMA quick_check");
         if (!fault_.empty()) return fault_;
         if (check != "ok") return "damaged: " + oneLine(check);
@@ -109,6 +111,7 @@ private:
 
     std::string path_;
     sqlite3* db_ = nullptr;
+    int openRc_ = SQLITE_OK;
     std::string fault_;
 };
 
