@@ -93,14 +93,15 @@ KeyValueStore::KeyValueStore(const std::string& path) {
         sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
         // A file that cannot be written is opened for reading without a word:
         // every save would then fail.
-        if (sqlite3_db_readonly(db_, "main") == 1) lastError_ = "it can only be read";
+        bool writable = sqlite3_db_readonly(db_, "main") != 1;
+        if (!writable) lastError_ = "it can only be read";
         // WAL keeps a committed write whole when the process dies in the next
         // one; FULL syncs the log on every commit.
-        else if (exec("PRAGMA journal_mode = WAL") && exec("PRAGMA synchronous = FULL") &&
-                 exec("CREATE TABLE IF NOT EXISTS kv ("
-                      " store TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL,"
-                      " PRIMARY KEY (store, key)) WITHOUT ROWID") &&
-                 markLayout()) {
+        if (writable && exec("PRAGMA journal_mode = WAL") && exec("PRAGMA synchronous = FULL") &&
+            exec("CREATE TABLE IF NOT EXISTS kv ("
+                 " store TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL,"
+                 " PRIMARY KEY (store, key)) WITHOUT ROWID") &&
+            markLayout()) {
             return;
         }
     }

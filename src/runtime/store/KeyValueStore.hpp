@@ -24,7 +24,7 @@ struct SetAsideStore {
 class KeyValueStore {
 public:
     // The layout this version writes (the database's user_version); a file
-    // of a later one is not read.
+    // of a later one is set aside at start.
     static constexpr int LAYOUT_VERSION = 1;
     // A second program holding the write lock (another copy of the game) gets
     // this long before a write gives up and reports failure.
