@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 namespace rt {
 
@@ -60,60 +61,42 @@ bool isFileFault(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR;
 }
 
+// The first column of the first row of a statement, with the step's result.
+std::string firstValue(sqlite3* db, const char* sql, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    const unsigned char* value = rc == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
+    std::string text = value ? reinterpret_cast<const char*>(value) : "";
+    sqlite3_finalize(stmt);
+    return text;
+}
+
 // Inspects a database file on a read-only connection.
-class Inspection {
-public:
-    explicit Inspection(const std::string& path) : path_(path) {
-        openRc_ = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
-        if (db_) {
-            sqlite3_extended_result_codes(db_, 1);
-            sqlite3_busy_timeout(db_, KeyValueStore::BUSY_TIMEOUT_MS);
-        }
+std::string inspect(const std::string& path) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(db, sqlite3_close_v2);
+    if (db) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, KeyValueStore::BUSY_TIMEOUT_MS);
     }
-    ~Inspection() { sqlite3_close_v2(db_); }
-    Inspection(const Inspection&) = delete;
-    Inspection& operator=(const Inspection&) = delete;
-
-    std::string fault() {
-        if (openRc_ != SQLITE_OK) return problem(openRc_);
-        std::string check = first("PRAGMA quick_check");
-        if (!fault_.empty()) return fault_;
-        if (check != "ok") return "damaged: " + oneLine(check);
-        std::string version = first("PRAGMA user_version");
-        if (!fault_.empty()) return fault_;
-        if (std::stoll(version) > KeyValueStore::LAYOUT_VERSION) return "written by a newer version (layout " + version + ")";
-        first("SELECT count(*) FROM (SELECT store, key, value FROM kv LIMIT 1)");
-        return fault_;
-    }
-
-private:
-    // The first column of the first row, or "" with fault_ set.
-    std::string first(const char* sql) {
-        sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
-        std::string text;
-        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* value = sqlite3_column_text(stmt, 0);
-            text = value ? reinterpret_cast<const char*>(value) : "";
-        } else {
-            fault_ = problem(rc);
-        }
-        sqlite3_finalize(stmt);
-        return text;
-    }
-
-    std::string problem(int rc) const {
-        std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        if (!isFileFault(rc)) throw StoreError("cannot read the stores database " + path_ + ": " + message);
+    const auto problem = [&](int code) {
+        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+        if (!isFileFault(code)) throw StoreError("cannot read the stores database " + path + ": " + message);
         return message;
-    }
-
-    std::string path_;
-    sqlite3* db_ = nullptr;
-    int openRc_ = SQLITE_OK;
-    std::string fault_;
-};
+    };
+    if (rc != SQLITE_OK) return problem(rc);
+    std::string check = firstValue(db, "PRAGMA quick_check", rc);
+    if (rc != SQLITE_ROW) return problem(rc);
+    if (check != "ok") return "damaged: " + oneLine(check);
+    std::string version = firstValue(db, "PRAGMA user_version", rc);
+    if (rc != SQLITE_ROW) return problem(rc);
+    if (std::stoll(version) > KeyValueStore::LAYOUT_VERSION) return "written by a newer version (layout " + version + ")";
+    firstValue(db, "SELECT count(*) FROM (SELECT store, key, value FROM kv LIMIT 1)", rc);
+    if (rc != SQLITE_ROW) return problem(rc);
+    return {};
+}
 
 }  // namespace
 
@@ -124,7 +107,7 @@ std::string StoreOpening::fault(const std::string& path) {
     if (fs::is_directory(status)) return "it is a folder";
     if (!fs::is_regular_file(status)) return "it is not a file";
     if (fs::file_size(path, ec) == 0 && !ec) return "it is empty";
-    return Inspection(path).fault();
+    return inspect(path);
 }
 
 std::string StoreOpening::keepAside(const std::string& path) {
