@@ -8,6 +8,7 @@
 #include "runtime/app/App.hpp"
 #include "runtime/app/Assets.hpp"
 #include "runtime/app/Settings.hpp"
+#include "runtime/store/KeyValueStore.hpp"
 
 int main() {
     // First, so that a signal during the start also ends the game in order.
@@ -28,6 +29,14 @@ int main() {
         return 2;
     }
     zandrel::GameSettings::setCurrent(settings);
+    // Before the window: an unreadable store is set aside now, one that the
+    // machine will not let the game write stops the start here.
+    try {
+        rt::KeyValueStore::instance();
+    } catch (const rt::StoreError& e) {
+        std::fprintf(stderr, "zandrel: %s\n", e.what());
+        return 2;
+    }
     try {
         rt::AppOptions options;
         options.width = settings.windowWidth;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "lprintf.hpp"
@@ -105,29 +106,39 @@ void PlayerData::load(const std::string& userName, bool guest) {
         resetData();
         return;
     }
+    std::string why = kv ? kv->lastError() : "the stores database cannot be opened";
     if (read == rt::KeyValueStore::Read::FOUND) {
         try {
             _record = ProfileRecord::fromLocalForm(stored, _catalogue);
             return;
-        } catch (const ProfileError&) {
-            if (keepAside(stored)) {
+        } catch (const ProfileError& e) {
+            if (auto key = keepAside(stored)) {
                 resetData();
+                announce(LOC_PROFILE_KEPT_ASIDE, std::string(e.what()) + "; kept as " + *key + ", a new one was begun");
                 return;
             }
+            why = e.what();
         }
     }
     // The stored record could not be read, or not kept aside: play on a new
     // profile without writing over it.
     _record = ProfileRecord{};
     _saveBlocked = true;
+    announce(LOC_PROFILE_NOT_SAVED, why + "; it is left as it is and nothing is saved until the next start");
 }
 
-bool PlayerData::keepAside(const std::string& stored) {
+std::optional<std::string> PlayerData::keepAside(const std::string& stored) {
     rt::KeyValueStore* kv = rt::KeyValueStore::tryInstance();
-    if (!kv) return false;
+    if (!kv) return std::nullopt;
     std::string key = UNREADABLE_INFO_STRING;
     for (int n = 2; kv->has(_storeName, key); ++n) key = std::string(UNREADABLE_INFO_STRING) + "." + std::to_string(n);
-    return kv->set(_storeName, key, stored);
+    if (!kv->set(_storeName, key, stored)) return std::nullopt;
+    return key;
+}
+
+void PlayerData::announce(const char* toast, const std::string& line) const {
+    std::fprintf(stderr, "zandrel: the profile in store %s could not be read (%s)\n", _storeName.c_str(), line.c_str());
+    if (_toast) _toast(DisplayableText{toast});
 }
 
 void PlayerData::resetData() {

@@ -35,6 +35,10 @@ public:
     static constexpr const char* LOC_ALBSALES = "vtStr441";
     static constexpr const char* LOC_ARRIVED = "vtStr237";
     static constexpr const char* LOC_EARNED = "vtStr557";
+    // The toasts of a stored profile that could not be read: kept aside and
+    // a new one begun, or left as it is with nothing saved.
+    static constexpr const char* LOC_PROFILE_KEPT_ASIDE = "vtStr606";
+    static constexpr const char* LOC_PROFILE_NOT_SAVED = "vtStr607";
 
     // Only instance() can make one: the enforcer type is the base's.
     explicit PlayerData(Enforcer);
@@ -49,7 +53,9 @@ public:
     // be called "guest" is not).
     bool isGuest() const { return _guest; }
     // Loads the account's profile from its store; with none, or one that
-    // cannot be read, a new profile is made and saved.
+    // cannot be read, a new profile is made and saved. A stored one that
+    // cannot be read is kept aside and announced (one line on standard error
+    // and a toast).
     void init(const std::string& userName);
     // Loads the guest's profile (store "guest"); guest play then resets it.
     void initGuest();
@@ -217,7 +223,9 @@ private:
 
     void load(const std::string& userName, bool guest);
     bool save();
-    bool keepAside(const std::string& stored);
+    // The key the unreadable record was kept under, or none when it could not be.
+    std::optional<std::string> keepAside(const std::string& stored);
+    void announce(const char* toast, const std::string& line) const;
     // Applies `change` to the record and saves it once; a refused or unwritten
     // change leaves the record as it was.
     bool commit(const std::function<bool(ProfileRecord&)>& change);

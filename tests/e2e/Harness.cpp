@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <typeinfo>
 
 #include "quorvengine/Localization.hpp"
@@ -52,6 +53,8 @@ Harness::Harness(Options options) : options_(std::move(options)) {
     if (std::string problem = rt::prepareDataDir(dataDir_); !problem.empty()) throw std::runtime_error(problem);
     zandrel::GameSettings::setCurrent(settings);
     rt::KeyValueStore::resetInstance();
+    if (!options_.storeBytes.empty())
+        std::ofstream(dataDir_ + "/stores.sqlite", std::ios::binary) << options_.storeBytes;
     if (!options_.language.empty()) rt::KeyValueStore::instance().set(Localization::USER_LANG, "current", options_.language);
 
     clock_ = std::make_shared<rt::ManualClock>(0);

@@ -26,6 +26,8 @@ public:
         std::string caFile;
         std::string signSalt;
         std::string signSeparator;
+        // Bytes planted as the stores database before start-up; empty plants none.
+        std::string storeBytes;
     };
     explicit Harness(Options options);
     ~Harness();

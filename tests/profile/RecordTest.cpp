@@ -1,3 +1,6 @@
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -94,39 +97,94 @@ TEST_F(Record, ReadingFillsOnlyTheOptionalKeys) {
     EXPECT_FALSE(kv().has("lee", PlayerData::UNREADABLE_INFO_STRING));
 }
 
+// Records that cannot be read, also those with impossible values: each is
+// kept aside, a new profile begins, and the player is told once (one line on
+// standard error naming the store and the key, one toast).
 TEST_F(Record, AnUnreadableStoreIsKeptAsideBeforeANewProfileReplacesIt) {
     Json noTutorial = recordJson();
     noTutorial["cash"] = 999;
     noTutorial.erase("tutorial");
-    const std::string unreadable[] = {localForm(noTutorial.dump()), "plain text, not compressed", std::string("\x01", 1),
-                                      localForm("{\"cash\":"), localForm("[1,2,3]")};
-    std::vector<std::string> asideKeys;
+    const auto with = [](const char* key, Json value) {
+        Json record = recordJson();
+        record[key] = std::move(value);
+        return localForm(record.dump());
+    };
+    const std::string unreadable[] = {localForm(noTutorial.dump()),
+                                      "plain text, not compressed",
+                                      std::string("\x01", 1),
+                                      localForm("{\"cash\":"),
+                                      localForm("[1,2,3]"),
+                                      with("cash", -5),
+                                      with("deposit", 1e300),
+                                      with("instrumentList", Json::array({0, 10, 20, 30, 40, 50, 9999})),
+                                      with("soundList", Json::array({0, 1, 2, 424242}))};
     for (size_t i = 0; i < std::size(unreadable); ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(kv().set("lee", PlayerData::INFO_STRING, unreadable[i]));
+        toasts.clear();
+        testing::internal::CaptureStderr();
         profile().init("lee");
+        std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(profile().record(), ProfileRecord{}) << "a new profile";
         EXPECT_EQ(storedRecord("lee"), ProfileRecord{}) << "saved at once";
         std::string key = PlayerData::UNREADABLE_INFO_STRING;
         if (i > 0) key += "." + std::to_string(i + 1);
         EXPECT_EQ(kv().get("lee", key), unreadable[i]) << "the old text is kept, byte for byte";
+        EXPECT_EQ(toasts, std::vector<DisplayableText>{PlayerData::LOC_PROFILE_KEPT_ASIDE});
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("store lee "), std::string::npos) << err;
+        EXPECT_NE(err.find("kept as " + key + ","), std::string::npos) << err;
+
+        toasts.clear();
+        testing::internal::CaptureStderr();
+        profile().init("lee");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "told once";
+        EXPECT_TRUE(toasts.empty());
     }
     EXPECT_EQ(kv().keys("lee").size(), std::size(unreadable) + 1);
 }
 
-TEST_F(Record, ADatabaseThatCannotBeReadIsNeverWrittenOver) {
+// A record that cannot be read nor kept aside (another program holds the
+// write lock): nothing is written over it, and the player is told so.
+TEST_F(Record, AnUnreadableRecordThatCannotBeKeptAsideIsAnnounced) {
+    ASSERT_TRUE(kv().set("lee", PlayerData::INFO_STRING, "plain text, not compressed"));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir_.file("stores.sqlite").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    toasts.clear();
+    testing::internal::CaptureStderr();
+    profile().init("lee");
+    std::string err = testing::internal::GetCapturedStderr();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(toasts, std::vector<DisplayableText>{PlayerData::LOC_PROFILE_NOT_SAVED});
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("store lee "), std::string::npos) << err;
+    EXPECT_EQ(kv().get("lee", PlayerData::INFO_STRING), "plain text, not compressed");
+    EXPECT_FALSE(kv().has("lee", PlayerData::UNREADABLE_INFO_STRING));
+    profile().setCash(900);
+    EXPECT_EQ(kv().get("lee", PlayerData::INFO_STRING), "plain text, not compressed") << "never written over";
+}
+
+// A stores database that cannot be read is set aside at its opening: the
+// account plays on a fresh store that saves, the old file is kept untouched.
+TEST_F(Record, ADatabaseThatCannotBeReadIsKeptAsideAndPlayIsSaved) {
     std::string file = dir_.file("stores.sqlite");
     rt::KeyValueStore::resetInstance();
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << std::string(8192, 'x');
     }
+    testing::internal::CaptureStderr();
     profile().init("kim");
+    std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(profile().record(), ProfileRecord{});
     profile().setCash(900);
-    EXPECT_EQ(profile().cash(), 900) << "play goes on in memory";
-    EXPECT_FALSE(profile().importFromString(profile().exportToString(false), false)) << "nothing can be saved";
-    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(storedRecord().cash, 900) << "play is saved";
+    auto aside = rt::KeyValueStore::takeSetAside();
+    ASSERT_TRUE(aside);
+    EXPECT_NE(err.find(aside->keptAs), std::string::npos) << err;
+    std::ifstream in(aside->keptAs, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, std::string(8192, 'x'));
     EXPECT_FALSE(UserRecords::checkUserPassword("kim", "pw"));

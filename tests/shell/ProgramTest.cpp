@@ -14,6 +14,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "runtime/store/KeyValueStore.hpp"
 
 namespace {
 
@@ -51,10 +54,9 @@ struct Ending {
 
 // Starts the game headless, lets it reach its frame loop, sends `signal` and
 // waits for the end (a game still running after 60 s is killed and counts as hung).
-Ending endBySignal(int signal) {
+Ending endBySignal(int signal, const std::string& dataDir = std::string(ZANDREL_TEST_DATA_DIR) + "/ending") {
     namespace fs = std::filesystem;
     const std::string errFile = (fs::temp_directory_path() / ("zandrel-ending-" + std::to_string(signal) + ".err")).string();
-    const std::string dataDir = std::string(ZANDREL_TEST_DATA_DIR) + "/ending";
     pid_t pid = fork();
     if (pid == 0) {
         int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -129,4 +131,50 @@ TEST(Program, MalformedSettingsStopTheStartWithOneLineAndStatusTwo) {
         EXPECT_NE(out.stderrText.find(c.named), std::string::npos) << out.stderrText;
         EXPECT_EQ(std::count(out.stderrText.begin(), out.stderrText.end(), '\n'), 1) << out.stderrText;
     }
+}
+
+// The program with a stores database it cannot read: it starts, names the
+// file and where it was kept on one line, and plays on a fresh store.
+TEST(Program, AnUnreadableStoreIsKeptAsideAndTheGameStarts) {
+    namespace fs = std::filesystem;
+    const std::string dataDir = std::string(ZANDREL_TEST_DATA_DIR) + "/unreadable-store";
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    std::ofstream(dataDir + "/stores.sqlite", std::ios::binary) << std::string(16384, '\0');
+    Ending out = endBySignal(SIGTERM, dataDir);
+    EXPECT_TRUE(out.exited) << out.stderrText;
+    EXPECT_EQ(out.status, 0) << out.stderrText;
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(dataDir))
+        if (entry.path().filename().string().rfind("stores-unreadable-", 0) == 0) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << out.stderrText;
+    std::ifstream in(kept[0], std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), std::string(16384, '\0'));
+    size_t line = out.stderrText.find(dataDir + "/stores.sqlite ");
+    ASSERT_NE(line, std::string::npos) << out.stderrText;
+    EXPECT_NE(out.stderrText.find(kept[0].string(), line), std::string::npos) << out.stderrText;
+    EXPECT_EQ(out.stderrText.find("stores database", line + 1), std::string::npos) << "one line: " << out.stderrText;
+}
+
+// A full disk at start (no file may grow past 512 bytes, so the stores
+// database cannot make its log): one line naming the store, status 2, and
+// the store as it was.
+TEST(Program, AFullDiskAtStartStopsWithOneLineAndKeepsTheStore) {
+    namespace fs = std::filesystem;
+    const std::string dataDir = std::string(ZANDREL_TEST_DATA_DIR) + "/full-disk";
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    const std::string store = dataDir + "/stores.sqlite";
+    ASSERT_TRUE(rt::KeyValueStore(store).set("kim", "infoString", std::string(3000, 'k')));
+    ASSERT_TRUE(fs::exists(store));
+    std::ifstream before(store, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    Outcome out = runGame("sh -c 'trap \"\" XFSZ; ulimit -f 1; exec \"$0\" \"$@\"' env ZANDREL_DATA_DIR=" + dataDir);
+    EXPECT_EQ(out.status, 2) << out.stderrText;
+    EXPECT_NE(out.stderrText.find(store), std::string::npos) << out.stderrText;
+    EXPECT_EQ(std::count(out.stderrText.begin(), out.stderrText.end(), '\n'), 1) << out.stderrText;
+    std::ifstream after(store, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytes);
+    for (const auto& entry : fs::directory_iterator(dataDir))
+        EXPECT_EQ(entry.path().filename().string().rfind("stores-unreadable-", 0), std::string::npos);
 }

@@ -2,19 +2,24 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <utility>
+
 #include "runtime/app/Settings.hpp"
+#include "runtime/store/StoreOpening.hpp"
 
 namespace rt {
 
 namespace {
 
-// A second program holding the write lock (another copy of the game) gets
-// this long before a write gives up and reports failure.
-constexpr int BUSY_TIMEOUT_MS = 1000;
-
 std::unique_ptr<KeyValueStore>& sharedStore() {
     static std::unique_ptr<KeyValueStore> store;
     return store;
+}
+
+std::optional<SetAsideStore>& sharedSetAside() {
+    static std::optional<SetAsideStore> setAside;
+    return setAside;
 }
 
 const char* const SQL[] = {
@@ -56,7 +61,12 @@ KeyValueStore& KeyValueStore::instance() {
         const std::string& dir = Settings::current().dataDir;
         std::string problem = prepareDataDir(dir);
         if (!problem.empty()) throw StoreError(problem);
-        store = std::make_unique<KeyValueStore>(dir + "/stores.sqlite");
+        auto& setAside = sharedSetAside();
+        store = StoreOpening::open(dir + "/stores.sqlite", setAside);
+        if (setAside) {
+            std::fprintf(stderr, "zandrel: the stores database %s could not be read (%s); kept as %s, a new one was made\n",
+                         setAside->path.c_str(), setAside->reason.c_str(), setAside->keptAs.c_str());
+        }
     }
     return *store;
 }
@@ -69,19 +79,29 @@ KeyValueStore* KeyValueStore::tryInstance() {
     }
 }
 
-void KeyValueStore::resetInstance() { sharedStore().reset(); }
+void KeyValueStore::resetInstance() {
+    sharedStore().reset();
+    sharedSetAside().reset();
+}
+
+std::optional<SetAsideStore> KeyValueStore::takeSetAside() { return std::exchange(sharedSetAside(), std::nullopt); }
 
 KeyValueStore::KeyValueStore(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+        // A file that cannot be written is opened for reading without a word:
+        // every save would then fail.
+        bool writable = sqlite3_db_readonly(db_, "main") != 1;
+        if (!writable) lastError_ = "it can only be read";
         // WAL keeps a committed write whole when the process dies in the next
         // one; FULL syncs the log on every commit.
-        if (exec("PRAGMA journal_mode = WAL") && exec("PRAGMA synchronous = FULL") &&
+        if (writable && exec("PRAGMA journal_mode = WAL") && exec("PRAGMA synchronous = FULL") &&
             exec("CREATE TABLE IF NOT EXISTS kv ("
                  " store TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL,"
-                 " PRIMARY KEY (store, key)) WITHOUT ROWID")) {
+                 " PRIMARY KEY (store, key)) WITHOUT ROWID") &&
+            markLayout()) {
             return;
         }
     }
@@ -98,6 +118,17 @@ KeyValueStore::~KeyValueStore() {
         stmt = nullptr;
     }
     sqlite3_close_v2(db_);
+}
+
+bool KeyValueStore::markLayout() {
+    sqlite3_stmt* stmt = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (version < 0) return fail("cannot read the layout");
+    if (version >= LAYOUT_VERSION) return true;
+    return exec(("PRAGMA user_version = " + std::to_string(LAYOUT_VERSION)).c_str());
 }
 
 bool KeyValueStore::exec(const char* sql) {

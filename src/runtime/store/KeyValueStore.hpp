@@ -10,23 +10,43 @@ struct sqlite3_stmt;
 
 namespace rt {
 
+// A stores database that could not be used as it was, and where it went.
+struct SetAsideStore {
+    std::string path;    // where it was (a fresh store is there now)
+    std::string keptAs;  // where it is now, untouched
+    std::string reason;  // why it could not be used
+};
+
 // Named stores of key-value pairs in one SQLite database. Every write is its
 // own committed transaction: after set() returns true the value survives a
 // crash; when it returns false nothing already stored was changed. Store
 // names and keys are data, never paths. Values are bytes.
 class KeyValueStore {
 public:
+    // The layout this version writes (the database's user_version); a file
+    // of a later one is set aside at start.
+    static constexpr int LAYOUT_VERSION = 1;
+    // A second program holding the write lock (another copy of the game) gets
+    // this long before a write gives up and reports failure.
+    static constexpr int BUSY_TIMEOUT_MS = 1000;
+
     // The database file (stores.sqlite) in the data directory, opened on
-    // first use; the directory is created when missing. Throws StoreError
-    // when the file cannot be opened.
+    // first use; the directory is created when missing. A file there that
+    // cannot be read as a store is set aside (StoreOpening), named in one
+    // line on standard error, and a fresh one is made. Throws StoreError
+    // when the store cannot be opened or made.
     static KeyValueStore& instance();
     // The same, or null when it cannot be opened (its users then read nothing
     // and write nothing).
     static KeyValueStore* tryInstance();
     // Closes the shared database (tests that change the data directory).
     static void resetInstance();
+    // The file instance() set aside, handed out once so that the player is
+    // told once; empty when there was none.
+    static std::optional<SetAsideStore> takeSetAside();
 
-    // Opens (creating) the database at `path`; throws StoreError when it cannot.
+    // Opens (creating) the database at `path`; throws StoreError when it
+    // cannot, or when it could only be opened for reading.
     explicit KeyValueStore(const std::string& path);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -52,6 +72,8 @@ private:
     enum Statement { GET, SET, REMOVE, CLEAR, KEYS, STATEMENT_COUNT };
 
     bool exec(const char* sql);
+    // Marks a store of an earlier layout (or a new one) as of this one.
+    bool markLayout();
     sqlite3_stmt* prepared(Statement which) const;
     bool fail(const char* what) const;
 

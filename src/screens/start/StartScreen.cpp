@@ -4,7 +4,9 @@
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "runtime/app/Analytics.hpp"
+#include "runtime/store/KeyValueStore.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/Notification.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "screens/start/LoginPopUp.hpp"
 
@@ -88,6 +90,7 @@ void StartScreen::show(rt::Container& parent) {
 
     // Owned by the screen's root, so that the teardown in remove stops it too.
     rt::Tween::delayedCall(_main.get(), TAP_ACCEPTED_AFTER, [this] { _state = State::WaitingForTap; });
+    if (rt::KeyValueStore::takeSetAside()) Notification::addNotification(DisplayableText{LOC_STORE_SET_ASIDE});
 }
 
 void StartScreen::onTap() {

@@ -20,6 +20,8 @@ class LoginPopUp;
 class StartScreen : public HubScreen {
 public:
     static constexpr const char* LOC_TAPTOSTART = "vtStr497";
+    // The toast of a stores database set aside at start, on the first title only.
+    static constexpr const char* LOC_STORE_SET_ASIDE = "vtStr605";
     // Whether the title offers the language selector.
     static constexpr bool LANG_SELECTOR = true;
 
