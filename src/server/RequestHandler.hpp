@@ -17,7 +17,8 @@ namespace zandrel {
 // The queue of pending server requests. Every request ends once, as a status
 // and the reply text: SUCCESS with the answer from its first "{" on, ERROR
 // (no connection, a refused transfer, an HTTP error status) or TIMEOUT (no
-// outcome within EXPIRE_COUNT ticks of a one-second timer), both without text.
+// outcome within EXPIRE_COUNT ticks of a one-second timer; the transfer is
+// cancelled with it), both without text.
 class RequestHandler {
 public:
     enum : unsigned { SUCCESS, ERROR, TIMEOUT };
