@@ -62,6 +62,10 @@ void RequestHandler::failRequest(Callback callback) {
 void RequestHandler::onTransferDone(rt::HttpClient::TransferId id, const rt::HttpResponse& response) {
     if (response.ok)
         complete(id, SUCCESS, replyText(response.body));
+    else if (response.tooLarge)
+        complete(id, TOO_LARGE, std::nullopt);
+    else if (response.status >= 500 && response.status <= 599)
+        complete(id, SERVER_ERROR, std::nullopt);
     else
         complete(id, ERROR, std::nullopt);
 }

@@ -59,14 +59,17 @@ std::optional<std::string> MapMenuPopUp::convertDate(const std::string& text, co
 }
 
 const char* MapMenuPopUp::uploadMessage(unsigned status, const std::optional<std::string>& text) {
-    switch (ServerReply::outcome(status, text)) {
+    const ReplyOutcome outcome = ServerReply::outcome(status, text);
+    switch (outcome) {
         case ReplyOutcome::ACCEPTED: return TEXT.upsuccess;
         case ReplyOutcome::REFUSED:
         case ReplyOutcome::OTHER: return TEXT.upfailed;
         case ReplyOutcome::UNREADABLE: return SharedText::ERROR_OCCURRED;
-        case ReplyOutcome::NO_ANSWER: break;
+        case ReplyOutcome::NO_ANSWER:
+        case ReplyOutcome::TOO_LARGE:
+        case ReplyOutcome::SERVER_ERROR: break;
     }
-    return SharedText::NOT_CONNECTED;
+    return SharedText::noReply(outcome);
 }
 
 MapMenuPopUp::DownloadResult MapMenuPopUp::readDownload(unsigned status, const std::optional<std::string>& text,
@@ -78,7 +81,9 @@ MapMenuPopUp::DownloadResult MapMenuPopUp::readDownload(unsigned status, const s
         case ReplyOutcome::REFUSED:
         case ReplyOutcome::OTHER: result.message = TEXT.notret; return result;
         case ReplyOutcome::UNREADABLE: result.message = SharedText::ERROR_OCCURRED; return result;
-        case ReplyOutcome::NO_ANSWER: result.message = SharedText::NOT_CONNECTED; return result;
+        case ReplyOutcome::NO_ANSWER:
+        case ReplyOutcome::TOO_LARGE:
+        case ReplyOutcome::SERVER_ERROR: result.message = SharedText::noReply(reply.outcome); return result;
     }
     const auto date = convertDate(reply.modifyDate, offset);
     if (!date) {
