@@ -273,6 +273,26 @@ TEST(HttpClientThread, ACancelledTransferFreesItsTurnAndConnectionAtOnce) {
     EXPECT_EQ(calls, 0);
 }
 
+// The time-out counts from the post: a request whose time runs out while it
+// waits behind another of its kind ends without being sent.
+TEST(HttpClientThread, TheTimeOutCountsTheWaitForATurn) {
+    CannedTlsServer holding(TestPki::get().server);
+    holding.setHold(true);
+    rt::HttpClientOptions options;
+    options.caFile = TestPki::get().caFile;
+    options.maxTransfersPerKind = 1;
+    options.transferTimeoutMs = 1000;
+    rt::HttpClient http(options);
+    std::vector<rt::HttpResponse> ended;
+    for (int i = 0; i < 2; ++i)
+        http.post(policyRequest(holding.port()), [&](auto, const rt::HttpResponse& r) { ended.push_back(r); });
+    ASSERT_TRUE(pumpUntil([&] { http.pump(); }, [&] { return ended.size() == 2; }));
+    EXPECT_FALSE(ended[0].ok);
+    EXPECT_FALSE(ended[1].ok);
+    EXPECT_EQ(holding.requestsRead(), 1) << "the second request is sent after its time ran out";
+    holding.release("");
+}
+
 // Many requests at once, and more sent from the callbacks while a pump runs:
 // each ends once, in a pump, with its own id.
 TEST(HttpClientThread, ManyRequestsAtOnceEachEndOnce) {
