@@ -72,6 +72,13 @@ bool isHttps(const std::string& url) {
     return true;
 }
 
+// The limit of transfers at a time holds for one kind of request to one
+// server: the address up to its path, and the kind.
+std::string turnKey(const std::string& url, const std::string& kind) {
+    const std::size_t path = url.find('/', sizeof "https://" - 1);
+    return url.substr(0, path) + " " + kind;
+}
+
 }  // namespace
 
 struct HttpClient::Impl {
@@ -297,7 +304,8 @@ HttpClient::TransferId HttpClient::post(const HttpRequest& request, Callback onD
     };
     if (!isHttps(request.url)) return refuse("only https:// addresses are allowed");
     if (!impl_->thread.joinable()) return refuse("the HTTP client could not start");
-    Impl::Job job{id, request.url, formEncode(request.form), request.kind, std::chrono::steady_clock::now()};
+    Impl::Job job{id, request.url, formEncode(request.form), turnKey(request.url, request.kind),
+                  std::chrono::steady_clock::now()};
     ++impl_->handedOver;
     bool wasIdle = false;
     {

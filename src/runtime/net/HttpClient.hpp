@@ -15,8 +15,9 @@ namespace rt {
 struct HttpRequest {
     std::string url;  // https:// only
     std::vector<std::pair<std::string, std::string>> form;
-    // What the request does, in the caller's words: requests of one kind
-    // share a limit of transfers at a time, other kinds never wait for them.
+    // What the request does, in the caller's words: requests of one kind to
+    // one server share a limit of transfers at a time; others never wait for
+    // them.
     std::string kind;
 };
 
@@ -41,7 +42,7 @@ struct HttpClientOptions {
     long transferTimeoutMs = 60000;
     // Sent with every request; empty sends none.
     std::string userAgent;
-    // Transfers of one kind at a time; further ones of that kind wait for
+    // Transfers of one kind to one server at a time; further ones wait for
     // one of them to end and reuse its connection, which spares TLS
     // handshakes. Kinds do not wait for each other, so a server that stalls
     // one kind of request cannot starve the others.
