@@ -2,6 +2,8 @@
 
 namespace zandrel {
 
+enum class ReplyOutcome;
+
 // Texts that more than one screen shows, by their localisation ids.
 struct SharedText {
     static constexpr const char* MONEY = "vtStr318";
@@ -13,6 +15,11 @@ struct SharedText {
     static constexpr const char* REGISTER = "vtStr409";
     static constexpr const char* ERROR_OCCURRED = "vtStr030";
     static constexpr const char* NOT_CONNECTED = "vtStr103";
+    static constexpr const char* SERVER_TROUBLE = "vtStr610";
+
+    // What the player is told of a request that brought no reply to read:
+    // no answer, a server error, or an answer too large to take.
+    static const char* noReply(ReplyOutcome outcome);
 };
 
 }  // namespace zandrel

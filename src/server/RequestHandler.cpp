@@ -43,7 +43,7 @@ RequestHandler::RequestHandler(rt::HttpClient& client, rt::Clock& clock)
 
 RequestHandler::~RequestHandler() {
     for (const auto& pending : _queue)
-        if (!pending.failed) _client.forget(pending.transfer);
+        if (!pending.failed) _client.cancel(pending.transfer);
 }
 
 void RequestHandler::sendRequest(const rt::HttpRequest& request, Callback callback) {
@@ -62,6 +62,10 @@ void RequestHandler::failRequest(Callback callback) {
 void RequestHandler::onTransferDone(rt::HttpClient::TransferId id, const rt::HttpResponse& response) {
     if (response.ok)
         complete(id, SUCCESS, replyText(response.body));
+    else if (response.tooLarge)
+        complete(id, TOO_LARGE, std::nullopt);
+    else if (response.status >= 500 && response.status <= 599)
+        complete(id, SERVER_ERROR, std::nullopt);
     else
         complete(id, ERROR, std::nullopt);
 }
@@ -78,6 +82,9 @@ void RequestHandler::complete(rt::HttpClient::TransferId id, unsigned status, co
     Callback callback = std::move(it->callback);
     it->callback = nullptr;
     const bool started = !it->failed;
+    // A request given up on ends its transfer too, so that its connection
+    // serves the requests behind it at once.
+    if (started && status == TIMEOUT) _client.cancel(id);
     // The request stays queued while its callback runs, so that a request
     // sent from the callback joins the running timer.
     struct Finish {

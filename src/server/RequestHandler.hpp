@@ -15,12 +15,14 @@ class Clock;
 namespace zandrel {
 
 // The queue of pending server requests. Every request ends once, as a status
-// and the reply text: SUCCESS with the answer from its first "{" on, ERROR
-// (no connection, a refused transfer, an HTTP error status) or TIMEOUT (no
-// outcome within EXPIRE_COUNT ticks of a one-second timer), both without text.
+// and the reply text: SUCCESS with the answer from its first "{" on, or
+// without text ERROR (no connection, a refused transfer, an HTTP error status
+// but a server error), TIMEOUT (no outcome within EXPIRE_COUNT ticks of a
+// one-second timer; the transfer is cancelled with it), TOO_LARGE (an answer
+// longer than the client takes) or SERVER_ERROR (an HTTP 5xx answer).
 class RequestHandler {
 public:
-    enum : unsigned { SUCCESS, ERROR, TIMEOUT };
+    enum : unsigned { SUCCESS, ERROR, TIMEOUT, TOO_LARGE, SERVER_ERROR };
     static constexpr int EXPIRE_COUNT = 60;
     static constexpr int64_t TICK_MS = 1000;
 

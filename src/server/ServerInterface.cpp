@@ -55,6 +55,7 @@ void ServerInterface::sendGameMethod(const std::string& method, const ordered_js
     rt::HttpRequest request;
     request.url = controllerUrl(GAME_CONTROLLER);
     request.form = {{"username", _profile->name()}, {"request", envelope(method, payload, signature)}};
+    request.kind = method;
     _handler.sendRequest(request, std::move(callback));
 }
 
@@ -68,6 +69,7 @@ void ServerInterface::login(const std::string& userName, const std::string& pass
     rt::HttpRequest http;
     http.url = controllerUrl(GAME_CONTROLLER);
     http.form = {{"username", userName}, {"request", compact(request)}};
+    http.kind = "login";
     _handler.sendRequest(http, std::move(callback));
 }
 
@@ -75,6 +77,7 @@ void ServerInterface::getRegistrationInfo(Callback callback) {
     rt::HttpRequest http;
     http.url = controllerUrl(REGISTRATION_CONTROLLER);
     http.form = {{"method", "retrieve_policy"}};
+    http.kind = "retrieve_policy";
     _handler.sendRequest(http, std::move(callback));
 }
 
@@ -94,6 +97,7 @@ void ServerInterface::sendRegistration(const RegistrationForm& form, Callback ca
                  {"parent_last_name", form.parentLastName},
                  {"tnc", std::to_string(form.tnc)},
                  {"method", "register"}};
+    http.kind = "register";
     _handler.sendRequest(http, std::move(callback));
 }
 

@@ -90,6 +90,8 @@ std::string messageOf(const json& reply) {
 // The common start of every reader: the outcome as far as `success` decides
 // it, and the parsed reply when there is one.
 ReplyOutcome start(unsigned status, const std::optional<std::string>& text, json& reply) {
+    if (status == RequestHandler::TOO_LARGE) return ReplyOutcome::TOO_LARGE;
+    if (status == RequestHandler::SERVER_ERROR) return ReplyOutcome::SERVER_ERROR;
     if (status != RequestHandler::SUCCESS) return ReplyOutcome::NO_ANSWER;
     auto parsed = ServerReply::parse(text);
     if (!parsed) return ReplyOutcome::UNREADABLE;
@@ -188,7 +190,8 @@ RegistrationReply ServerReply::readRegistration(unsigned status, const std::opti
     RegistrationReply r;
     json reply;
     r.outcome = start(status, text, reply);
-    if (r.outcome == ReplyOutcome::NO_ANSWER || r.outcome == ReplyOutcome::UNREADABLE) return r;
+    if (r.outcome != ReplyOutcome::ACCEPTED && r.outcome != ReplyOutcome::REFUSED && r.outcome != ReplyOutcome::OTHER)
+        return r;
     const json* msg = member(reply, "msg");
     if (!msg || !msg->is_string()) {
         r.outcome = ReplyOutcome::UNREADABLE;

@@ -13,8 +13,10 @@ enum class ReplyOutcome {
     ACCEPTED,    // SUCCESS, a JSON object, `success` 1, and the fields the caller needs
     REFUSED,     // `success` 0
     OTHER,       // `success` of any other value, or none
-    UNREADABLE,  // SUCCESS, but not a JSON object, or accepted without readable fields
-    NO_ANSWER,   // ERROR or TIMEOUT
+    UNREADABLE,    // SUCCESS, but not a JSON object, or accepted without readable fields
+    NO_ANSWER,     // ERROR or TIMEOUT
+    TOO_LARGE,     // an answer longer than the client takes
+    SERVER_ERROR,  // the server answered with an HTTP 5xx
 };
 
 struct LoginReply {

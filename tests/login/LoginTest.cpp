@@ -156,7 +156,8 @@ TEST_F(Login, EveryFailedLoginTellsItsTextAndChangesNothing) {
         {"count not a number", Answer::Canned,
          R"({"success":1,"data":{"account":{"user":{"username":"kesh"},"assignment":{"count":"many"},"session_code":"s"}}})",
          "wrong", Shown::NoLocal, "vtStr030"},
-        {"HTTP 500", Answer::HttpError, "", "drums-123", Shown::Offer, "vtStr103"},
+        {"HTTP 500", Answer::HttpError, "", "drums-123", Shown::Offer, "vtStr610"},
+        {"an answer too large", Answer::Canned, std::string(5 * 1024 * 1024, ' '), "drums-123", Shown::Offer, "vtStr030"},
         {"no server", Answer::NoServer, "", "wrong", Shown::NoLocal, "vtStr103"},
         {"no answer in time", Answer::Late, R"({"success":1})", "drums-123", Shown::Offer, "vtStr103"},
     };

@@ -171,7 +171,7 @@ TEST_F(Registration, PolicyRepliesThatCannotBeUsed) {
         std::string body;
         std::string shown;  // the notification; empty: the form opens
     } cases[] = {
-        {"HTTP error", 503, "{}", t("vtStr103")},
+        {"HTTP error", 503, "{}", t("vtStr610")},
         {"not JSON", 200, "{oops <b>x</b>", "{oops <b>x</b>"},
         {"no policy", 200, R"({"success":1,"note":"vtStr030"})", R"({"success":1,"note":"vtStr030"})"},
         {"policy not a text", 200, R"({"policy":5})", R"({"policy":5})"},
@@ -253,7 +253,7 @@ TEST_F(Registration, EveryAnswerToARegistration) {
         {"no msg", 200, R"({"success":0})", t("vtStr103"), false},
         {"msg not a text", 200, R"({"success":1,"msg":["a"]})", t("vtStr103"), false},
         {"not JSON", 200, "<html>oops</html>", t("vtStr103"), false},
-        {"HTTP error", 500, "{}", t("vtStr103"), false},
+        {"HTTP error", 500, "{}", t("vtStr610"), false},
         {"accepted, the server's words as text", 200, R"({"success":true,"msg":"vtStr014 <b>done</b>"})",
          "vtStr014 <b>done</b>", true},
     };

@@ -70,6 +70,8 @@ TEST(MapMenuReplies, DownloadOffersTheCopyOnlyWhenEveryFieldIsThere) {
          zandrel::SharedText::ERROR_OCCURRED},
         {"date with one-digit month", OK, R"({"success":1,"data":{)" + data + R"(,"modify_date":"2026-3-05 09:07:00"}})",
          zandrel::SharedText::ERROR_OCCURRED},
+        {"date that is no real date", OK, R"({"success":1,"data":{)" + data + R"(,"modify_date":"9999-99-99 99:99:99"}})",
+         zandrel::SharedText::ERROR_OCCURRED},
         {"not JSON", OK, "garbage", zandrel::SharedText::ERROR_OCCURRED},
         {"no connection", RequestHandler::ERROR, std::nullopt, zandrel::SharedText::NOT_CONNECTED},
         {"too late", RequestHandler::TIMEOUT, std::nullopt, zandrel::SharedText::NOT_CONNECTED},
@@ -118,6 +120,37 @@ TEST(MapMenuReplies, UploadDatesShowInLocalTimeWithTheCalendarCarrying) {
         {"no space between", "2026-03-0509:07:00", 0, std::nullopt},
         {"letters", "2026-ab-05 09:07:00", 0, std::nullopt},
         {"empty", "", 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const long offset = c.offsetSeconds;
+        EXPECT_EQ(MapMenuPopUp::convertDate(c.text, [offset](std::time_t) { return offset; }), c.expected) << c.name;
+    }
+}
+
+TEST(MapMenuReplies, DatesThatAreNoRealMomentAreRefused) {
+    const std::vector<DateCase> cases = {
+        {"all nines", "9999-99-99 99:99:99", 0, std::nullopt},
+        {"all zeros", "0000-00-00 00:00:00", 0, std::nullopt},
+        {"month 13", "2026-13-01 00:00:00", 0, std::nullopt},
+        {"month 0", "2026-00-10 00:00:00", 0, std::nullopt},
+        {"day 0", "2026-03-00 00:00:00", 0, std::nullopt},
+        {"April 31", "2026-04-31 12:00:00", 0, std::nullopt},
+        {"April 30", "2026-04-30 12:00:00", 0, "2026/4/30 12:0:0"},
+        {"February 29 outside a leap year", "2026-02-29 12:00:00", 0, std::nullopt},
+        {"February 29 of a leap year", "2028-02-29 12:00:00", 0, "2028/2/29 12:0:0"},
+        {"February 29 of a century", "2100-02-29 12:00:00", 0, std::nullopt},
+        {"February 29 of a fourth century", "2000-02-29 12:00:00", 0, "2000/2/29 12:0:0"},
+        {"December 32", "2026-12-32 00:00:00", 0, std::nullopt},
+        {"hour 24", "2026-03-05 24:00:00", 0, std::nullopt},
+        {"the last moment of a day", "2026-03-05 23:59:59", 0, "2026/3/5 23:59:59"},
+        {"minute 60", "2026-03-05 10:60:00", 0, std::nullopt},
+        {"second 60", "2026-03-05 10:00:60", 0, std::nullopt},
+        {"an impossible first of two", "2026-02-30 00:00:00 2026-03-01 00:00:00", 0, std::nullopt},
+        {"a date at the longest text read",
+         std::string(MapMenuPopUp::MAX_DATE_TEXT - 19, ' ') + "2026-03-05 09:07:00", 0, "2026/3/5 9:7:0"},
+        {"a date in a text one longer", std::string(MapMenuPopUp::MAX_DATE_TEXT - 18, ' ') + "2026-03-05 09:07:00", 0,
+         std::nullopt},
+        {"five megabytes", "2026-03-05 09:07:00" + std::string(5 * 1024 * 1024, '9'), 0, std::nullopt},
     };
     for (const auto& c : cases) {
         const long offset = c.offsetSeconds;

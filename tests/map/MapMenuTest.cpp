@@ -124,7 +124,8 @@ TEST_F(MapMenuTest, FailedUploadsSayWhyAndTheMenuComesBack) {
     const std::vector<ScriptedCase> cases = {
         {"refused", {200, R"({"success":0,"msg":"Full."})"}, MapMenuPopUp::TEXT.upfailed},
         {"unreadable", {200, R"({"success":1)"}, zandrel::SharedText::ERROR_OCCURRED},
-        {"server error", {500, ""}, zandrel::SharedText::NOT_CONNECTED},
+        {"server error", {500, ""}, zandrel::SharedText::SERVER_TROUBLE},
+        {"too large", {200, std::string(5 * 1024 * 1024, ' ')}, zandrel::SharedText::ERROR_OCCURRED},
     };
     logIn();
     buildMap();
@@ -218,7 +219,7 @@ TEST_F(MapMenuTest, ARefusedOrBrokenDownloadOffersNothing) {
         {"a date without the pattern",
          {200, R"({"success":1,"data":{"local_data_str":"","username":"kim","modify_date":"soon"}})"},
          zandrel::SharedText::ERROR_OCCURRED},
-        {"server error", {503, ""}, zandrel::SharedText::NOT_CONNECTED},
+        {"server error", {503, ""}, zandrel::SharedText::SERVER_TROUBLE},
     };
     logIn();
     buildMap();

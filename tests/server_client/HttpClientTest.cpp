@@ -237,13 +237,59 @@ TEST(HttpClientThread, DestroyedWithTransfersInFlightRunsNothingLate) {
         }
         ASSERT_TRUE(waitWithoutPumping([&] {
             return answering.requestsRead() == ANSWERED &&
-                   holding.requestsRead() == static_cast<int>(options.maxConnectionsPerHost);
+                   holding.requestsRead() == static_cast<int>(options.maxTransfersPerKind);
         }));
         letAnswersArrive();
         EXPECT_EQ(http.activeTransfers(), static_cast<std::size_t>(ANSWERED + HELD));
     }
     EXPECT_EQ(calls, 0);
     for (const auto& id : freedOn) EXPECT_EQ(id, std::this_thread::get_id());
+    holding.release("");
+}
+
+// A cancelled transfer closes its connection at once, and the next request
+// of its kind, waiting for a turn, takes its place; one cancelled while it
+// waits is never sent. No callback runs for either.
+TEST(HttpClientThread, ACancelledTransferFreesItsTurnAndConnectionAtOnce) {
+    CannedTlsServer holding(TestPki::get().server);
+    holding.setHold(true);
+    rt::HttpClientOptions options;
+    options.caFile = TestPki::get().caFile;
+    options.maxTransfersPerKind = 2;
+    rt::HttpClient http(options);
+    int calls = 0;
+    std::vector<rt::HttpClient::TransferId> ids;
+    for (int i = 0; i < 4; ++i) ids.push_back(http.post(policyRequest(holding.port()), [&](auto, const auto&) { ++calls; }));
+    ASSERT_TRUE(pumpUntil([&] { http.pump(); }, [&] { return holding.heldOpen() == 2; }));
+    http.cancel(ids[3]);  // waiting: dropped
+    http.cancel(ids[0]);  // running: its connection closes, the third takes its turn
+    ASSERT_TRUE(pumpUntil([&] { http.pump(); }, [&] {
+        return holding.requestsRead() == 3 && holding.heldOpen() == 2 && http.activeTransfers() == 2;
+    }));
+    http.cancel(ids[1]);
+    http.cancel(ids[2]);
+    EXPECT_TRUE(pumpUntil([&] { http.pump(); }, [&] { return holding.heldOpen() == 0 && http.activeTransfers() == 0; }, 2000));
+    EXPECT_EQ(holding.requestsRead(), 3) << "the request cancelled while it waited is never sent";
+    EXPECT_EQ(calls, 0);
+}
+
+// The time-out counts from the post: a request whose time runs out while it
+// waits behind another of its kind ends without being sent.
+TEST(HttpClientThread, TheTimeOutCountsTheWaitForATurn) {
+    CannedTlsServer holding(TestPki::get().server);
+    holding.setHold(true);
+    rt::HttpClientOptions options;
+    options.caFile = TestPki::get().caFile;
+    options.maxTransfersPerKind = 1;
+    options.transferTimeoutMs = 1000;
+    rt::HttpClient http(options);
+    std::vector<rt::HttpResponse> ended;
+    for (int i = 0; i < 2; ++i)
+        http.post(policyRequest(holding.port()), [&](auto, const rt::HttpResponse& r) { ended.push_back(r); });
+    ASSERT_TRUE(pumpUntil([&] { http.pump(); }, [&] { return ended.size() == 2; }));
+    EXPECT_FALSE(ended[0].ok);
+    EXPECT_FALSE(ended[1].ok);
+    EXPECT_EQ(holding.requestsRead(), 1) << "the second request is sent after its time ran out";
     holding.release("");
 }
 

@@ -72,16 +72,20 @@ TEST_F(Queue, HostileRepliesReachTheCallerAsTheirStatusAndText) {
         {"truncated body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n{\"success\":1",
          RequestHandler::ERROR, std::nullopt, ReplyOutcome::NO_ANSWER},
         {"server error status", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 13\r\n\r\n{\"success\":1}",
-         RequestHandler::ERROR, std::nullopt, ReplyOutcome::NO_ANSWER},
+         RequestHandler::SERVER_ERROR, std::nullopt, ReplyOutcome::SERVER_ERROR},
+        {"server unavailable", "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n",
+         RequestHandler::SERVER_ERROR, std::nullopt, ReplyOutcome::SERVER_ERROR},
+        {"a status past the server errors", "HTTP/1.1 600 Odd\r\nContent-Length: 0\r\n\r\n", RequestHandler::ERROR,
+         std::nullopt, ReplyOutcome::NO_ANSWER},
         {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", RequestHandler::ERROR, std::nullopt,
          ReplyOutcome::NO_ANSWER},
         {"a redirect is not followed", "HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1:1/\r\nContent-Length: 0\r\n\r\n",
          RequestHandler::ERROR, std::nullopt, ReplyOutcome::NO_ANSWER},
-        {"several megabytes, announced", http200(std::string(6 * 1024 * 1024, '{')), RequestHandler::ERROR,
-         std::nullopt, ReplyOutcome::NO_ANSWER},
+        {"several megabytes, announced", http200(std::string(6 * 1024 * 1024, '{')), RequestHandler::TOO_LARGE,
+         std::nullopt, ReplyOutcome::TOO_LARGE},
         {"several megabytes, unannounced",
          "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{\"success\":1,\"x\":\"" + std::string(6 * 1024 * 1024, 'x'),
-         RequestHandler::ERROR, std::nullopt, ReplyOutcome::NO_ANSWER},
+         RequestHandler::TOO_LARGE, std::nullopt, ReplyOutcome::TOO_LARGE},
         {"not HTTP at all", "hello there\r\n\r\n", RequestHandler::ERROR, std::nullopt, ReplyOutcome::NO_ANSWER},
         {"closed without a word", "", RequestHandler::ERROR, std::nullopt, ReplyOutcome::NO_ANSWER},
     };
@@ -151,13 +155,50 @@ TEST_F(Queue, UnansweredRequestsTimeOutOnTheSameTickAndLateRepliesAreIgnored) {
     EXPECT_EQ(second.status, RequestHandler::TIMEOUT);
     EXPECT_EQ(handler.pendingCount(), 0u);
     EXPECT_FALSE(handler.timerRunning());
+    // Given up on, the transfers end with the request and free their connections.
+    EXPECT_TRUE(pumpUntil([this] { handler.pump(); },
+                          [this] { return canned.heldOpen() == 0 && http.activeTransfers() == 0; }, 2000));
 
-    // The answers arrive after all: the transfers end, and nobody hears of it.
+    // An answer after all reaches nobody.
     canned.release(http200("{\"success\":1}"));
     EXPECT_TRUE(pumpUntil([this] { handler.pump(); }, [this] { return http.activeTransfers() == 0; }));
     EXPECT_EQ(first.calls, 1);
     EXPECT_EQ(second.calls, 1);
     EXPECT_EQ(first.status, RequestHandler::TIMEOUT);
+}
+
+// Four uploads that the server holds without an answer: a login, another
+// kind of request, is answered beside them, and when the queue gives up on
+// the uploads their connections close at once.
+TEST_F(Queue, StalledUploadsNeitherStarveALoginNorOutliveTheQueue) {
+    const std::string accepted =
+        R"({"success":1,"data":{"account":{"user":{"username":"tester","first_name":"Tess","last_name":"Ter"},)"
+        R"("assignment":{"count":2},"session_code":"s-1"}}})";
+    canned.setReply(http200(accepted));
+    canned.holdWhere("upload_ingame_data");
+    FakeProfile profile;
+    ServerInterface client(handler, {"https://127.0.0.1:" + std::to_string(canned.port()), TEST_SALT, TEST_SEPARATOR},
+                           &profile);
+    frameAt(0);
+    std::vector<Outcome> uploads(4);
+    for (auto& upload : uploads) client.uploadData(upload.callback());
+    ASSERT_TRUE(pumpUntil([this] { handler.pump(); }, [this] { return canned.heldOpen() == 4; }));
+
+    Outcome login;
+    client.login("tester", "secret-1", login.callback());
+    ASSERT_TRUE(pumpUntil([this] { handler.pump(); }, [&] { return login.calls > 0; }, 5000))
+        << "the login waits behind the stalled uploads";
+    EXPECT_EQ(ServerReply::readLogin(login.status, login.text).outcome, ReplyOutcome::ACCEPTED);
+    EXPECT_EQ(canned.heldOpen(), 4);
+
+    for (int64_t t = 1000; t <= 60000; t += 1000) frameAt(t);
+    for (const auto& upload : uploads) {
+        EXPECT_EQ(upload.calls, 1);
+        EXPECT_EQ(upload.status, RequestHandler::TIMEOUT);
+    }
+    EXPECT_TRUE(pumpUntil([this] { handler.pump(); },
+                          [this] { return canned.heldOpen() == 0 && http.activeTransfers() == 0; }, 2000))
+        << "a request given up on keeps its connection";
 }
 
 // A queue that goes away while its requests are in flight on the shared

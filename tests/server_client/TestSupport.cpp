@@ -150,7 +150,13 @@ void CannedTlsServer::setReply(std::string bytes) {
 
 void CannedTlsServer::setHold(bool hold) {
     std::lock_guard lock(mutex_);
-    hold_ = hold;
+    hold_ = hold ? std::optional<std::string>("") : std::nullopt;
+    released_.reset();
+}
+
+void CannedTlsServer::holdWhere(std::string text) {
+    std::lock_guard lock(mutex_);
+    hold_ = std::move(text);
     released_.reset();
 }
 
@@ -211,9 +217,20 @@ void CannedTlsServer::serve(int fd) {
                 lastBody_ = request.substr(headerEnd + 4);
             }
             ++requests_;
-            if (hold_) {
-                changed_.wait(lock, [this] { return stopping_ || released_.has_value(); });
-                if (released_) answer = *released_;
+            if (hold_ && request.find(*hold_, headerEnd == std::string::npos ? 0 : headerEnd) != std::string::npos) {
+                // Held until released, or until the client closes the connection.
+                ++heldOpen_;
+                bool peerGone = false;
+                while (!changed_.wait_for(lock, std::chrono::milliseconds(10),
+                                          [this] { return stopping_ || released_.has_value(); })) {
+                    pollfd p{fd, POLLIN, 0};
+                    if (::poll(&p, 1, 0) > 0) {
+                        peerGone = true;
+                        break;
+                    }
+                }
+                --heldOpen_;
+                if (released_ && !peerGone) answer = *released_;
             } else {
                 answer = reply_;
             }

@@ -60,6 +60,11 @@ public:
     void setReply(std::string bytes);
     // Holds every request from now on, answering nothing.
     void setHold(bool hold);
+    // Holds, from now on, the requests whose body holds `text`; the others
+    // are answered.
+    void holdWhere(std::string text);
+    // The held requests whose client has not closed the connection.
+    int heldOpen() const { return heldOpen_; }
     // Answers the held requests with `bytes`.
     void release(std::string bytes);
     // The body of the last request read (the form variables).
@@ -77,10 +82,11 @@ private:
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<int> requests_{0};
+    std::atomic<int> heldOpen_{0};
     std::mutex mutex_;
     std::condition_variable changed_;
     std::string reply_;
-    bool hold_ = false;
+    std::optional<std::string> hold_;  // held when the body holds it
     std::optional<std::string> released_;
     std::string lastBody_;
     std::string lastHead_;

@@ -67,7 +67,8 @@ TEST_F(SongUploadTest, OnlyAnAcceptedSongIsMarkedPublished) {
         {"refused", ReportServer::Canned{200, R"({"success":0,"msg":"Full."})"}, false,
          text(SongSelectionScreen::TEXT.pubFailure)},
         {"unreadable", ReportServer::Canned{200, R"({"success":1)"}, false, ""},
-        {"server error", ReportServer::Canned{500, ""}, false, text(zandrel::SharedText::NOT_CONNECTED)},
+        {"server error", ReportServer::Canned{500, ""}, false, text(zandrel::SharedText::SERVER_TROUBLE)},
+        {"no answer", ReportServer::Canned{404, ""}, false, text(zandrel::SharedText::NOT_CONNECTED)},
         {"accepted", std::nullopt, true, text(SongSelectionScreen::TEXT.pubSuccess)},
     };
     const auto& sounds = zandrel::SoundReference::instance().getSoundList();

@@ -8,8 +8,10 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -70,6 +72,13 @@ bool isHttps(const std::string& url) {
     return true;
 }
 
+// The limit of transfers at a time holds for one kind of request to one
+// server: the address up to its path, and the kind.
+std::string turnKey(const std::string& url, const std::string& kind) {
+    const std::size_t path = url.find('/', sizeof "https://" - 1);
+    return url.substr(0, path) + " " + kind;
+}
+
 }  // namespace
 
 struct HttpClient::Impl {
@@ -78,6 +87,8 @@ struct HttpClient::Impl {
         TransferId id = 0;
         std::string url;
         std::string body;
+        std::string kind;
+        std::chrono::steady_clock::time_point posted;
     };
     // An outcome handed back to the main thread.
     struct Ended {
@@ -87,6 +98,7 @@ struct HttpClient::Impl {
     struct Transfer {
         TransferId id = 0;
         CURL* easy = nullptr;
+        std::string kind;
         std::string url;
         std::string body;  // the request body; libcurl reads it in place
         std::string reply;
@@ -108,8 +120,11 @@ struct HttpClient::Impl {
     std::vector<X509Ptr> extraCerts;
     bool caDirOnly = false;
 
-    // The network thread's own.
+    // The network thread's own: the transfers running, and by kind how many
+    // run and the requests waiting for their turn.
     std::unordered_map<TransferId, std::unique_ptr<Transfer>> transfers;
+    std::unordered_map<std::string, long> running;
+    std::unordered_map<std::string, std::deque<Job>> waiting;
 
     // The main thread's own. Every id posted has a listener until a pump
     // takes its outcome; a forgotten one holds no callback.
@@ -121,13 +136,18 @@ struct HttpClient::Impl {
     // The hand-over between the two, guarded by `mutex`.
     std::mutex mutex;
     std::vector<Job> jobs;
+    std::vector<TransferId> cancels;
     std::vector<Ended> ended;
     bool stopping = false;
 
     std::thread thread;
 
     void run();
-    void start(Job& job, std::vector<Ended>& done);
+    long perKind() const { return std::max(1L, options.maxTransfersPerKind); }
+    void admit(Job&& job, std::vector<Ended>& done);
+    bool start(Job& job, std::vector<Ended>& done);
+    void finished(const std::string& kind, std::vector<Ended>& done);
+    void drop(TransferId id, std::vector<Ended>& done);
     void collect(std::vector<Ended>& done);
 
     static size_t write(char* data, size_t size, size_t count, void* user) {
@@ -173,15 +193,20 @@ void HttpClient::Impl::run() {
     // The longest sleep with nothing to do; a new request or the end wakes it at once.
     constexpr int IDLE_WAIT_MS = 1000;
     std::vector<Job> starting;
+    std::vector<TransferId> cancelling;
     std::vector<Ended> done;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (stopping) break;
             starting.swap(jobs);
+            cancelling.swap(cancels);
         }
-        for (auto& job : starting) start(job, done);
+        // Posted before they were cancelled, so admitted first.
+        for (auto& job : starting) admit(std::move(job), done);
         starting.clear();
+        for (auto id : cancelling) drop(id, done);
+        cancelling.clear();
         int running = 0;
         curl_multi_perform(multi, &running);
         collect(done);
@@ -199,6 +224,7 @@ void HttpClient::Impl::run() {
         curl_easy_cleanup(t->easy);
     }
     transfers.clear();
+    waiting.clear();
 }
 
 HttpClient::HttpClient(HttpClientOptions options)
@@ -278,7 +304,8 @@ HttpClient::TransferId HttpClient::post(const HttpRequest& request, Callback onD
     };
     if (!isHttps(request.url)) return refuse("only https:// addresses are allowed");
     if (!impl_->thread.joinable()) return refuse("the HTTP client could not start");
-    Impl::Job job{id, request.url, formEncode(request.form)};
+    Impl::Job job{id, request.url, formEncode(request.form), turnKey(request.url, request.kind),
+                  std::chrono::steady_clock::now()};
     ++impl_->handedOver;
     bool wasIdle = false;
     {
@@ -291,15 +318,74 @@ HttpClient::TransferId HttpClient::post(const HttpRequest& request, Callback onD
     return id;
 }
 
-// On the network thread: sets up and adds one transfer, or ends it at once.
-void HttpClient::Impl::start(Job& job, std::vector<Ended>& done) {
+// On the network thread: starts a request, or lets it wait behind the
+// transfers of its kind.
+void HttpClient::Impl::admit(Job&& job, std::vector<Ended>& done) {
+    long& count = running[job.kind];
+    if (count >= perKind()) {
+        waiting[job.kind].push_back(std::move(job));
+        return;
+    }
+    if (start(job, done)) ++count;
+}
+
+// On the network thread: a transfer of `kind` has ended; the next ones
+// waiting for that kind take its place.
+void HttpClient::Impl::finished(const std::string& kind, std::vector<Ended>& done) {
+    long& count = running[kind];
+    --count;
+    auto queued = waiting.find(kind);
+    while (queued != waiting.end() && !queued->second.empty() && count < perKind()) {
+        Job job = std::move(queued->second.front());
+        queued->second.pop_front();
+        if (start(job, done)) ++count;
+    }
+    if (queued != waiting.end() && queued->second.empty()) waiting.erase(queued);
+    if (count <= 0) running.erase(kind);
+}
+
+// On the network thread: ends a cancelled transfer, closing its connection,
+// or drops it from its kind's wait. One that has already ended is left alone.
+void HttpClient::Impl::drop(TransferId id, std::vector<Ended>& done) {
+    HttpResponse response;
+    response.error = "cancelled";
+    auto it = transfers.find(id);
+    if (it != transfers.end()) {
+        const std::string kind = it->second->kind;
+        curl_multi_remove_handle(multi, it->second->easy);
+        curl_easy_cleanup(it->second->easy);
+        transfers.erase(it);
+        done.push_back({id, std::move(response)});
+        finished(kind, done);
+        return;
+    }
+    for (auto& [kind, queue] : waiting) {
+        auto job = std::find_if(queue.begin(), queue.end(), [id](const Job& j) { return j.id == id; });
+        if (job == queue.end()) continue;
+        queue.erase(job);
+        done.push_back({id, std::move(response)});
+        return;
+    }
+}
+
+// On the network thread: sets up and adds one transfer, or ends it at once
+// (false).
+bool HttpClient::Impl::start(Job& job, std::vector<Ended>& done) {
     auto fail = [&](std::string why) {
         HttpResponse response;
         response.error = std::move(why);
         done.push_back({job.id, std::move(response)});
+        return false;
     };
+    // The time-out counts from the post, the wait for its turn included.
+    const long waited = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - job.posted)
+                                              .count());
+    const long left = options.transferTimeoutMs - waited;
+    if (left <= 0) return fail("timed out waiting for its turn");
     auto t = std::make_unique<Transfer>();
     t->id = job.id;
+    t->kind = std::move(job.kind);
     t->url = std::move(job.url);
     t->body = std::move(job.body);
     t->maxReply = options.maxReplyBytes;
@@ -327,8 +413,8 @@ void HttpClient::Impl::start(Job& job, std::vector<Ended>& done) {
     opt(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::write));
     opt(curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get()));
     opt(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes)));
-    opt(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs));
-    opt(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.transferTimeoutMs));
+    opt(curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(options.connectTimeoutMs, left)));
+    opt(curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, left));
     opt(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L));
     opt(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText));
     opt(curl_easy_setopt(e, CURLOPT_PRIVATE, t.get()));
@@ -338,6 +424,7 @@ void HttpClient::Impl::start(Job& job, std::vector<Ended>& done) {
         return fail("the HTTP client refused the request");
     }
     transfers.emplace(t->id, std::move(t));
+    return true;
 }
 
 // On the network thread: the outcomes of the transfers that ended.
@@ -352,6 +439,7 @@ void HttpClient::Impl::collect(std::vector<Ended>& done) {
         const CURLcode result = msg->data.result;
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &response.status);
         if (t->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+            response.tooLarge = true;
             response.error = "the answer is larger than " + std::to_string(options.maxReplyBytes) + " bytes";
         } else if (result != CURLE_OK) {
             response.error = t->errorText[0] ? t->errorText : curl_easy_strerror(result);
@@ -363,15 +451,30 @@ void HttpClient::Impl::collect(std::vector<Ended>& done) {
         }
         if (!response.ok) response.body.clear();
         done.push_back({t->id, std::move(response)});
+        const std::string kind = t->kind;
         curl_multi_remove_handle(multi, t->easy);
         curl_easy_cleanup(t->easy);
         transfers.erase(t->id);
+        finished(kind, done);
     }
 }
 
 void HttpClient::forget(TransferId id) {
     auto it = impl_->listeners.find(id);
     if (it != impl_->listeners.end()) it->second = nullptr;
+}
+
+void HttpClient::cancel(TransferId id) {
+    auto it = impl_->listeners.find(id);
+    if (it == impl_->listeners.end()) return;  // its outcome has been taken
+    it->second = nullptr;
+    bool wasIdle = false;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        wasIdle = impl_->jobs.empty() && impl_->cancels.empty();
+        impl_->cancels.push_back(id);
+    }
+    if (wasIdle) curl_multi_wakeup(impl_->multi);
 }
 
 std::size_t HttpClient::activeTransfers() const { return impl_->handedOver; }

@@ -15,11 +15,16 @@ namespace rt {
 struct HttpRequest {
     std::string url;  // https:// only
     std::vector<std::pair<std::string, std::string>> form;
+    // What the request does, in the caller's words: requests of one kind to
+    // one server share a limit of transfers at a time; others never wait for
+    // them.
+    std::string kind;
 };
 
 struct HttpResponse {
     bool ok = false;    // a 2xx answer arrived whole
     long status = 0;    // the HTTP status, 0 when no answer arrived
+    bool tooLarge = false;  // the answer was longer than the client takes
     std::string body;   // the answer's body, when ok
     std::string error;  // why not, one line; it never holds the request
 };
@@ -31,16 +36,20 @@ struct HttpClientOptions {
     // Longer answers are refused while they arrive.
     std::size_t maxReplyBytes = 4 * 1024 * 1024;
     long connectTimeoutMs = 60000;
-    // A hard end for every transfer, so that one nobody listens to any more
-    // (the game's queue gives up after 60 s) soon frees its connection for
-    // the transfers waiting behind it. Callers that want a shorter limit keep
-    // their own.
-    long transferTimeoutMs = 65000;
+    // A hard end for every transfer, counted from its post, waiting for its
+    // turn included: never later than the game's queue gives up (60 s).
+    // A caller that gives up sooner cancels.
+    long transferTimeoutMs = 60000;
     // Sent with every request; empty sends none.
     std::string userAgent;
-    // Connections opened to one server at a time; further transfers wait for
-    // one of them and reuse it, which spares TLS handshakes.
-    long maxConnectionsPerHost = 4;
+    // Transfers of one kind to one server at a time; further ones wait for
+    // one of them to end and reuse its connection, which spares TLS
+    // handshakes. Kinds do not wait for each other, so a server that stalls
+    // one kind of request cannot starve the others.
+    long maxTransfersPerKind = 4;
+    // Connections to one server at a time, all kinds together; 0 for no
+    // limit beside the one of each kind.
+    long maxConnectionsPerHost = 0;
 };
 
 // A small HTTPS client on libcurl's multi interface. The transfers (TLS,
@@ -69,6 +78,9 @@ public:
     // Stops listening: the transfer runs on, and its outcome is dropped, even
     // when it has already ended and waits for the next pump.
     void forget(TransferId id);
+    // Stops listening and ends the transfer on the network thread at once,
+    // closing its connection, or drops it while it waits for its turn.
+    void cancel(TransferId id);
 
     // Runs the callbacks of the transfers that ended since the last pump.
     // Callbacks may post new requests and may pump again.

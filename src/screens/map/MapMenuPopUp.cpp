@@ -29,16 +29,25 @@ long MapMenuPopUp::localUtcOffset(std::time_t moment) {
 }
 
 std::optional<std::string> MapMenuPopUp::convertDate(const std::string& text, const UtcOffset& offset) {
+    // A date field is short; a longer text is refused before any search.
+    if (text.size() > MAX_DATE_TEXT) return std::nullopt;
     static const std::regex pattern(R"((\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2}))");
     std::smatch m;
     if (!std::regex_search(text, m, pattern)) return std::nullopt;
+    const int year = std::stoi(m[1]), month = std::stoi(m[2]), day = std::stoi(m[3]);
+    const int hour = std::stoi(m[4]), minute = std::stoi(m[5]), second = std::stoi(m[6]);
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    static constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return std::nullopt;
+    if (day < 1 || day > DAYS[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+    if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
     std::tm utc{};
-    utc.tm_year = std::stoi(m[1]) - 1900;
-    utc.tm_mon = std::stoi(m[2]) - 1;
-    utc.tm_mday = std::stoi(m[3]);
-    utc.tm_hour = std::stoi(m[4]);
-    utc.tm_min = std::stoi(m[5]);
-    utc.tm_sec = std::stoi(m[6]);
+    utc.tm_year = year - 1900;
+    utc.tm_mon = month - 1;
+    utc.tm_mday = day;
+    utc.tm_hour = hour;
+    utc.tm_min = minute;
+    utc.tm_sec = second;
     const std::time_t moment = timegm(&utc);
     // The calendar carries an overflow of the shifted time into days, months and years.
     const std::time_t shifted = moment + offset(moment);
@@ -50,14 +59,17 @@ std::optional<std::string> MapMenuPopUp::convertDate(const std::string& text, co
 }
 
 const char* MapMenuPopUp::uploadMessage(unsigned status, const std::optional<std::string>& text) {
-    switch (ServerReply::outcome(status, text)) {
+    const ReplyOutcome outcome = ServerReply::outcome(status, text);
+    switch (outcome) {
         case ReplyOutcome::ACCEPTED: return TEXT.upsuccess;
         case ReplyOutcome::REFUSED:
         case ReplyOutcome::OTHER: return TEXT.upfailed;
         case ReplyOutcome::UNREADABLE: return SharedText::ERROR_OCCURRED;
-        case ReplyOutcome::NO_ANSWER: break;
+        case ReplyOutcome::NO_ANSWER:
+        case ReplyOutcome::TOO_LARGE:
+        case ReplyOutcome::SERVER_ERROR: break;
     }
-    return SharedText::NOT_CONNECTED;
+    return SharedText::noReply(outcome);
 }
 
 MapMenuPopUp::DownloadResult MapMenuPopUp::readDownload(unsigned status, const std::optional<std::string>& text,
@@ -69,7 +81,9 @@ MapMenuPopUp::DownloadResult MapMenuPopUp::readDownload(unsigned status, const s
         case ReplyOutcome::REFUSED:
         case ReplyOutcome::OTHER: result.message = TEXT.notret; return result;
         case ReplyOutcome::UNREADABLE: result.message = SharedText::ERROR_OCCURRED; return result;
-        case ReplyOutcome::NO_ANSWER: result.message = SharedText::NOT_CONNECTED; return result;
+        case ReplyOutcome::NO_ANSWER:
+        case ReplyOutcome::TOO_LARGE:
+        case ReplyOutcome::SERVER_ERROR: result.message = SharedText::noReply(reply.outcome); return result;
     }
     const auto date = convertDate(reply.modifyDate, offset);
     if (!date) {

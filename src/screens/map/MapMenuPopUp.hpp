@@ -57,8 +57,11 @@ public:
     static const char* uploadMessage(unsigned status, const std::optional<std::string>& text);
     static DownloadResult readDownload(unsigned status, const std::optional<std::string>& text,
                                        const UtcOffset& offset = localUtcOffset);
+    // The longest text convertDate reads.
+    static constexpr std::size_t MAX_DATE_TEXT = 64;
     // The first "YYYY-MM-DD hh:mm:ss" in the text, a time in UTC, as local
-    // time "Y/M/D h:m:s" without leading zeros; none without the pattern.
+    // time "Y/M/D h:m:s" without leading zeros; none without the pattern,
+    // when it is no real moment, or when the text is longer than MAX_DATE_TEXT.
     static std::optional<std::string> convertDate(const std::string& text, const UtcOffset& offset = localUtcOffset);
 
     // Builds the panel and its buttons, all inactive.

@@ -104,7 +104,9 @@ void Leaderboards::onReply(unsigned status, const std::optional<std::string>& te
             setStatus(reply.complete ? TEXT.retsuccess : TEXT.error);
             break;
         case ReplyOutcome::UNREADABLE: setStatus(TEXT.error); break;
-        case ReplyOutcome::NO_ANSWER: setStatus(SharedText::NOT_CONNECTED); break;
+        case ReplyOutcome::NO_ANSWER:
+        case ReplyOutcome::TOO_LARGE:
+        case ReplyOutcome::SERVER_ERROR: setStatus(SharedText::noReply(reply.outcome)); break;
         case ReplyOutcome::REFUSED:
         case ReplyOutcome::OTHER: break;
     }

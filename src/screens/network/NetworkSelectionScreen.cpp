@@ -302,7 +302,9 @@ void NetworkSelectionScreen::onSongInfo(unsigned status, const std::optional<std
     if (!_main) return;
     const SongInfoReply info = ServerReply::readSongInfo(status, text);
     switch (info.outcome) {
-        case ReplyOutcome::NO_ANSWER: showNotice(SharedText::NOT_CONNECTED); return;
+        case ReplyOutcome::NO_ANSWER:
+        case ReplyOutcome::TOO_LARGE:
+        case ReplyOutcome::SERVER_ERROR: showNotice(SharedText::noReply(info.outcome)); return;
         case ReplyOutcome::REFUSED:
         case ReplyOutcome::OTHER: showNotice(TEXT.downfailure); return;
         case ReplyOutcome::UNREADABLE: showNotice(TEXT.corrupt); return;

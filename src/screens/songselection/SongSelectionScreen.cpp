@@ -507,12 +507,15 @@ void SongSelectionScreen::uploadSong() {
 
 void SongSelectionScreen::onPublish(int id, unsigned status, const std::optional<std::string>& text) {
     if (!_parent) return;
-    switch (ServerReply::outcome(status, text)) {
+    const ReplyOutcome outcome = ServerReply::outcome(status, text);
+    switch (outcome) {
         case ReplyOutcome::ACCEPTED:
             PlayerData::instance().setSongToPublished(id);
             showNotice(TEXT.pubSuccess);
             break;
-        case ReplyOutcome::NO_ANSWER: showNotice(SharedText::NOT_CONNECTED); break;
+        case ReplyOutcome::NO_ANSWER:
+        case ReplyOutcome::TOO_LARGE:
+        case ReplyOutcome::SERVER_ERROR: showNotice(SharedText::noReply(outcome)); break;
         case ReplyOutcome::UNREADABLE: showNotice(SharedText::ERROR_OCCURRED); break;
         default: showNotice(TEXT.pubFailure); break;
     }

@@ -161,7 +161,9 @@ void LoginPopUp::onLoginReply(const std::string& typedName, const std::string& t
             offerOffline(typedName, typedPassword, Localization::getTranslation(SharedText::ERROR_OCCURRED));
             return;
         case ReplyOutcome::NO_ANSWER:
-            offerOffline(typedName, typedPassword, Localization::getTranslation(SharedText::NOT_CONNECTED));
+        case ReplyOutcome::TOO_LARGE:
+        case ReplyOutcome::SERVER_ERROR:
+            offerOffline(typedName, typedPassword, Localization::getTranslation(SharedText::noReply(reply.outcome)));
             return;
     }
 }
@@ -257,7 +259,7 @@ void LoginPopUp::onPolicy(unsigned status, const std::optional<std::string>& tex
     auto again = whileAlive([this] { enableAll(); });
     PopUpHandler& popUp = PopUpHandler::instance();
     if (status != RequestHandler::SUCCESS) {
-        popUp.showNotification(*_parent, SharedText::NOT_CONNECTED, again);
+        popUp.showNotification(*_parent, SharedText::noReply(ServerReply::outcome(status, text)), again);
         return;
     }
     auto policy = ServerReply::readPolicy(status, text);

@@ -458,7 +458,9 @@ void RegistrationPopUp::onReply(unsigned status, const std::optional<std::string
             return;
         case ReplyOutcome::UNREADABLE:
         case ReplyOutcome::NO_ANSWER:
-            popUp.showNotification(*_parent, SharedText::NOT_CONNECTED, again);
+        case ReplyOutcome::TOO_LARGE:
+        case ReplyOutcome::SERVER_ERROR:
+            popUp.showNotification(*_parent, SharedText::noReply(reply.outcome), again);
             return;
     }
 }
