@@ -13,6 +13,10 @@ struct SharedText {
     static constexpr const char* REGISTER = "vtStr409";
     static constexpr const char* ERROR_OCCURRED = "vtStr030";
     static constexpr const char* NOT_CONNECTED = "vtStr103";
+    // The store refused to write: nothing of the action was kept.
+    static constexpr const char* UNSAVED = "vtStr600";
+    // A move or sale refused because a balance would pass the most it can hold.
+    static constexpr const char* PAST_CEILING = "vtStr601";
 };
 
 }  // namespace zandrel

@@ -123,9 +123,11 @@ TEST_F(Record, ADatabaseThatCannotBeReadIsNeverWrittenOver) {
     }
     profile().init("kim");
     EXPECT_EQ(profile().record(), ProfileRecord{});
-    profile().setCash(900);
-    EXPECT_EQ(profile().cash(), 900) << "play goes on in memory";
-    EXPECT_FALSE(profile().importFromString(profile().exportToString(false), false)) << "nothing can be saved";
+    // Nothing can be saved, so nothing changes, and each change says so.
+    EXPECT_FALSE(profile().setCash(900));
+    EXPECT_TRUE(profile().saveFailed());
+    EXPECT_EQ(profile().cash(), ProfileRecord{}.cash);
+    EXPECT_FALSE(profile().importFromString(profile().exportToString(false), false));
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, std::string(8192, 'x'));
