@@ -31,6 +31,10 @@
 #include "screens/game/InstrumentSelection.hpp"
 #include "screens/game/ResolutionDisplay.hpp"
 #include "screens/misc/PopUpHandler.hpp"
+#include "runtime/store/KeyValueStore.hpp"
+#include "screens/SharedText.hpp"
+#include "quorvengine/Localization.hpp"
+#include "MapWalk.hpp"
 #include "sounds/SoundReference.hpp"
 
 using zandrel::BackgroundReference;
@@ -225,6 +229,41 @@ TEST_P(Gig, EveryNoteTappedOnTimeIsPerfectAndThePanelPaysAsTheFormulaSays) {
         EXPECT_EQ(destination->data, true) << "the map with the day banner";
         EXPECT_EQ(p.currentDay(), day + 1);
     }
+}
+
+// A gig whose end the store refuses: the panel tells it over the results,
+// Exit asks the store again and leaves once the end is stored, the day
+// passing once.
+TEST_P(Gig, AnUnstoredGigEndIsToldAndExitWaitsForTheStore) {
+    PlayerData& p = PlayerData::instance();
+    p.resetData();
+    const int64_t cash = p.cash();
+    const int day = p.currentDay();
+    auto screen = open(franchiseRequest(PerformanceRequest::Mode::Gig));
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    play(*screen, Input::Keys);
+    h->frames(200);
+    auto& popUp = zandrel::PopUpHandler::instance();
+    ASSERT_TRUE(popUp.isOpen());
+    EXPECT_EQ(popUp.displayText()->text(), zandrel::Localization::getTranslation(zandrel::SharedText::UNSAVED));
+    EXPECT_EQ(p.cash(), cash);
+    EXPECT_EQ(p.currentDay(), day);
+    shot("results-unsaved");
+    zandrel::e2e::tapOk(*h);
+    ASSERT_TRUE(h->tapNamed(ResolutionDisplay::EXIT_BUTTON.name));
+    h->frames(60);
+    EXPECT_TRUE(popUp.isOpen()) << "told again; the panel stays";
+    EXPECT_EQ(zandrel::TransitionScreen::instance().currentScreen(), screen);
+    zandrel::e2e::tapOk(*h);
+    auto* panel = dynamic_cast<ResolutionDisplay*>(screen->results());
+    ASSERT_TRUE(panel);
+    const int64_t pay = panel->lastPay();
+    EXPECT_GT(pay, 0);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    ASSERT_TRUE(h->tapNamed(ResolutionDisplay::EXIT_BUTTON.name));
+    ASSERT_TRUE(h->waitForSwitch());
+    EXPECT_EQ(p.cash(), cash + pay);
+    EXPECT_EQ(p.currentDay(), day + 1);
 }
 
 TEST_P(Gig, EveryNoteMissedPaysNothingAndLosesNoFameBelowZero) {
