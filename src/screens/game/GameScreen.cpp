@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "assignments/AssignmentManager.hpp"
 #include "items/ItemHandler.hpp"
 #include "items/ItemReference.hpp"
 #include "lprintf.hpp"

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "items/ItemHandler.hpp"
-#include "items/ItemReference.hpp"
 #include "lprintf.hpp"
-#include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
@@ -17,7 +14,6 @@
 #include "score/ScoreReference.hpp"
 #include "score/ScoreTracker.hpp"
 #include "screens/ScreenLayout.hpp"
-#include "screens/game/BackgroundReference.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
