@@ -287,6 +287,37 @@ TEST_P(Gig, EveryNoteMissedPaysNothingAndLosesNoFameBelowZero) {
     shot("results-all-missed");
 }
 
+// Leaving a gig midway when the store refuses: the fame and the day stay,
+// the player is told and gets the menu back; with the store free it leaves.
+TEST_P(Gig, LeavingMidwayUnstoredIsToldAndTheMenuComesBack) {
+    PlayerData& p = PlayerData::instance();
+    ASSERT_TRUE(p.setFame(1));
+    const int day = p.currentDay();
+    auto screen = open(franchiseRequest(PerformanceRequest::Mode::Gig));
+    h->frames(300);
+    ASSERT_TRUE(h->tapNamed(GameScreen::NAME.pause));
+    h->frames(40);
+    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::nameOf(zandrel::GameMenuPopUp::EXIT)));
+    h->frames(60);
+    auto& popUp = zandrel::PopUpHandler::instance();
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    h->tap(popUp.yesButton()->localToGlobal({0, 0}));
+    h->frames(60);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    ASSERT_TRUE(popUp.isOpen());
+    EXPECT_EQ(popUp.displayText()->text(), zandrel::Localization::getTranslation(zandrel::SharedText::UNSAVED));
+    EXPECT_EQ(p.fame(), 1);
+    EXPECT_EQ(p.currentDay(), day);
+    zandrel::e2e::tapOk(*h);
+    EXPECT_EQ(screen->state(), GameScreen::State::Stopped) << "the menu is back";
+    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::nameOf(zandrel::GameMenuPopUp::EXIT)));
+    h->frames(60);
+    h->tap(popUp.yesButton()->localToGlobal({0, 0}));
+    ASSERT_TRUE(h->waitForSwitch());
+    EXPECT_NEAR(p.fame(), 0.9, 1e-12);
+    EXPECT_EQ(p.currentDay(), day + 1) << "one day, with the fame, in one save";
+}
+
 TEST_P(Gig, PauseResumeKeepsTheSongTimeAndExitAsksBeforeFameIsLost) {
     PlayerData& p = PlayerData::instance();
     p.setFame(0.05);
@@ -563,6 +594,16 @@ TEST_P(Gig, TheMixerGetsItsRequestBackAndAGigLeftAtThePickerStillCostsADay) {
     const int day = p.currentDay();
     r.mode = PerformanceRequest::Mode::Gig;
     screen = open(zandrel::ScreenRequests::encode(r));
+    // A day the store refuses keeps the player at the picker, told.
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    ASSERT_TRUE(h->tapNamed(zandrel::InstrumentSelection::nameOf(zandrel::InstrumentSelection::EXIT)));
+    h->frames(60);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    EXPECT_EQ(zandrel::PopUpHandler::instance().displayText()->text(),
+              zandrel::Localization::getTranslation(zandrel::SharedText::UNSAVED));
+    EXPECT_EQ(p.currentDay(), day);
+    zandrel::e2e::tapOk(*h);
+    EXPECT_EQ(zandrel::TransitionScreen::instance().currentScreen(), screen);
     ASSERT_TRUE(h->tapNamed(zandrel::InstrumentSelection::nameOf(zandrel::InstrumentSelection::EXIT)));
     ASSERT_TRUE(h->waitForSwitch());
     EXPECT_EQ(destination->kind, "map");

@@ -583,8 +583,15 @@ void GameScreen::onExit() {
             break;
     }
     if (!*destination) return;  // that part of the game is not there to go back to
+    // A gig left at the picker still costs its day; one not stored keeps the player here.
+    if (isGig() && !_dayPassed) {
+        if (!PlayerData::instance().incrementDay()) {
+            PopUpHandler::instance().showNotification(*_parent, SharedText::UNSAVED);
+            return;
+        }
+        _dayPassed = true;
+    }
     _state = State::Leaving;
-    if (isGig() && !_dayPassed) PlayerData::instance().incrementDay();
     TransitionScreen::instance().loadNextScreen((*destination)(), std::move(data));
 }
 

@@ -24,9 +24,9 @@ GigEnd::Run GigEnd::runOf(const ScoreTracker& tracker, bool countsForAssignments
 int64_t GigEnd::useScoreItem(int64_t score) {
     double modifier = 0;
     const int item = PlayerData::instance().getEquippedItem(ItemReference::SCORE);
-    if (item >= 0) {
+    // The bonus only of a unit that was taken.
+    if (item >= 0 && ItemHandler::instance().consumeItem(item)) {
         if (const ItemData* data = ItemReference::instance().getItemDataByID(item)) modifier = data->modifier;
-        ItemHandler::instance().consumeItem(item);
     }
     return ResolutionDisplay::bonusScore(score, modifier);
 }
