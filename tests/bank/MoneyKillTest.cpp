@@ -3,8 +3,8 @@
 // stored profile is exactly the state before that action or the state after
 // it, never part of it (no money made or lost, no training paid for and not
 // learnt), and the database passes its integrity check. The short form runs
-// in every test run; ZANDREL_LONG_KILLS=1 gives the long one (at least 120
-// kills per action, over 1,500 in all).
+// in every test run; ZANDREL_LONG_KILLS=1 gives the long one (120 kills per
+// action, over 1,500 in all).
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -119,6 +119,13 @@ const Action ACTIONS[] = {
     {"deposit", [](PlayerData&) {}, [](PlayerData& p) { return p.depositCash(1234); },
      [](const ProfileRecord&, const ProfileRecord&) { return int64_t{0}; }},
     {"withdrawal", [](PlayerData& p) { p.depositCash(5000); }, [](PlayerData& p) { return p.withdrawCash(777); },
+     [](const ProfileRecord&, const ProfileRecord&) { return int64_t{0}; }},
+    {"interestTaken",
+     [](PlayerData& p) {
+         p.depositCash(5000);
+         p.incrementDay();
+     },
+     [](PlayerData& p) { return p.checkInterest().has_value(); },
      [](const ProfileRecord&, const ProfileRecord&) { return int64_t{0}; }},
 };
 
