@@ -86,9 +86,17 @@ void AchievementReference::obtainAchievement(int id) {
     PlayerData& profile = PlayerData::instance();
     const AchievementData* row = find(id);
     if (!row || !profile.name() || profile.isAchievementObtained(id)) return;
-    if (_toast) _toast({LOC_ACHUNLOCK, "\n", row->name, "\n", row->description});
-    profile.obtainAchievement(id);
-    if (!profile.isGuest()) requestReport(id);
+    // The achievement and its unconfirmed mark in one save; the toast and the
+    // report only for what was stored.
+    profile.commit([&] {
+        if (!profile.obtainAchievement(id)) return false;
+        if (!profile.isGuest()) profile.addUnpublishedAchievement(id);
+        profile.afterCommit([this, id, text = DisplayableText{LOC_ACHUNLOCK, "\n", row->name, "\n", row->description}] {
+            if (_toast) _toast(text);
+            if (!PlayerData::instance().isGuest()) requestReport(id);
+        });
+        return true;
+    });
 }
 
 void AchievementReference::processUnpublishedAchievements() {

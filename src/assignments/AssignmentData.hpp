@@ -18,6 +18,8 @@ public:
         return _reqCount >= _baseReq;
     }
     void resetRequirementCount() { _reqCount = 0; }
+    // Back to a count read before (a report whose action was not stored).
+    void restoreRequirementCount(double n) { _reqCount = n; }
 
     double requirementCount() const { return _reqCount; }
     double requiredCount() const { return _baseReq; }

@@ -105,17 +105,24 @@ void AssignmentManager::processAssignment(int id, double amount) {
     if (!client.loggedIn() || client.key().empty() || assignmentCount >= MAX_COUNT) return;
     AssignmentData* row = find(id);
     if (!row || _currentAssignments[static_cast<std::size_t>(row->difficulty)] != id) return;
+    PlayerData& profile = PlayerData::instance();
+    // A count made by an action that is not stored is taken back.
+    profile.onRollback([row, counted = row->requirementCount()] { row->restoreRequirementCount(counted); });
     if (!row->fulfilRequirement(amount)) return;
 
     const int difficulty = row->difficulty;
-    report(id);
-    pickAssignment(difficulty);
     const int reward = getDifficultyRewards(difficulty);
-    PlayerData& profile = PlayerData::instance();
-    profile.setCash(profile.cash() + reward);
+    // The reward joins the save of the action that completed the assignment;
+    // the report, the next pick and the toast wait until it is stored.
+    if (!profile.setCash(profile.cash() + reward)) return;
     const std::string difficultyText = Localization::getTranslation(getDifficultyText(difficulty));
-    if (_toast) _toast({lprintf(LOC_COMPLETE, {{"difficulty", difficultyText}}), "!\n", row->description, "\n",
-            lprintf(LOC_EARNED, {{"earning", Localization::numberFormat(reward)}})});
+    DisplayableText toast{lprintf(LOC_COMPLETE, {{"difficulty", difficultyText}}), "!\n", row->description, "\n",
+                          lprintf(LOC_EARNED, {{"earning", Localization::numberFormat(reward)}})};
+    profile.afterCommit([this, id, difficulty, toast = std::move(toast)] {
+        report(id);
+        pickAssignment(difficulty);
+        if (_toast) _toast(toast);
+    });
 }
 
 void AssignmentManager::report(int id) {

@@ -19,11 +19,13 @@ void ItemHandler::resetSaves() {
     saveUsed = false;
 }
 
-void ItemHandler::consumeItem(int id) {
+bool ItemHandler::consumeItem(int id) {
     const ItemData* item = ItemReference::instance().getItemDataByID(id);
-    if (!item) return;
-    if (_owner) _owner->removeItem(id, 1);
-    if (_toast) _toast({LOC_USED_A, " ", item->name, "!\n", item->description});
+    if (!item || !_owner || !_owner->removeItem(id, 1)) return false;
+    _owner->afterCommit([this, text = DisplayableText{LOC_USED_A, " ", item->name, "!\n", item->description}] {
+        if (_toast) _toast(text);
+    });
+    return true;
 }
 
 }  // namespace zandrel

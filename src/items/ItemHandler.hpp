@@ -10,12 +10,14 @@ namespace zandrel {
 
 // What the item rules need of the player's profile: the equipped item of a
 // category (-1 for none) and taking units away (which saves the profile and
-// empties the slot when the last unit goes).
+// empties the slot when the last unit goes; false when nothing was stored).
 class ItemOwner {
 public:
     virtual ~ItemOwner() = default;
     virtual int getEquippedItem(int category) const = 0;
-    virtual void removeItem(int id, int count) = 0;
+    virtual bool removeItem(int id, int count) = 0;
+    // Runs `effect` once the change under way is stored (at once by default).
+    virtual void afterCommit(std::function<void()> effect) { effect(); }
 };
 
 // The item state of the current gig: restarts and rescues left, and whether
@@ -32,8 +34,9 @@ public:
     void resetRetries();
     void resetSaves();
 
-    // Uses up one unit of the item and announces it; an id of no item does nothing.
-    void consumeItem(int id);
+    // Uses up one unit of the item and announces it; an id of no item does
+    // nothing. False when the unit was not taken (or not stored).
+    bool consumeItem(int id);
 
     // The profile that owns the items and the toast queue; the profile and
     // the notification layer register themselves here when they start.

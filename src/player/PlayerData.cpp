@@ -103,7 +103,8 @@ void PlayerData::load(const std::string& userName, bool guest) {
     std::string stored;
     auto read = kv ? kv->read(_storeName, INFO_STRING, stored) : rt::KeyValueStore::Read::FAILED;
     if (read == rt::KeyValueStore::Read::ABSENT) {
-        resetData();
+        _record = ProfileRecord{};
+        save();
         return;
     }
     std::string why = kv ? kv->lastError() : "the stores database cannot be opened";
@@ -113,7 +114,8 @@ void PlayerData::load(const std::string& userName, bool guest) {
             return;
         } catch (const ProfileError& e) {
             if (auto key = keepAside(stored)) {
-                resetData();
+                _record = ProfileRecord{};
+                save();
                 announce(LOC_PROFILE_KEPT_ASIDE, std::string(e.what()) + "; kept as " + *key + ", a new one was begun");
                 return;
             }
@@ -141,15 +143,64 @@ void PlayerData::announce(const char* toast, const std::string& line) const {
     if (_toast) _toast(DisplayableText{toast});
 }
 
-void PlayerData::resetData() {
-    _record = ProfileRecord{};
-    save();
+bool PlayerData::resetData() {
+    return update([](ProfileRecord& r) {
+        r = ProfileRecord{};
+        return true;
+    });
 }
 
 bool PlayerData::save() {
-    if (!_name || _saveBlocked) return false;
-    rt::KeyValueStore* kv = rt::KeyValueStore::tryInstance();
-    return kv && kv->set(_storeName, INFO_STRING, _record.toLocalForm());
+    // Inside commit() the outermost call saves once, for the whole action.
+    if (_commitDepth > 0) return true;
+    rt::KeyValueStore* kv = _name && !_saveBlocked ? rt::KeyValueStore::tryInstance() : nullptr;
+    const bool stored = kv && kv->set(_storeName, INFO_STRING, _record.toLocalForm());
+    _saveFailed = !stored;
+    return stored;
+}
+
+bool PlayerData::commit(const std::function<bool()>& action) {
+    _saveFailed = false;
+    if (!_name) return false;
+    ProfileRecord before = _record;
+    const size_t effects = _afterSave.size();
+    const size_t undos = _onRollback.size();
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(++d) {}
+        ~Depth() { --depth; }
+    };
+    bool done;
+    {
+        Depth depth(_commitDepth);
+        done = action();
+    }
+    if (done && _commitDepth > 0) return true;
+    if (done) done = save();
+    if (!done) {
+        if (!(_record == before)) _record = std::move(before);
+        _afterSave.resize(effects);
+        std::vector<std::function<void()>> undo(_onRollback.begin() + static_cast<std::ptrdiff_t>(undos), _onRollback.end());
+        _onRollback.resize(undos);
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it) (*it)();
+        return false;
+    }
+    if (_commitDepth == 0) _onRollback.clear();
+    std::vector<std::function<void()>> run;
+    run.swap(_afterSave);
+    for (auto& effect : run) effect();
+    return true;
+}
+
+void PlayerData::onRollback(std::function<void()> undo) {
+    if (_commitDepth > 0) _onRollback.push_back(std::move(undo));
+}
+
+void PlayerData::afterCommit(std::function<void()> effect) {
+    if (_commitDepth > 0)
+        _afterSave.push_back(std::move(effect));
+    else
+        effect();
 }
 
 std::string PlayerData::exportToString(bool compressed) const {
@@ -157,18 +208,18 @@ std::string PlayerData::exportToString(bool compressed) const {
 }
 
 bool PlayerData::importFromString(std::string_view text, bool compressed) {
-    if (!_name) return false;
+    if (!_name) return refuse();
     ProfileRecord incoming;
     try {
         incoming = compressed ? ProfileRecord::fromLocalForm(text, _catalogue)
                               : ProfileRecord::fromServerForm(text, _catalogue);
     } catch (const ProfileError&) {
-        return false;
+        return refuse();
     }
-    std::swap(_record, incoming);
-    if (save()) return true;
-    std::swap(_record, incoming);
-    return false;
+    return update([&](ProfileRecord& r) {
+        r = std::move(incoming);
+        return true;
+    });
 }
 
 std::string PlayerData::getLevelName(int level) {
@@ -179,22 +230,33 @@ std::string PlayerData::getLevelName(int level) {
 
 // --- Money, fame and day ---
 
-void PlayerData::setCash(int64_t value) {
-    _record.cash = money(value);
-    save();
+bool PlayerData::setCash(int64_t value) {
+    return update([=](ProfileRecord& r) {
+        r.cash = money(value);
+        return true;
+    });
 }
 
-void PlayerData::setFame(double value) {
-    if (std::isnan(value)) return;
-    _record.fame = std::clamp(value, 0.0, ProfileRecord::FAME_MAX);
-    save();
+bool PlayerData::setFame(double value) {
+    return update([=](ProfileRecord& r) {
+        if (std::isnan(value)) return false;
+        r.fame = std::clamp(value, 0.0, ProfileRecord::FAME_MAX);
+        return true;
+    });
 }
 
-int64_t PlayerData::checkInterest() {
-    int64_t interest = _record.interest;
-    _record.interest = 0;
-    save();
+std::optional<int64_t> PlayerData::checkInterest() {
+    const int64_t interest = _record.interest;
+    const bool stored = update([](ProfileRecord& r) {
+        r.interest = 0;
+        return true;
+    });
+    if (!stored) return std::nullopt;
     return interest;
+}
+
+bool PlayerData::passesCeiling(int64_t amount, bool toSavings) const {
+    return amount > MONEY_MAX - (toSavings ? _record.deposit : _record.cash);
 }
 
 bool PlayerData::depositCash(int64_t amount) { return moveMoney(amount, &ProfileRecord::cash, &ProfileRecord::deposit); }
@@ -202,22 +264,30 @@ bool PlayerData::depositCash(int64_t amount) { return moveMoney(amount, &Profile
 bool PlayerData::withdrawCash(int64_t amount) { return moveMoney(amount, &ProfileRecord::deposit, &ProfileRecord::cash); }
 
 bool PlayerData::moveMoney(int64_t amount, int64_t ProfileRecord::*from, int64_t ProfileRecord::*to) {
-    // A balance that would pass the ceiling would eat the excess: such a move is refused.
-    if (amount < 0 || amount > _record.*from || amount > MONEY_MAX - _record.*to) return false;
-    return commit([=](ProfileRecord& r) {
+    return update([=](ProfileRecord& r) {
+        // A balance that would pass the ceiling would eat the excess: such a move is refused.
+        if (amount < 0 || amount > r.*from || amount > MONEY_MAX - r.*to) return false;
         r.*from -= amount;
         r.*to += amount;
         return true;
     });
 }
 
-void PlayerData::incrementDay() {
-    ProfileRecord& r = _record;
+bool PlayerData::incrementDay() {
+    return update([this](ProfileRecord& r) {
+        passDay(r);
+        return true;
+    });
+}
+
+void PlayerData::passDay(ProfileRecord& r) {
     r.currentDay = plusOne(r.currentDay);
 
-    auto interest = static_cast<int64_t>(std::trunc(static_cast<double>(r.deposit) * 0.01));
+    // Only what fits under the ceiling is paid, and only that is announced.
+    const auto interest = std::min(static_cast<int64_t>(std::trunc(static_cast<double>(r.deposit) * 0.01)),
+                                   MONEY_MAX - r.deposit);
     r.interest = money(r.interest + interest);
-    r.deposit = money(r.deposit + interest);
+    r.deposit += interest;
 
     for (Json& album : r.albumList) {
         int64_t days = int64_t{r.currentDay} - wholeOf(album, "day");
@@ -231,11 +301,12 @@ void PlayerData::incrementDay() {
         r.cash = money(r.cash + earned);
         if (days / 7 <= 4) {
             std::string name = textOf(album, "name");
-            if (_toast) _toast(DisplayableText{LOC_ALBSALES, " '", name, "' ", LOC_ARRIVED, "\n",
-                                   lprintf(LOC_EARNED, {{"earning", std::to_string(earned)}}) + "!"});
+            afterCommit([this, name, earned] {
+                if (_toast) _toast(DisplayableText{LOC_ALBSALES, " '", name, "' ", LOC_ARRIVED, "\n",
+                                       lprintf(LOC_EARNED, {{"earning", std::to_string(earned)}}) + "!"});
+            });
         }
     }
-    save();
 }
 
 int PlayerData::averageInstrumentLevel() const {
@@ -246,21 +317,20 @@ int PlayerData::averageInstrumentLevel() const {
 
 // --- Instruments ---
 
-void PlayerData::obtainInstrument(int id) {
-    if (_catalogue.instrumentType(id) < 0) return;
-    if (insertSorted(_record.instrumentList, id)) save();
+bool PlayerData::obtainInstrument(int id) {
+    return update([&](ProfileRecord& r) { return _catalogue.instrumentType(id) >= 0 && insertSorted(r.instrumentList, id); });
 }
 
 bool PlayerData::isInstrumentObtained(int id) const { return contains(_record.instrumentList, id); }
 
-void PlayerData::removeInstrument(int id) {
-    if (eraseFirst(_record.instrumentList, id)) save();
+bool PlayerData::removeInstrument(int id) {
+    return update([&](ProfileRecord& r) { return eraseFirst(r.instrumentList, id); });
 }
 
 bool PlayerData::changeEquippedInstrument(int type, int id) {
-    if (type < 0 || type >= ProfileRecord::TYPES || !isInstrumentObtained(id)) return false;
-    if (_catalogue.instrumentType(id) != type) return false;
-    return commit([&](ProfileRecord& r) {
+    return update([&](ProfileRecord& r) {
+        if (type < 0 || type >= ProfileRecord::TYPES || !isInstrumentObtained(id)) return false;
+        if (_catalogue.instrumentType(id) != type) return false;
         r.equippedInstruments[type] = id;
         return true;
     });
@@ -270,12 +340,14 @@ int PlayerData::getEquippedInstrument(int type) const {
     return type >= 0 && type < ProfileRecord::TYPES ? _record.equippedInstruments[type] : -1;
 }
 
-void PlayerData::levelUpInstrument(int type) {
-    if (type < 0 || type >= ProfileRecord::TYPES) return;
-    int& level = _record.instrumentLevels[type];
-    if (level >= ProfileRecord::LEVEL_MAX) return;
-    ++level;
-    save();
+bool PlayerData::levelUpInstrument(int type) {
+    return update([=](ProfileRecord& r) {
+        if (type < 0 || type >= ProfileRecord::TYPES) return false;
+        int& level = r.instrumentLevels[type];
+        if (level >= ProfileRecord::LEVEL_MAX) return false;
+        ++level;
+        return true;
+    });
 }
 
 int PlayerData::getInstrumentLevel(int type) const {
@@ -284,9 +356,8 @@ int PlayerData::getInstrumentLevel(int type) const {
 
 // --- Sounds ---
 
-void PlayerData::obtainSound(int id) {
-    if (!_catalogue.isSound(id)) return;
-    if (insertSorted(_record.soundList, id)) save();
+bool PlayerData::obtainSound(int id) {
+    return update([&](ProfileRecord& r) { return _catalogue.isSound(id) && insertSorted(r.soundList, id); });
 }
 
 bool PlayerData::isSoundObtained(int id) const { return contains(_record.soundList, id); }
@@ -305,64 +376,70 @@ bool PlayerData::addToStack(std::vector<ItemStack>& items, int id, int count) {
     return true;
 }
 
-void PlayerData::obtainItem(int id, int count) {
-    if (_catalogue.itemCategory(id) < 0) return;
-    if (addToStack(_record.itemList, id, count)) save();
+bool PlayerData::obtainItem(int id, int count) {
+    return update([&](ProfileRecord& r) { return _catalogue.itemCategory(id) >= 0 && addToStack(r.itemList, id, count); });
 }
 
 // --- Purchases ---
 
-bool PlayerData::commit(const std::function<bool(ProfileRecord&)>& change) {
+bool PlayerData::refuse() {
+    _saveFailed = false;
+    return false;
+}
+
+bool PlayerData::update(const std::function<bool(ProfileRecord&)>& change) {
+    _saveFailed = false;
     if (!_name) return false;
     ProfileRecord before = _record;
     if (change(_record) && save()) return true;
-    _record = std::move(before);
+    // Put back only what changed: records that callers hold stay where they are.
+    if (!(_record == before)) _record = std::move(before);
     return false;
 }
 
 bool PlayerData::pay(int64_t price, const std::function<bool(ProfileRecord&)>& take) {
-    if (price < 0 || price > MONEY_MAX || price > _record.cash) return false;
-    return commit([&](ProfileRecord& r) {
+    return update([&](ProfileRecord& r) {
+        if (price < 0 || price > MONEY_MAX || price > r.cash) return false;
         r.cash -= price;
         return take(r);
     });
 }
 
 bool PlayerData::earn(int64_t value, const std::function<bool(ProfileRecord&)>& give) {
-    // A sale that would pass the ceiling would lose the excess: it is refused.
-    if (value < 0 || value > MONEY_MAX - _record.cash) return false;
-    return commit([&](ProfileRecord& r) {
+    return update([&](ProfileRecord& r) {
+        // A sale that would pass the ceiling would lose the excess: it is refused.
+        if (value < 0 || value > MONEY_MAX - r.cash) return false;
         r.cash += value;
         return give(r);
     });
 }
 
 bool PlayerData::buyItem(int id, int count, int64_t unitPrice) {
-    if (count <= 0 || unitPrice < 0 || unitPrice > MONEY_MAX || _catalogue.itemCategory(id) < 0) return false;
+    if (count <= 0 || unitPrice < 0 || unitPrice > MONEY_MAX || _catalogue.itemCategory(id) < 0) return refuse();
     // Both factors fit in 32 bits, so the product cannot wrap in 64.
     return pay(unitPrice * count, [&](ProfileRecord& r) { return addToStack(r.itemList, id, count); });
 }
 
 bool PlayerData::buyInstrument(int id, int64_t price) {
-    if (_catalogue.instrumentType(id) < 0) return false;
+    if (_catalogue.instrumentType(id) < 0) return refuse();
     return pay(price, [&](ProfileRecord& r) { return insertSorted(r.instrumentList, id); });
 }
 
 bool PlayerData::buySound(int id, int64_t price) {
-    if (!_catalogue.isSound(id)) return false;
+    if (!_catalogue.isSound(id)) return refuse();
     return pay(price, [&](ProfileRecord& r) { return insertSorted(r.soundList, id); });
 }
 
 bool PlayerData::sellInstrument(int id, int64_t value) {
-    if (!isInstrumentObtained(id)) return false;
+    if (!isInstrumentObtained(id)) return refuse();
     const int type = _catalogue.instrumentType(id);
     // Every type keeps the model it plays.
-    if (type >= 0 && type < ProfileRecord::TYPES && _record.equippedInstruments[type] == id) return false;
+    if (type >= 0 && type < ProfileRecord::TYPES && _record.equippedInstruments[type] == id) return refuse();
     return earn(value, [&](ProfileRecord& r) { return eraseFirst(r.instrumentList, id); });
 }
 
 bool PlayerData::sellItem(int id, int count, int64_t unitValue) {
-    if (count <= 0 || count > getItemCountById(id) || unitValue < 0 || unitValue > MONEY_MAX) return false;
+    if (count <= 0 || count > getItemCountById(id) || unitValue < 0 || unitValue > MONEY_MAX) return refuse();
     // Both factors fit in 32 bits, so the product cannot wrap in 64.
     return earn(unitValue * count, [&](ProfileRecord& r) { return takeFromStack(r, id, count); });
 }
@@ -385,22 +462,22 @@ bool PlayerData::takeFromStack(ProfileRecord& record, int id, int count) {
     return true;
 }
 
-void PlayerData::removeItem(int id, int count) {
-    if (takeFromStack(_record, id, count)) save();
+bool PlayerData::removeItem(int id, int count) {
+    return update([&](ProfileRecord& r) { return takeFromStack(r, id, count); });
 }
 
 bool PlayerData::equipItem(int id) {
-    if (getItemCountById(id) <= 0) return false;
-    int category = _catalogue.itemCategory(id);
-    if (category < 0 || category >= ProfileRecord::ITEM_SLOTS) return false;
-    return commit([&](ProfileRecord& r) {
+    const int category = _catalogue.itemCategory(id);
+    return update([&](ProfileRecord& r) {
+        if (getItemCountById(id) <= 0 || category < 0 || category >= ProfileRecord::ITEM_SLOTS) return false;
         r.equippedItems[category] = id;
         return true;
     });
 }
 
 bool PlayerData::unequipItem(int id) {
-    return id >= 0 && commit([&](ProfileRecord& r) {
+    return update([&](ProfileRecord& r) {
+        if (id < 0) return false;
         for (int& slot : r.equippedItems) {
             if (slot == id) {
                 slot = -1;
@@ -424,21 +501,22 @@ int PlayerData::getItemCountById(int id) const {
 
 // --- Achievements ---
 
-void PlayerData::obtainAchievement(int id) {
-    if (!_catalogue.isAchievement(id)) return;
-    if (insertSorted(_record.achievementList, id)) save();
+bool PlayerData::obtainAchievement(int id) {
+    return update([&](ProfileRecord& r) { return _catalogue.isAchievement(id) && insertSorted(r.achievementList, id); });
 }
 
 bool PlayerData::isAchievementObtained(int id) const { return contains(_record.achievementList, id); }
 
-void PlayerData::addUnpublishedAchievement(int id) {
-    if (!_catalogue.isAchievement(id) || contains(_record.unpublishedAchievements, id)) return;
-    _record.unpublishedAchievements.push_back(id);
-    save();
+bool PlayerData::addUnpublishedAchievement(int id) {
+    return update([&](ProfileRecord& r) {
+        if (!_catalogue.isAchievement(id) || contains(r.unpublishedAchievements, id)) return false;
+        r.unpublishedAchievements.push_back(id);
+        return true;
+    });
 }
 
-void PlayerData::removeUnpublishedAchievement(int id) {
-    if (eraseFirst(_record.unpublishedAchievements, id)) save();
+bool PlayerData::removeUnpublishedAchievement(int id) {
+    return update([&](ProfileRecord& r) { return eraseFirst(r.unpublishedAchievements, id); });
 }
 
 // --- Songs ---
@@ -447,34 +525,39 @@ bool PlayerData::saveSongData(const Json& song) {
     try {
         ProfileRecord::checkSong(song, _catalogue);
     } catch (const ProfileError&) {
-        return false;
+        return refuse();
     }
     const int id = static_cast<int>(wholeOf(song, "id"));
-    bool added = false;
-    const bool saved = commit([&](ProfileRecord& r) {
-        auto stored = findById(r.songList, id);
-        if (stored != r.songList.end()) {
-            *stored = song;
+    // The song and the rewards of the assignments it completes, in one save.
+    return commit([&] {
+        bool added = false;
+        const bool kept = update([&](ProfileRecord& r) {
+            auto stored = findById(r.songList, id);
+            if (stored != r.songList.end()) {
+                *stored = song;
+                return true;
+            }
+            r.songList.push_back(song);
+            r.availableSongIndex = plusOne(r.availableSongIndex);
+            added = true;
             return true;
+        });
+        if (added && _assignmentReport) {
+            _assignmentReport(4, 0);
+            _assignmentReport(11, 1);
+            _assignmentReport(18, 1);
         }
-        r.songList.push_back(song);
-        r.availableSongIndex = plusOne(r.availableSongIndex);
-        added = true;
-        return true;
+        return kept;
     });
-    if (saved && added && _assignmentReport) {
-        _assignmentReport(4, 0);
-        _assignmentReport(11, 1);
-        _assignmentReport(18, 1);
-    }
-    return saved;
 }
 
-void PlayerData::deleteSongByID(int id) {
-    auto it = findById(_record.songList, id);
-    if (it == _record.songList.end()) return;
-    _record.songList.erase(it);
-    save();
+bool PlayerData::deleteSongByID(int id) {
+    return update([&](ProfileRecord& r) {
+        auto it = findById(r.songList, id);
+        if (it == r.songList.end()) return false;
+        r.songList.erase(it);
+        return true;
+    });
 }
 
 const Json* PlayerData::getSongDataById(int id) const { return recordById(_record.songList, id); }
@@ -486,11 +569,13 @@ bool PlayerData::isSongPublished(int id) const {
     return published != song->end() && published->is_boolean() && published->get<bool>();
 }
 
-void PlayerData::setSongToPublished(int id) {
-    auto it = findById(_record.songList, id);
-    if (it == _record.songList.end()) return;
-    (*it)["published"] = true;
-    save();
+bool PlayerData::setSongToPublished(int id) {
+    return update([&](ProfileRecord& r) {
+        auto it = findById(r.songList, id);
+        if (it == r.songList.end()) return false;
+        (*it)["published"] = true;
+        return true;
+    });
 }
 
 // --- Albums ---
@@ -499,9 +584,9 @@ bool PlayerData::saveAlbumData(const Json& album) {
     try {
         ProfileRecord::checkAlbum(album);
     } catch (const ProfileError&) {
-        return false;
+        return refuse();
     }
-    return commit([&](ProfileRecord& r) {
+    return update([&](ProfileRecord& r) {
         addAlbum(r, album);
         return true;
     });
@@ -517,10 +602,10 @@ bool PlayerData::buyAlbum(const Json& album, int64_t price) {
     try {
         ProfileRecord::checkAlbum(album);
     } catch (const ProfileError&) {
-        return false;
+        return refuse();
     }
     for (const Json& song : album.at("songs"))
-        if (contains(_record.usedSongIDs, static_cast<int>(wholeOf(song, "id")))) return false;
+        if (contains(_record.usedSongIDs, static_cast<int>(wholeOf(song, "id")))) return refuse();
     return pay(price, [&](ProfileRecord& r) {
         addAlbum(r, album);
         return true;
@@ -533,8 +618,10 @@ const Json* PlayerData::getAlbumDataById(int id) const { return recordById(_reco
 
 bool PlayerData::isTutorialFirstTime(const std::string& key) {
     if (_record.tutorial.contains(key)) return false;
-    _record.tutorial[key] = true;
-    save();
+    update([&](ProfileRecord& r) {
+        r.tutorial[key] = true;
+        return true;
+    });
     return true;
 }
 

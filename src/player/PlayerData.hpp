@@ -17,8 +17,11 @@
 namespace zandrel {
 
 // The player profile: the one owner of persistent game state. Every change
-// is written to the current user's store before the operation returns. (The
-// device's records of the users who logged in here are UserRecords'.)
+// is written to the current user's store before the operation returns, and
+// every operation that writes tells whether it was stored: when it was not,
+// the profile in memory is as it was before (saveFailed() then tells a store
+// that refused from a change the rules refused). (The device's records of
+// the users who logged in here are UserRecords'.)
 class PlayerData : public ItemOwner, public ProcessWide<PlayerData> {
 public:
     using Json = ProfileRecord::Json;
@@ -60,7 +63,7 @@ public:
     // Loads the guest's profile (store "guest"); guest play then resets it.
     void initGuest();
     // Every key back to its new-profile value; the name stays.
-    void resetData();
+    bool resetData();
     // The record in the local form (as stored) or the server form (Base64).
     std::string exportToString(bool compressed = true) const;
     // Replaces the record by the one the text holds and saves it. False, with
@@ -77,25 +80,49 @@ public:
     // The localisation id of a training level's title; "" for any other level.
     static std::string getLevelName(int level);
 
+    // --- One save per player action ---
+
+    // Runs the action's profile operations as one save: either all of them
+    // are stored or none, and the record goes back to what it was. Inside it
+    // the operations change memory only (a kill then leaves the state before
+    // or after the action). False when the action returns false or the
+    // store refuses the write. Nested calls join the outer one.
+    bool commit(const std::function<bool()>& action);
+    // Runs `effect` once the current action is stored: at once outside
+    // commit(), after its save inside, never when that save fails (toasts
+    // and server reports of what was not kept).
+    void afterCommit(std::function<void()> effect) override;
+    // Runs `undo` when the action under way is not stored (for state kept
+    // outside the profile); outside commit() it is dropped.
+    void onRollback(std::function<void()> undo);
+    // Whether the last operation that returned false did so because the
+    // store could not be written (not because the change was refused).
+    bool saveFailed() const { return _saveFailed; }
+
     // --- Money, fame and day ---
 
     int64_t cash() const { return _record.cash; }
     // Kept within 0 and the largest 32-bit value.
-    void setCash(int64_t value);
+    bool setCash(int64_t value);
     int64_t deposit() const { return _record.deposit; }
     double fame() const { return _record.fame; }
-    // Put back into 0 to 5; a value that is not a number changes nothing.
-    void setFame(double value);
+    // Put back into 0 to 5; a value that is not a number changes nothing (false).
+    bool setFame(double value);
     int currentDay() const { return _record.currentDay; }
-    // The interest credited since the last call; resets it to 0.
-    int64_t checkInterest();
+    // The interest credited since the last call; resets it to 0. None, with
+    // nothing changed, when the store cannot be written.
+    std::optional<int64_t> checkInterest();
+    // Whether a move of that amount between cash and savings would take the
+    // receiving side past the ceiling (such a move is refused).
+    bool passesCeiling(int64_t amount, bool toSavings) const;
     // Only amounts from 0 to the balance move, and only while the other side
     // stays within the ceiling; any other does nothing (money never vanishes).
     // False, with nothing changed, for a refused amount or an unwritten store.
     bool depositCash(int64_t amount);
     bool withdrawCash(int64_t amount);
-    // A game day passes: interest on the savings, then the weekly album income.
-    void incrementDay();
+    // A game day passes: interest on the savings (at the ceiling only what
+    // fits is paid, and only that is announced), then the weekly album income.
+    bool incrementDay();
     int averageInstrumentLevel() const;
 
     // --- Purchases ---
@@ -119,28 +146,28 @@ public:
     // --- Instruments (type 0 to 5) ---
 
     const std::vector<int>& obtainedInstruments() const { return _record.instrumentList; }
-    void obtainInstrument(int id);
+    bool obtainInstrument(int id);
     bool isInstrumentObtained(int id) const;
-    void removeInstrument(int id);
+    bool removeInstrument(int id);
     // Only an owned model of that type. False, with nothing changed, for any
     // other or when the profile cannot be written.
     bool changeEquippedInstrument(int type, int id);
     int getEquippedInstrument(int type) const;
-    // Up to level 10.
-    void levelUpInstrument(int type);
+    // Up to level 10 (false at it).
+    bool levelUpInstrument(int type);
     int getInstrumentLevel(int type) const;
 
     // --- Sounds ---
 
     const std::vector<int>& obtainedSounds() const { return _record.soundList; }
-    void obtainSound(int id);
+    bool obtainSound(int id);
     bool isSoundObtained(int id) const;
 
     // --- Consumable items (category 0 to 2) ---
 
     const std::vector<ItemStack>& obtainedItems() const { return _record.itemList; }
-    void obtainItem(int id, int count);
-    void removeItem(int id, int count) override;
+    bool obtainItem(int id, int count);
+    bool removeItem(int id, int count) override;
     // Takes or empties the item's category slot; false, with nothing changed,
     // for an item not owned (not equipped) or when the profile cannot be written.
     bool equipItem(int id);
@@ -150,11 +177,11 @@ public:
 
     // --- Achievements ---
 
-    void obtainAchievement(int id);
+    bool obtainAchievement(int id);
     bool isAchievementObtained(int id) const;
     const std::vector<int>& unpublishedAchievements() const { return _record.unpublishedAchievements; }
-    void addUnpublishedAchievement(int id);
-    void removeUnpublishedAchievement(int id);
+    bool addUnpublishedAchievement(int id);
+    bool removeUnpublishedAchievement(int id);
 
     // --- Songs (song records) ---
 
@@ -164,11 +191,11 @@ public:
     // (which takes the next song index and counts for assignments). False,
     // with nothing changed, for a record the profile could not read back.
     bool saveSongData(const Json& song);
-    void deleteSongByID(int id);
+    bool deleteSongByID(int id);
     // The stored record itself, or null.
     const Json* getSongDataById(int id) const;
     bool isSongPublished(int id) const;
-    void setSongToPublished(int id);
+    bool setSongToPublished(int id);
 
     // --- Albums (album records) ---
 
@@ -186,7 +213,8 @@ public:
 
     // --- Tutorials ---
 
-    // True, recording the key, the first time it is asked for a key.
+    // True, recording the key, the first time it is asked for a key (a key
+    // the store could not record is asked for again next time).
     bool isTutorialFirstTime(const std::string& key);
 
     // --- What the game wires in ---
@@ -228,12 +256,16 @@ private:
     void announce(const char* toast, const std::string& line) const;
     // Applies `change` to the record and saves it once; a refused or unwritten
     // change leaves the record as it was.
-    bool commit(const std::function<bool(ProfileRecord&)>& change);
-    // Takes the price from the cash and applies `take` to the record, as one commit.
+    bool update(const std::function<bool(ProfileRecord&)>& change);
+    // A change the rules refuse (before any update): false, the store not to blame.
+    bool refuse();
+    // The day's change of the record: its number, the interest, the album sales.
+    void passDay(ProfileRecord& r);
+    // Takes the price from the cash and applies `take` to the record, as one update.
     bool pay(int64_t price, const std::function<bool(ProfileRecord&)>& take);
-    // Adds a value to the cash and applies `give`, as one commit.
+    // Adds a value to the cash and applies `give`, as one update.
     bool earn(int64_t value, const std::function<bool(ProfileRecord&)>& give);
-    // Moves an amount between two balances of the record, as one commit.
+    // Moves an amount between two balances of the record, as one update.
     bool moveMoney(int64_t amount, int64_t ProfileRecord::*from, int64_t ProfileRecord::*to);
     static bool addToStack(std::vector<ItemStack>& items, int id, int count);
     static bool takeFromStack(ProfileRecord& record, int id, int count);
@@ -246,6 +278,11 @@ private:
     // Set while the stored record could not be read and was not kept aside:
     // nothing is written over it until the next init.
     bool _saveBlocked = false;
+    bool _saveFailed = false;
+    // Depth of commit() calls under way; their saves wait for the outermost.
+    int _commitDepth = 0;
+    std::vector<std::function<void()>> _afterSave;
+    std::vector<std::function<void()>> _onRollback;
     ProfileRecord _record;
     ProfileCatalogue _catalogue;
     AssignmentReport _assignmentReport;

@@ -20,6 +20,11 @@ struct SharedText {
     // What the player is told of a request that brought no reply to read:
     // no answer, a server error, or an answer too large to take.
     static const char* noReply(ReplyOutcome outcome);
+
+    // The store refused to write: nothing of the action was kept.
+    static constexpr const char* UNSAVED = "vtStr600";
+    // A move or sale refused because a balance would pass the most it can hold.
+    static constexpr const char* PAST_CEILING = "vtStr601";
 };
 
 }  // namespace zandrel

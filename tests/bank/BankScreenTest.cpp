@@ -18,6 +18,7 @@
 #include "runtime/app/Settings.hpp"
 #include "runtime/store/KeyValueStore.hpp"
 #include "runtime/text/TextField.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/bank/BankScreen.hpp"
@@ -275,7 +276,10 @@ TEST_F(BankTest, InterestOverDaysIsAnnouncedOnce) {
         int days;
         int64_t interest, savingsAfter;
     };
-    const Case cases[] = {{1000, 2, 20, 1020}, {1000, 0, 0, 1000}, {99, 5, 0, 99}, {10000, 3, 303, 10303}, {150, 1, 1, 151}};
+    constexpr int64_t MAX = zandrel::ProfileRecord::MONEY_MAX;
+    const Case cases[] = {{1000, 2, 20, 1020},        {1000, 0, 0, 1000},        {99, 5, 0, 99},
+                          {10000, 3, 303, 10303},     {150, 1, 1, 151},          {2140000000, 1, 7483647, MAX},
+                          {MAX, 4, 0, MAX}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.savings) + " for " + std::to_string(c.days));
         profile().resetData();
@@ -300,6 +304,69 @@ TEST_F(BankTest, InterestOverDaysIsAnnouncedOnce) {
         bank->remove();
         bank.reset();
     }
+}
+
+// A move refused at the ceiling, or one the store cannot write, keeps the
+// pop-up open under a notice that says why; no balance moves and no usage
+// event is sent. Once the notice is closed the pop-up takes input again.
+TEST_F(BankTest, RefusedMovesAreExplainedAndSendNothing) {
+    constexpr int64_t MAX = zandrel::ProfileRecord::MONEY_MAX;
+    struct Case {
+        const char* label;
+        int64_t cash, savings;
+        bool deposit, storeRefuses;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"deposit past the ceiling", 1000, MAX - 10, true, false, zandrel::SharedText::PAST_CEILING},
+        {"withdrawal past the ceiling", MAX - 10, 1000, false, false, zandrel::SharedText::PAST_CEILING},
+        {"deposit not stored", 1000, 500, true, true, zandrel::SharedText::UNSAVED},
+        {"withdrawal not stored", 1000, 500, false, true, zandrel::SharedText::UNSAVED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        profile().resetData();
+        profile().isTutorialFirstTime(BankScreen::TUTORIAL.key);
+        profileWith(0, c.savings);
+        ASSERT_TRUE(profile().setCash(c.cash));
+        open();
+        openTransfer(c.deposit);
+        typeAmount("500");
+        const size_t events = analyticsLines().size();
+        ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(c.storeRefuses));
+        ok();
+        ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+        EXPECT_EQ(popUpText(), Localization::getTranslation(c.notice));
+        EXPECT_TRUE(popUp().isOpen()) << "the pop-up stays where it was";
+        EXPECT_EQ(profile().cash(), c.cash);
+        EXPECT_EQ(profile().deposit(), c.savings);
+        PlayerData::instance().initGuest();  // what a restart reads
+        EXPECT_EQ(profile().cash(), c.cash);
+        EXPECT_EQ(profile().deposit(), c.savings);
+        EXPECT_EQ(analyticsLines().size(), events) << "no usage event for a move not made";
+        pressAt(*PopUpHandler::instance().okButton());
+        run(0.5);
+        closeButton();
+        EXPECT_TRUE(bank->inputEnabled());
+        bank->remove();
+        bank.reset();
+    }
+}
+
+// Interest the store cannot mark as taken stays pending, and the visit says so.
+TEST_F(BankTest, InterestThatCannotBeTakenIsKeptAndToldOfLater) {
+    profileWith(0, 1000);
+    profile().incrementDay();
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    open();
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    EXPECT_EQ(popUpText(), Localization::getTranslation(zandrel::SharedText::UNSAVED));
+    pressAt(*PopUpHandler::instance().okButton());
+    run(0.5);
+    bank->remove();
+    bank.reset();
+    open();
+    EXPECT_EQ(popUpText(), zandrel::lprintf(BankScreen::LOC_EARNINT, {{"interest", "10"}}));
 }
 
 TEST_F(BankTest, FirstVisitOpensTheTutorialWithTheNoticeOverIt) {

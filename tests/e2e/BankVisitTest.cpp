@@ -9,7 +9,9 @@
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "runtime/display/Stage.hpp"
+#include "runtime/store/KeyValueStore.hpp"
 #include "runtime/text/TextField.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/bank/BankScreen.hpp"
@@ -106,6 +108,36 @@ void visitTheBank(const Visit& v) {
     EXPECT_EQ(profile.cash(), 560);
     EXPECT_EQ(profile.deposit(), 2000);
     h.screenshot("withdrawn");
+
+    // A deposit the store cannot write: the pop-up stays under the notice.
+    ASSERT_TRUE(h.tapNamed(BankScreen::DEPOSIT_BUTTON.name));
+    h.frames(50);
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::AMOUNT_FIELD.name));
+    h.type("100");
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::OK_BUTTON.name));
+    h.frames(50);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(zandrel::SharedText::UNSAVED));
+    EXPECT_TRUE(bank->transferPopUp()->isOpen());
+    h.screenshot("deposit-unsaved");
+    tapOk(h);
+    EXPECT_EQ(profile.cash(), 560);
+
+    // Savings near the ceiling: the same deposit would pass it.
+    constexpr int64_t MAX = zandrel::ProfileRecord::MONEY_MAX;
+    ASSERT_TRUE(profile.withdrawCash(profile.deposit()));
+    ASSERT_TRUE(profile.setCash(MAX - 50));
+    ASSERT_TRUE(profile.depositCash(MAX - 50));
+    ASSERT_TRUE(profile.setCash(60));
+    ASSERT_TRUE(h.tapNamed(MoneyTransferPopUp::OK_BUTTON.name));
+    h.frames(50);
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(),
+              Localization::getTranslation(zandrel::SharedText::PAST_CEILING));
+    EXPECT_TRUE(bank->transferPopUp()->isOpen());
+    h.screenshot("deposit-past-ceiling");
+    tapOk(h);
+    EXPECT_EQ(profile.deposit(), MAX - 50);
 }
 
 }  // namespace
@@ -114,3 +146,4 @@ TEST(BankVisit, English960x640) { visitTheBank({960, 640, Localization::EN}); }
 TEST(BankVisit, English1280x720) { visitTheBank({1280, 720, Localization::EN}); }
 TEST(BankVisit, Khmer960x640) { visitTheBank({960, 640, Localization::KH}); }
 TEST(BankVisit, Korean1280x720) { visitTheBank({1280, 720, Localization::KR}); }
+TEST(BankVisit, Thai1024x768) { visitTheBank({1024, 768, Localization::TH}); }

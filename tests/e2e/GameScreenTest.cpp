@@ -31,6 +31,10 @@
 #include "screens/game/InstrumentSelection.hpp"
 #include "screens/game/ResolutionDisplay.hpp"
 #include "screens/misc/PopUpHandler.hpp"
+#include "runtime/store/KeyValueStore.hpp"
+#include "screens/SharedText.hpp"
+#include "quorvengine/Localization.hpp"
+#include "MapWalk.hpp"
 #include "sounds/SoundReference.hpp"
 
 using zandrel::BackgroundReference;
@@ -227,6 +231,41 @@ TEST_P(Gig, EveryNoteTappedOnTimeIsPerfectAndThePanelPaysAsTheFormulaSays) {
     }
 }
 
+// A gig whose end the store refuses: the panel tells it over the results,
+// Exit asks the store again and leaves once the end is stored, the day
+// passing once.
+TEST_P(Gig, AnUnstoredGigEndIsToldAndExitWaitsForTheStore) {
+    PlayerData& p = PlayerData::instance();
+    p.resetData();
+    const int64_t cash = p.cash();
+    const int day = p.currentDay();
+    auto screen = open(franchiseRequest(PerformanceRequest::Mode::Gig));
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    play(*screen, Input::Keys);
+    h->frames(200);
+    auto& popUp = zandrel::PopUpHandler::instance();
+    ASSERT_TRUE(popUp.isOpen());
+    EXPECT_EQ(popUp.displayText()->text(), zandrel::Localization::getTranslation(zandrel::SharedText::UNSAVED));
+    EXPECT_EQ(p.cash(), cash);
+    EXPECT_EQ(p.currentDay(), day);
+    shot("results-unsaved");
+    zandrel::e2e::tapOk(*h);
+    ASSERT_TRUE(h->tapNamed(ResolutionDisplay::EXIT_BUTTON.name));
+    h->frames(60);
+    EXPECT_TRUE(popUp.isOpen()) << "told again; the panel stays";
+    EXPECT_EQ(zandrel::TransitionScreen::instance().currentScreen(), screen);
+    zandrel::e2e::tapOk(*h);
+    auto* panel = dynamic_cast<ResolutionDisplay*>(screen->results());
+    ASSERT_TRUE(panel);
+    const int64_t pay = panel->lastPay();
+    EXPECT_GT(pay, 0);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    ASSERT_TRUE(h->tapNamed(ResolutionDisplay::EXIT_BUTTON.name));
+    ASSERT_TRUE(h->waitForSwitch());
+    EXPECT_EQ(p.cash(), cash + pay);
+    EXPECT_EQ(p.currentDay(), day + 1);
+}
+
 TEST_P(Gig, EveryNoteMissedPaysNothingAndLosesNoFameBelowZero) {
     PlayerData& p = PlayerData::instance();
     const int64_t cash = p.cash();
@@ -246,6 +285,37 @@ TEST_P(Gig, EveryNoteMissedPaysNothingAndLosesNoFameBelowZero) {
     EXPECT_EQ(panel->lastPay(), 0);
     h->frames(200);
     shot("results-all-missed");
+}
+
+// Leaving a gig midway when the store refuses: the fame and the day stay,
+// the player is told and gets the menu back; with the store free it leaves.
+TEST_P(Gig, LeavingMidwayUnstoredIsToldAndTheMenuComesBack) {
+    PlayerData& p = PlayerData::instance();
+    ASSERT_TRUE(p.setFame(1));
+    const int day = p.currentDay();
+    auto screen = open(franchiseRequest(PerformanceRequest::Mode::Gig));
+    h->frames(300);
+    ASSERT_TRUE(h->tapNamed(GameScreen::NAME.pause));
+    h->frames(40);
+    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::nameOf(zandrel::GameMenuPopUp::EXIT)));
+    h->frames(60);
+    auto& popUp = zandrel::PopUpHandler::instance();
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    h->tap(popUp.yesButton()->localToGlobal({0, 0}));
+    h->frames(60);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    ASSERT_TRUE(popUp.isOpen());
+    EXPECT_EQ(popUp.displayText()->text(), zandrel::Localization::getTranslation(zandrel::SharedText::UNSAVED));
+    EXPECT_EQ(p.fame(), 1);
+    EXPECT_EQ(p.currentDay(), day);
+    zandrel::e2e::tapOk(*h);
+    EXPECT_EQ(screen->state(), GameScreen::State::Stopped) << "the menu is back";
+    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::nameOf(zandrel::GameMenuPopUp::EXIT)));
+    h->frames(60);
+    h->tap(popUp.yesButton()->localToGlobal({0, 0}));
+    ASSERT_TRUE(h->waitForSwitch());
+    EXPECT_NEAR(p.fame(), 0.9, 1e-12);
+    EXPECT_EQ(p.currentDay(), day + 1) << "one day, with the fame, in one save";
 }
 
 TEST_P(Gig, PauseResumeKeepsTheSongTimeAndExitAsksBeforeFameIsLost) {
@@ -524,6 +594,16 @@ TEST_P(Gig, TheMixerGetsItsRequestBackAndAGigLeftAtThePickerStillCostsADay) {
     const int day = p.currentDay();
     r.mode = PerformanceRequest::Mode::Gig;
     screen = open(zandrel::ScreenRequests::encode(r));
+    // A day the store refuses keeps the player at the picker, told.
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    ASSERT_TRUE(h->tapNamed(zandrel::InstrumentSelection::nameOf(zandrel::InstrumentSelection::EXIT)));
+    h->frames(60);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    EXPECT_EQ(zandrel::PopUpHandler::instance().displayText()->text(),
+              zandrel::Localization::getTranslation(zandrel::SharedText::UNSAVED));
+    EXPECT_EQ(p.currentDay(), day);
+    zandrel::e2e::tapOk(*h);
+    EXPECT_EQ(zandrel::TransitionScreen::instance().currentScreen(), screen);
     ASSERT_TRUE(h->tapNamed(zandrel::InstrumentSelection::nameOf(zandrel::InstrumentSelection::EXIT)));
     ASSERT_TRUE(h->waitForSwitch());
     EXPECT_EQ(destination->kind, "map");

@@ -7,11 +7,14 @@
 #include "Harness.hpp"
 #include "instruments/InstrumentReference.hpp"
 #include "player/PlayerData.hpp"
+#include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/art/Clip.hpp"
 #include "runtime/display/Shape.hpp"
 #include "runtime/display/Stage.hpp"
+#include "runtime/store/KeyValueStore.hpp"
 #include "screens/Notification.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/map/MapScreen.hpp"
@@ -325,3 +328,36 @@ TEST(Training, TheCutsceneTextsReadInTheLongestScripts) {
         watchAndLeave(h, std::string(c.language) + "-" + c.member, c.member);
     }
 }
+
+// A training the store cannot write: the notice reads whole in the longest
+// scripts and on every shape, and the player stays in the centre. (One
+// harness a test: the pop-up is built once per process, in its language.)
+void trainUnsaved(int w, int hgt, const char* language) {
+    Harness h({.width = w, .height = hgt, .language = language, .name = "training-unsaved"});
+    openTraining(h, 1000, true);
+    h.frames(140);
+    ASSERT_TRUE(h.tapNamed("kesh"));
+    h.frames(40);
+    auto& popUp = zandrel::PopUpHandler::instance();
+    ASSERT_TRUE(popUp.isOpen());
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    h.tap(centre(*popUp.yesButton()));
+    h.frames(60);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    ASSERT_TRUE(popUp.isOpen());
+    EXPECT_EQ(popUp.displayText()->text(), zandrel::Localization::getTranslation(zandrel::SharedText::UNSAVED));
+    const rt::Rect text = popUp.displayText()->getBounds(nullptr);
+    const rt::Rect panel = popUp.main()->getBounds(nullptr);
+    EXPECT_GE(text.x, panel.x);
+    EXPECT_LE(text.right(), panel.right());
+    EXPECT_GE(text.y, panel.y);
+    EXPECT_LE(text.y + text.height, panel.y + panel.height);
+    h.screenshot(std::string("unsaved-") + language);
+    EXPECT_TRUE(training(h)) << "still in the centre";
+    EXPECT_EQ(PlayerData::instance().cash(), 1000);
+}
+
+TEST(Training, AnUnsavedTrainingIsToldEnglish960x640) { trainUnsaved(960, 640, "English"); }
+TEST(Training, AnUnsavedTrainingIsToldKhmer1024x768) { trainUnsaved(1024, 768, "Khmer"); }
+TEST(Training, AnUnsavedTrainingIsToldKorean1280x720) { trainUnsaved(1280, 720, "Korean"); }
+TEST(Training, AnUnsavedTrainingIsToldThai960x640) { trainUnsaved(960, 640, "Thai"); }

@@ -16,6 +16,7 @@
 #include "screens/game/BackgroundReference.hpp"
 #include "screens/game/ResolutionDisplay.hpp"
 #include "screens/misc/Overlay.hpp"
+#include "screens/misc/PopUpHandler.hpp"
 
 using zandrel::BackgroundReference;
 using zandrel::ResolutionDisplay;
@@ -140,6 +141,47 @@ TEST_F(Panel, AGigAtTheDinerPaysTheFormulaAndChangesFameWithoutRetry) {
     EXPECT_EQ(panel->lastRank(), 0);
     EXPECT_NEAR(panel->stars()->currentValue, 0.15, 1e-9);
     EXPECT_NE(panel->payLine()->text().find(std::to_string(expected)), std::string::npos) << panel->payLine()->text();
+}
+
+// A gig's end the store refuses: nothing of it is kept (pay, fame, the score
+// item, the day), the player is told, and Exit tries again; it leaves only
+// once the end is stored, and then the day has passed once.
+TEST_F(Panel, AGigEndTheStoreRefusesIsToldAndExitTriesAgain) {
+    zandrel::PlayerData& p = zandrel::PlayerData::instance();
+    ASSERT_TRUE(p.obtainItem(2, 1));  // a score item
+    ASSERT_TRUE(p.equipItem(2));
+    const zandrel::ProfileRecord before = p.record();
+    make(true);
+    ScoreTracker t = run(40, 0);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    panel->show(*parent, t);
+    stepFrames(200);
+    EXPECT_EQ(p.record(), before) << "nothing of the gig's end kept in memory";
+    ASSERT_TRUE(zandrel::PopUpHandler::instance().isOpen());
+    EXPECT_EQ(zandrel::PopUpHandler::instance().displayText()->text(),
+              zandrel::Localization::getTranslation(zandrel::SharedText::UNSAVED));
+    const auto press = [this](zandrel::Button& button) {
+        const rt::Point c = button.localToGlobal({0, 0});
+        input().pointerDown(c.x, c.y);
+        input().pointerUp(c.x, c.y);
+        stepFrames(60);
+    };
+    press(*zandrel::PopUpHandler::instance().okButton());
+    press(*panel->exitButton());
+    EXPECT_EQ(exits, 0) << "the panel stays while the end is not stored";
+    EXPECT_TRUE(zandrel::PopUpHandler::instance().isOpen()) << "told again";
+    EXPECT_EQ(p.record(), before);
+    press(*zandrel::PopUpHandler::instance().okButton());
+
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    press(*panel->exitButton());
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(p.cash(), before.cash + panel->lastPay());
+    EXPECT_EQ(p.currentDay(), before.currentDay + 1);
+    EXPECT_EQ(p.getItemCountById(2), 0);
+    p.initGuest();  // what a restart reads
+    EXPECT_EQ(p.cash(), before.cash + panel->lastPay());
+    EXPECT_EQ(p.currentDay(), before.currentDay + 1);
 }
 
 TEST_F(Panel, FameStaysInsideItsRangeAndTheStarsStayStill) {

@@ -200,6 +200,49 @@ TEST_F(HQTest, SellingConsumablesThroughThePicker) {
     }
 }
 
+// A sale refused at the ceiling, or one the store cannot write, is explained;
+// nothing moves and the card comes back.
+TEST_F(HQTest, RefusedSalesAreExplainedAndMoveNothing) {
+    struct Case {
+        const char* what;
+        int64_t cash;
+        bool storeRefuses;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"past the ceiling", zandrel::ProfileRecord::MONEY_MAX - 5, false, zandrel::SharedText::PAST_CEILING},
+        {"not stored", 100, true, zandrel::SharedText::UNSAVED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        profile().resetData();
+        profile().obtainItem(9, 5);
+        profile().setCash(c.cash);
+        enter();
+        tapFurniture(HQScreen::FRIDGE);
+        openCard(*store->fridge(), 9);
+        click(*store->fridgeMenu()->currentCard()->optionButton(ItemMenu::SELL));
+        run(1);
+        click(*store->picker()->moreButton());
+        const zandrel::ProfileRecord before = profile().record();
+        ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(c.storeRefuses));
+        click(*store->picker()->okButton());
+        run(1);
+        ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+        ASSERT_TRUE(PopUpHandler::instance().isOpen());
+        EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(c.notice));
+        EXPECT_EQ(profile().record(), before);
+        answer(PopUpHandler::instance().okButton());
+        EXPECT_TRUE(store->fridgeMenu()->inputEnabled()) << "the card comes back";
+        EXPECT_EQ(stored(), profile().exportToString()) << "the store as memory";
+        store->remove();
+        store.reset();
+        PopUpHandler::removeIfBuilt();
+        while (zandrel::Overlay::openLevels() > 0) zandrel::Overlay::hide();
+        run(1);
+    }
+}
+
 TEST_F(HQTest, OutsideEnglishAConsumableSaleShowsNoNoticeAndTheWindowAnswersAgain) {
     profile().obtainItem(9, 2);
     Localization::setLanguage(Localization::KR);

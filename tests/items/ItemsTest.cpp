@@ -75,9 +75,9 @@ public:
     int getEquippedItem(int category) const override {
         return category >= 0 && category < 3 ? equipped[category] : -1;
     }
-    void removeItem(int id, int count) override {
+    bool removeItem(int id, int count) override {
         auto it = counts.find(id);
-        if (it == counts.end()) return;
+        if (it == counts.end()) return false;
         it->second -= count;
         if (it->second <= 0) {
             counts.erase(it);
@@ -85,6 +85,7 @@ public:
                 if (slot == id) slot = -1;
             }
         }
+        return true;
     }
 };
 

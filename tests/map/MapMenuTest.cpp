@@ -8,6 +8,8 @@
 #include "ReportServerEnvironment.hpp"
 #include "MapFixture.hpp"
 #include "quorvengine/Localization.hpp"
+#include "runtime/store/KeyValueStore.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/map/MapMenuPopUp.hpp"
 #include "screens/misc/Button.hpp"
 #include "screens/misc/PopUpButton.hpp"
@@ -171,6 +173,18 @@ TEST_F(MapMenuTest, ADownloadReplacesTheProgressOnlyOnYes) {
     EXPECT_EQ(question.rfind(text(MapMenuPopUp::TEXT.retsuccess) + " kim (", 0), 0u) << question;
     answer(PopUpHandler::instance().noButton());
     EXPECT_EQ(PlayerData::instance().exportToString(false), changed);
+    EXPECT_TRUE(menuOn());
+
+    // Yes with a store that takes no write: said as unsaved, the profile stays.
+    confirm(map->menu()->downloadButton());
+    waitForAnswer();
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    answer(PopUpHandler::instance().yesButton());
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    ASSERT_TRUE(PopUpHandler::instance().isOpen());
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), text(zandrel::SharedText::UNSAVED));
+    EXPECT_EQ(PlayerData::instance().exportToString(false), changed);
+    answer(PopUpHandler::instance().okButton());
     EXPECT_TRUE(menuOn());
 
     // Yes: the uploaded copy comes back and a new map is built, without the day banner.

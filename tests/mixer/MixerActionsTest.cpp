@@ -5,6 +5,7 @@
 
 #include "MixerFixture.hpp"
 #include "quorvengine/Localization.hpp"
+#include "runtime/store/KeyValueStore.hpp"
 #include "screens/ScreenRequests.hpp"
 #include "screens/SharedText.hpp"
 #include "screens/game/GameScreen.hpp"
@@ -141,6 +142,7 @@ TEST_F(MixerActionsTest, SaveChecksTheTitleThenWritesOrAsks) {
         const char* notice;    // shown at once; null when none
         bool asks;             // the overwrite question
         bool saved;
+        bool storeFull = false;  // the store takes no write
     };
     const std::string placeholder = "=";
     const Case cases[] = {
@@ -151,6 +153,7 @@ TEST_F(MixerActionsTest, SaveChecksTheTitleThenWritesOrAsks) {
         {"a new song", "Garage Tune", false, false, MixerScreen::TEXT.saveSuccess, false, true},
         {"a stored song changed", "Garage Tune", true, false, nullptr, true, true},
         {"a song the profile refuses", "Garage Tune", false, true, zandrel::SharedText::ERROR_OCCURRED, false, false},
+        {"a song the store cannot write", "Garage Tune", false, false, zandrel::SharedText::UNSAVED, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,7 +182,9 @@ TEST_F(MixerActionsTest, SaveChecksTheTitleThenWritesOrAsks) {
             p.setCatalogue(strict);
         }
         const size_t songs = p.songList().size();
+        ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(c.storeFull));
         press(MixerScreen::SAVE);
+        ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
         EXPECT_FALSE(mixer->inputEnabled());
         if (c.asks) {
             EXPECT_EQ(popUpText(), Localization::getTranslation(MixerScreen::TEXT.applyChanges));

@@ -9,6 +9,7 @@
 
 #include "ProductionFixture.hpp"
 #include "quorvengine/Localization.hpp"
+#include "runtime/store/KeyValueStore.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/misc/TabHandler.hpp"
 #include "screens/SharedText.hpp"
@@ -326,6 +327,31 @@ TEST_F(AlbumCreationTest, AReleaseTheStoreRefusesIsSaidAndPaysNothing) {
     EXPECT_TRUE(wizard->isOpen());
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(profile().cash(), 100000);
+}
+
+// Release when the store takes no write: said as unsaved, nothing paid, the page stays.
+TEST_F(AlbumCreationTest, AReleaseTheStoreCannotWriteIsToldAsUnsaved) {
+    addSongs(8);
+    profile().setCash(100000);
+    open();
+    typeTitle("Full Disk");
+    press(wizard->nextButton());
+    choose(8);
+    press(wizard->nextButton());
+    const std::string before = stored();
+    click(*wizard->publishButton());
+    run(0.8);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    click(*PopUpHandler::instance().yesButton());
+    run(0.8);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    ASSERT_TRUE(PopUpHandler::instance().isOpen());
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), say(SharedText::UNSAVED));
+    tapOk();
+    EXPECT_EQ(wizard->currentPage(), AlbumCreation::CONFIRM);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(profile().cash(), 100000);
+    EXPECT_TRUE(profile().albumList().empty());
 }
 
 }  // namespace

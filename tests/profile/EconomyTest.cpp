@@ -21,12 +21,14 @@ protected:
     }
 };
 
+// Near the ceiling only what fits is paid, and the interest taken is what was paid.
 TEST_F(Economy, DailyInterestIsOnePercentTruncatedAndSaturates) {
     struct Case {
         int64_t deposit, interest, depositAfter;
     };
-    const Case cases[] = {{0, 0, 0},         {99, 0, 99},          {100, 1, 101},
-                          {12345, 123, 12468}, {199999, 1999, 201998}, {MAX, MAX / 100, MAX}};
+    const Case cases[] = {{0, 0, 0},           {99, 0, 99},           {100, 1, 101},
+                          {12345, 123, 12468}, {199999, 1999, 201998}, {2140000000, 7483647, MAX},
+                          {MAX - 1, 1, MAX},   {MAX, 0, MAX}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deposit);
         profile().resetData();
@@ -47,6 +49,15 @@ TEST_F(Economy, InterestAccruesOverDaysUntilCollected) {
     profile().incrementDay();  // 101 on 10100
     EXPECT_EQ(profile().deposit(), 10201);
     EXPECT_EQ(profile().checkInterest(), 201);
+}
+
+// Days at the ceiling add nothing to the interest waiting to be announced.
+TEST_F(Economy, PendingInterestAtTheCeilingGrowsOnlyByWhatWasPaid) {
+    bank(MAX - 100);
+    for (int d = 0; d < 3; ++d) profile().incrementDay();
+    EXPECT_EQ(profile().deposit(), MAX);
+    EXPECT_EQ(storedRecord().interest, 100);
+    EXPECT_EQ(profile().checkInterest(), 100);
 }
 
 // The weekly income of one album, read off its sales after the day it pays.

@@ -54,7 +54,11 @@ public:
         p.setCatalogue(ProfileCatalogue::defaults());
         Main::wireHooks();  // the game's own: toasts reach the queue, heard here
         Notification::setListener([this](const DisplayableText& text) { toasts.push_back(text); });
-        p.setAssignmentReport([this](int id, double amount) { assignments.emplace_back(id, amount); });
+        // As the assignment table does: a report of an action not stored is taken back.
+        p.setAssignmentReport([this](int id, double amount) {
+            assignments.emplace_back(id, amount);
+            profile().onRollback([this] { assignments.pop_back(); });
+        });
         p.init("kim");
     }
 

@@ -179,7 +179,7 @@ TEST_F(Record, ADatabaseThatCannotBeReadIsKeptAsideAndPlayIsSaved) {
     profile().init("kim");
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(profile().record(), ProfileRecord{});
-    profile().setCash(900);
+    EXPECT_TRUE(profile().setCash(900));
     EXPECT_EQ(storedRecord().cash, 900) << "play is saved";
     auto aside = rt::KeyValueStore::takeSetAside();
     ASSERT_TRUE(aside);

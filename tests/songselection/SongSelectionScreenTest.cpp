@@ -231,6 +231,7 @@ TEST_F(SongListTest, PerformChargesOnlyWhenTheRequestStands) {
         int64_t cash;
         bool plays;
         std::string notice;  // "" for none
+        bool storeRefuses = false;
     };
     const std::vector<Case> cases = {
         {"below", franchise, cost - 1, false, Localization::getTranslation(zandrel::SharedText::NO_MONEY)},
@@ -239,6 +240,7 @@ TEST_F(SongListTest, PerformChargesOnlyWhenTheRequestStands) {
         {"own above", 0, cost + 1, true, ""},
         {"damaged", 1, cost + 50, false, damage},
         {"damaged without cash", 1, 0, false, Localization::getTranslation(zandrel::SharedText::NO_MONEY)},
+        {"not stored", franchise, cost + 50, false, Localization::getTranslation(zandrel::SharedText::UNSAVED), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -250,7 +252,9 @@ TEST_F(SongListTest, PerformChargesOnlyWhenTheRequestStands) {
         open(true);
         choose(c.song);
         ASSERT_TRUE(list->button(SongSelectionScreen::PERFORM)->isActive());
+        ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(c.storeRefuses));
         pressAt(*list->button(SongSelectionScreen::PERFORM));
+        ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
         auto game = std::dynamic_pointer_cast<zandrel::GameScreen>(next());
         if (c.plays) {
             EXPECT_EQ(PlayerData::instance().cash(), c.cash - cost);

@@ -14,6 +14,7 @@
 #include "instruments/InstrumentReference.hpp"
 #include "lprintf.hpp"
 #include "quorvengine/Localization.hpp"
+#include "runtime/store/KeyValueStore.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/misc/PopUpButton.hpp"
@@ -65,6 +66,31 @@ TEST_F(CandyStoreTest, AllTheCashBuysFourAtTwentyFiveAndTheNotificationSaysSo) {
     EXPECT_EQ(store->menu()->entries().at(9).owned, 4) << "the cards are refilled with the new counts";
     answerNotification();
     EXPECT_EQ(events().back(), Event("candyStoreScreen", "vtStr213", "4"));
+}
+
+// A purchase the store cannot write is not blamed on the cash.
+TEST_F(CandyStoreTest, APurchaseTheStoreRefusesSaysSoAndMovesNothing) {
+    profile().setCash(100);
+    enter();
+    const std::string before = stored();
+    scrollToBottom();
+    click(*store->window()->tiles().at(9));
+    run(1);
+    click(*store->menu()->currentCard()->optionButton(ItemMenu::BUY));
+    run(1);
+    click(*store->picker()->moreButton());
+    ASSERT_EQ(store->picker()->count(), 1);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    click(*store->picker()->okButton());
+    run(1);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(zandrel::SharedText::UNSAVED));
+    EXPECT_EQ(profile().cash(), 100);
+    EXPECT_EQ(profile().getItemCountById(9), 0);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(stored(), profile().exportToString());
+    answerNotification();
+    EXPECT_TRUE(store->menu()->inputEnabled()) << "the card comes back";
 }
 
 TEST_F(CandyStoreTest, BackFromThePickerMovesNothing) {
@@ -219,6 +245,20 @@ TEST_F(MusicStoreTest, TooLittleCashGetsTheNotificationAndChangesNothing) {
     EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(zandrel::SharedText::NO_MONEY));
     answerNotification();
     EXPECT_EQ(stored(), before);
+    EXPECT_TRUE(store->menu()->inputEnabled()) << "the card comes back";
+}
+
+TEST_F(MusicStoreTest, APurchaseTheStoreRefusesSaysSoAndChangesNothing) {
+    askForTheSecondDrumKit(200);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    click(*PopUpHandler::instance().yesButton());
+    run(1);
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    EXPECT_EQ(PopUpHandler::instance().displayText()->text(), Localization::getTranslation(zandrel::SharedText::UNSAVED));
+    EXPECT_FALSE(profile().isInstrumentObtained(41));
+    EXPECT_EQ(profile().cash(), 200);
+    EXPECT_EQ(stored(), before);
+    answerNotification();
     EXPECT_TRUE(store->menu()->inputEnabled()) << "the card comes back";
 }
 

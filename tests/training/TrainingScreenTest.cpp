@@ -229,6 +229,34 @@ TEST_F(TrainingScreenTest, ExactlyEnoughCashAskesPaysOnceAndLeavesForTheCutscene
     training.reset();  // removed by the switcher
 }
 
+// A training the store cannot write: nothing paid, nothing learnt, in memory
+// and in the store; the player is told and stays on the screen, free to try again.
+TEST_F(TrainingScreenTest, ATrainingTheStoreRefusesIsToldAndMovesNothing) {
+    PlayerData& p = PlayerData::instance();
+    p.setCash(200);
+    buildTraining();
+    tapObject(*member(KESH));
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(true));
+    answer(zandrel::PopUpHandler::instance().yesButton());
+    ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(false));
+    frames(40);
+    EXPECT_EQ(popUpText(), Localization::getTranslation(zandrel::SharedText::UNSAVED));
+    EXPECT_EQ(p.cash(), 200);
+    EXPECT_EQ(p.getInstrumentLevel(InstrumentReference::DRUMS), 1);
+    EXPECT_EQ(TransitionScreen::instance().currentScreen(), nullptr) << "no cutscene";
+    p.initGuest();  // what a restart reads
+    EXPECT_EQ(p.cash(), 200);
+    EXPECT_EQ(p.getInstrumentLevel(InstrumentReference::DRUMS), 1);
+    answer(zandrel::PopUpHandler::instance().okButton());
+    frames(40);
+    EXPECT_TRUE(training->inputEnabled());
+    tapObject(*member(KESH));
+    answer(zandrel::PopUpHandler::instance().yesButton());
+    EXPECT_EQ(p.getInstrumentLevel(InstrumentReference::DRUMS), 2) << "the second try, stored";
+    EXPECT_EQ(p.cash(), 0);
+    training.reset();  // removed by the switcher
+}
+
 TEST_F(TrainingScreenTest, NoAnswersTheQuestionWithNothingMoved) {
     PlayerData& p = PlayerData::instance();
     p.setCash(900);

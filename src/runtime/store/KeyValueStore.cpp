@@ -142,6 +142,10 @@ bool KeyValueStore::exec(const char* sql) {
     return true;
 }
 
+bool KeyValueStore::refuseWrites(bool refuse) {
+    return exec(refuse ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0");
+}
+
 sqlite3_stmt* KeyValueStore::prepared(Statement which) const {
     if (!statements_[which]) {
         if (sqlite3_prepare_v3(db_, SQL[which], -1, SQLITE_PREPARE_PERSISTENT, &statements_[which], nullptr) !=

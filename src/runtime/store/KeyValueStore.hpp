@@ -65,6 +65,11 @@ public:
     std::vector<std::string> keys(const std::string& store) const;
     bool has(const std::string& store, const std::string& key) const { return get(store, key).has_value(); }
 
+    // While on, every write fails as on a full disk (SQLite's query_only:
+    // reads go on): for tests of what a refused write leaves. False when the
+    // setting could not be changed.
+    bool refuseWrites(bool refuse);
+
     // The last failure's message, for the caller to report.
     const std::string& lastError() const { return lastError_; }
 

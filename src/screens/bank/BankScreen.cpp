@@ -11,6 +11,7 @@
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/bank/MoneyTransferPopUp.hpp"
@@ -136,11 +137,15 @@ void BankScreen::show(rt::Container& parent) {
                       [this] { enableAll(); });
     PlayerData& profile = PlayerData::instance();
     // Taking the interest clears it in the saved profile: a second visit the same day says nothing.
-    const int64_t interest = profile.checkInterest();
-    if (interest > 0) {
+    const std::optional<int64_t> interest = profile.checkInterest();
+    if (!interest) {
+        // Kept pending: it is announced at a visit that can store the taking.
+        disableAll();
+        PopUpHandler::instance().showNotification(parent, SharedText::UNSAVED, [this] { enableAll(); });
+    } else if (*interest > 0) {
         disableAll();
         PopUpHandler::instance().showNotification(
-            parent, lprintf(LOC_EARNINT, {{"interest", Localization::numberFormat(static_cast<double>(interest))}}),
+            parent, lprintf(LOC_EARNINT, {{"interest", Localization::numberFormat(static_cast<double>(*interest))}}),
             [this] { enableAll(); });
     }
     SoundUtil::playBGM(BGM_HUB);

@@ -12,7 +12,9 @@
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/misc/Overlay.hpp"
+#include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
 namespace zandrel {
@@ -119,17 +121,39 @@ void MoneyTransferPopUp::onOk() {
     const int64_t value = readAmount(text);
     const int64_t amount = value > held ? held : value;
     PlayerData& profile = PlayerData::instance();
-    if (_deposit) {
-        rt::Analytics::event(USAGE_CATEGORY, DEPOSIT.usage);
-        // A savings goal counts only for money that really moved.
-        if (profile.depositCash(amount))
-            for (const SavingsGoal& goal : SAVINGS_GOALS)
-                if (amount >= goal.amount) AssignmentManager::instance().processAssignment(goal.assignment);
-    } else {
-        rt::Analytics::event(USAGE_CATEGORY, WITHDRAW.usage);
-        profile.withdrawCash(amount);
+    // A move past the ceiling is refused before anything happens; the pop-up
+    // stays open and says why.
+    if (profile.passesCeiling(amount, _deposit)) {
+        tell(SharedText::PAST_CEILING);
+        return;
     }
+    if (!move(amount)) {
+        tell(profile.saveFailed() ? SharedText::UNSAVED : SharedText::ERROR_OCCURRED);
+        return;
+    }
+    rt::Analytics::event(USAGE_CATEGORY, (_deposit ? DEPOSIT : WITHDRAW).usage);
     close();
+}
+
+bool MoneyTransferPopUp::move(int64_t amount) {
+    PlayerData& profile = PlayerData::instance();
+    if (!_deposit) return profile.withdrawCash(amount);
+    // The deposit and the savings goals it reaches, in one save.
+    return profile.commit([&] {
+        if (!profile.depositCash(amount)) return false;
+        for (const SavingsGoal& goal : SAVINGS_GOALS)
+            if (amount >= goal.amount) AssignmentManager::instance().processAssignment(goal.assignment);
+        return true;
+    });
+}
+
+void MoneyTransferPopUp::tell(const char* text) {
+    rt::Container* parent = _main->parent();
+    if (!parent) return;
+    setInput(*_main, false);
+    PopUpHandler::instance().showNotification(*parent, text, [this] {
+        if (_open) setInput(*_main, true);
+    });
 }
 
 void MoneyTransferPopUp::close() {

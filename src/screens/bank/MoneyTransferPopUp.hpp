@@ -79,6 +79,10 @@ private:
     void onChange();
     void onButton(int tag);
     void onOk();
+    // The move of the amount typed; false when it was not made (or not stored).
+    bool move(int64_t amount);
+    // A notice over the open pop-up, which waits under it.
+    void tell(const char* text);
     void close();
 
     std::shared_ptr<rt::Container> _main;

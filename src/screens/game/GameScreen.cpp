@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "assignments/AssignmentManager.hpp"
 #include "items/ItemHandler.hpp"
 #include "items/ItemReference.hpp"
 #include "lprintf.hpp"
@@ -34,6 +33,7 @@
 #include "screens/game/InstrumentSelection.hpp"
 #include "screens/game/ProgressBar.hpp"
 #include "screens/game/ResolutionDisplay.hpp"
+#include "screens/game/GigEnd.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/TextDisplay.hpp"
@@ -122,7 +122,14 @@ void GameScreen::init(std::function<void()> ready, const ScreenData& data) {
                              static_cast<int>(_request.rating));
     }
     if (!_results)
-        _results = std::make_unique<ResolutionDisplay>([this] { restart(); }, [this](Button&) { onExit(); }, isGig());
+        _results = std::make_unique<ResolutionDisplay>(
+            [this] { restart(); },
+            [this](Button&) {
+                // The panel lets a gig's player out only once its end (and its day) is stored.
+                _dayPassed = true;
+                onExit();
+            },
+            isGig(), _tallimo);
 
     ItemHandler::instance().resetSaves();
     ItemHandler::instance().resetRetries();
@@ -486,18 +493,8 @@ void GameScreen::showCallOut(int index) {
 void GameScreen::onSongEnd() {
     if (_state != State::Running) return;
     stopGame();
+    // A gig's panel settles its end, assignments included (GigEnd).
     _results->show(*_parent, _tracker);
-    if (_request.mode == PerformanceRequest::Mode::Network) return;
-    if (!(isGig() && _tallimo)) return;
-    AssignmentManager& assignments = AssignmentManager::instance();
-    const int p = _tracker.getFinalPercentage();
-    const int misses = _tracker.getScoreCount(ScoreReference::MISS);
-    if (p >= 92) assignments.processAssignment(17);
-    if (p >= 83) assignments.processAssignment(10);
-    if (p >= 70) assignments.processAssignment(3);
-    if (misses == 0) assignments.processAssignment(15);
-    if (misses <= 5) assignments.processAssignment(8);
-    if (misses <= 10) assignments.processAssignment(1);
 }
 
 bool GameScreen::restartAllowed() const {
@@ -553,8 +550,11 @@ void GameScreen::onMenuCallback(int tag) {
 }
 
 void GameScreen::quitMidPerform() {
-    PlayerData& profile = PlayerData::instance();
-    profile.setFame(profile.fame() - BackgroundReference::getBaseFame());
+    if (!GigEnd::leave()) {
+        PopUpHandler::instance().showNotification(*_parent, SharedText::UNSAVED, [this] { notQuit(); });
+        return;
+    }
+    _dayPassed = true;
     onExit();
 }
 
@@ -583,8 +583,15 @@ void GameScreen::onExit() {
             break;
     }
     if (!*destination) return;  // that part of the game is not there to go back to
+    // A gig left at the picker still costs its day; one not stored keeps the player here.
+    if (isGig() && !_dayPassed) {
+        if (!PlayerData::instance().incrementDay()) {
+            PopUpHandler::instance().showNotification(*_parent, SharedText::UNSAVED);
+            return;
+        }
+        _dayPassed = true;
+    }
     _state = State::Leaving;
-    if (isGig()) PlayerData::instance().incrementDay();
     TransitionScreen::instance().loadNextScreen((*destination)(), std::move(data));
 }
 

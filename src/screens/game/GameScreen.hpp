@@ -153,6 +153,8 @@ private:
     PerformanceRequest _request;
     ScreenData _data;  // the request as handed over, for the way back to the mixer
     bool _tallimo = false;
+    // The gig's day has passed with the save of its end (or of leaving it).
+    bool _dayPassed = false;
     int64_t _startMark = 0;
     int64_t _previousMark = 0;
     int64_t _stopMark = 0;

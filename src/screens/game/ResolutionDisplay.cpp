@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "items/ItemHandler.hpp"
-#include "items/ItemReference.hpp"
 #include "lprintf.hpp"
-#include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
@@ -17,7 +14,7 @@
 #include "score/ScoreReference.hpp"
 #include "score/ScoreTracker.hpp"
 #include "screens/ScreenLayout.hpp"
-#include "screens/game/BackgroundReference.hpp"
+#include "screens/misc/PopUpHandler.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
 namespace zandrel {
@@ -88,8 +85,8 @@ std::string ResolutionDisplay::zeroPad(int64_t value, int width) {
     return text;
 }
 
-ResolutionDisplay::ResolutionDisplay(RetryCallback retry, ExitCallback exit, bool gig)
-    : _retryCallback(std::move(retry)), _exitCallback(std::move(exit)), _gig(gig) {
+ResolutionDisplay::ResolutionDisplay(RetryCallback retry, ExitCallback exit, bool gig, bool franchise)
+    : _retryCallback(std::move(retry)), _exitCallback(std::move(exit)), _gig(gig), _franchise(franchise) {
     build();
 }
 
@@ -144,9 +141,7 @@ void ResolutionDisplay::build() {
     _remark->y = TEXTS.remarkY * sf;
     _main->addChild(_remark);
 
-    _exit = std::make_shared<PopUpButton>(EXIT_BUTTON.art, EXIT_BUTTON.text, sf, [this](Button& b) {
-        if (_exitCallback) _exitCallback(b);
-    });
+    _exit = std::make_shared<PopUpButton>(EXIT_BUTTON.art, EXIT_BUTTON.text, sf, [this](Button& b) { onExit(b); });
     ScreenLayout::put(*_exit, EXIT_BUTTON);
     _exit->activate();
     _main->addChild(_exit);
@@ -173,14 +168,14 @@ void ResolutionDisplay::show(rt::Container& parent, const ScoreTracker& tracker)
                            tracker.getScoreCount(ScoreReference::GOOD), tracker.getScoreCount(ScoreReference::BAD),
                            tracker.getScoreCount(ScoreReference::MISS)};
 
-    double modifier = 0;
-    PlayerData& profile = PlayerData::instance();
-    const int item = profile.getEquippedItem(ItemReference::SCORE);
-    if (item >= 0) {
-        if (const ItemData* data = ItemReference::instance().getItemDataByID(item)) modifier = data->modifier;
-        ItemHandler::instance().consumeItem(item);
+    int64_t finalScore;
+    if (_gig) {
+        _run = GigEnd::runOf(tracker, _franchise);
+        _outcome = GigEnd::settle(_run);
+        finalScore = _outcome.finalScore;
+    } else {
+        finalScore = GigEnd::useScoreItem(tracker.getFinalScore());
     }
-    const int64_t finalScore = bonusScore(tracker.getFinalScore(), modifier);
     _lastScore = finalScore;
 
     // The count-up: one progress value drives the seven integers.
@@ -208,7 +203,8 @@ void ResolutionDisplay::show(rt::Container& parent, const ScoreTracker& tracker)
     revealRank(_badgeHolder, _remark);
 
     if (_gig) {
-        payAndFame(tracker, finalScore);
+        payAndFame();
+        if (!_outcome.stored) tellUnsaved();
     } else {
         _lastPay = 0;
         _payLine->setText(Localization::getTranslation(TEXT.prmode));
@@ -224,22 +220,32 @@ void ResolutionDisplay::showCounts() {
     _scoreField->setText(zeroPad(_score, 9));
 }
 
-void ResolutionDisplay::payAndFame(const ScoreTracker& tracker, int64_t finalScore) {
-    PlayerData& profile = PlayerData::instance();
-    const int percentage = tracker.getFinalPercentage();
-    const int goodNotes = tracker.getScoreCount(ScoreReference::PERFECT) +
-                          tracker.getScoreCount(ScoreReference::GREAT) + tracker.getScoreCount(ScoreReference::GOOD);
-    _lastPay = pay(BackgroundReference::getCost(), percentage, goodNotes, finalScore);
-    profile.setCash(profile.cash() + _lastPay);
+void ResolutionDisplay::payAndFame() {
+    _lastPay = _outcome.pay;
     _payLine->setText(lprintf(TEXT.youearned, {{"earning", _lastPay}}));
     placePayLine();
 
-    const double before = profile.fame();
+    const double before = _outcome.fameBefore;
+    const double after = _outcome.fameAfter;
     _stars->setValue(before, true);
-    profile.setFame(before + fameChange(BackgroundReference::getBaseFame(), before, percentage));
-    const double after = profile.fame();
     if (after != before)
         rt::Tween::delayedCall(_main.get(), TIMING.starDelay, [this, after] { _stars->setValueWithTween(after, TIMING.star); });
+}
+
+void ResolutionDisplay::onExit(Button& button) {
+    if (_gig && !_outcome.stored) {
+        _outcome.stored = GigEnd::settle(_run).stored;
+        if (!_outcome.stored) {
+            tellUnsaved();
+            return;
+        }
+    }
+    if (_exitCallback) _exitCallback(button);
+}
+
+void ResolutionDisplay::tellUnsaved() {
+    if (rt::Container* parent = _main ? _main->parent() : nullptr)
+        PopUpHandler::instance().showNotification(*parent, SharedText::UNSAVED, [] {});
 }
 
 void ResolutionDisplay::placePayLine() {

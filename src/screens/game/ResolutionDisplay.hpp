@@ -15,6 +15,7 @@
 #include "screens/misc/Button.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpButton.hpp"
+#include "screens/game/GigEnd.hpp"
 #include "screens/game/ResultPanel.hpp"
 #include "screens/misc/RankingDisplay.hpp"
 
@@ -66,13 +67,16 @@ public:
 
     // --- The panel ---
 
-    // Built hidden; the gig flag decides whether it pays or offers Retry.
-    ResolutionDisplay(RetryCallback retry, ExitCallback exit, bool gig);
+    // Built hidden; the gig flag decides whether it pays or offers Retry, the
+    // franchise flag whether a gig's run counts for assignments.
+    ResolutionDisplay(RetryCallback retry, ExitCallback exit, bool gig, bool franchise = false);
     ~ResolutionDisplay() override;
     ResolutionDisplay(const ResolutionDisplay&) = delete;
     ResolutionDisplay& operator=(const ResolutionDisplay&) = delete;
 
-    // Opens over `parent` for the run `tracker` holds; in a gig it pays and changes fame.
+    // Opens over `parent` for the run `tracker` holds; in a gig it settles the
+    // gig's end (GigEnd). One the profile could not store is tried again at
+    // Exit, which leaves only once it is stored; the player is told each time.
     void show(rt::Container& parent, const ScoreTracker& tracker) override;
     void remove() override;
 
@@ -84,6 +88,8 @@ public:
     const PopUpButtonPtr& exitButton() const { return _exit; }
     const PopUpButtonPtr& retryButton() const { return _retry; }
     const RankingDisplayPtr& stars() const { return _stars; }
+    // Whether the last gig's end is stored (always true outside a gig).
+    bool settled() const { return !_gig || _outcome.stored; }
 
     // The displayed integers the count-up moves.
     int _perfect = 0, _great = 0, _good = 0, _bad = 0, _miss = 0, _combo = 0;
@@ -92,12 +98,17 @@ public:
 private:
     void build();
     void showCounts();
-    void payAndFame(const ScoreTracker& tracker, int64_t finalScore);
+    void payAndFame();
+    void onExit(Button& button);
+    void tellUnsaved();
     void placePayLine();
 
     RetryCallback _retryCallback;
     ExitCallback _exitCallback;
     bool _gig;
+    bool _franchise;
+    GigEnd::Run _run;
+    GigEnd::Outcome _outcome;
     double _panelWidth = 0;
     double _panelHeight = 0;
     double _payCentreX = 0;

@@ -15,6 +15,7 @@
 #include "runtime/app/Analytics.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
+#include "screens/SharedText.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/hq/HQAchievements.hpp"
@@ -220,7 +221,7 @@ void HQScreen::onInstrumentMenu(int id, int option) {
     const InstrumentData* model = InstrumentReference::instance().getInstrumentDataByID(id);
     if (!model) return;
     if (option == ItemMenu::EQUIP) {
-        PlayerData::instance().changeEquippedInstrument(model->instrumentID, id);
+        if (!PlayerData::instance().changeEquippedInstrument(model->instrumentID, id)) refused(false, [] {});
         refreshTrunk();
         return;
     }
@@ -237,9 +238,12 @@ void HQScreen::sellInstrument(int id) {
     const InstrumentData* model = InstrumentReference::instance().getInstrumentDataByID(id);
     PlayerData& profile = PlayerData::instance();
     const std::ptrdiff_t index = indexOf(profile.obtainedInstruments(), [id](int owned) { return owned == id; });
-    if (!model || !profile.sellInstrument(id, resaleValue(model->cost))) {
-        // Nothing moved (or the profile could not be written): the card stays as it was.
-        _trunk.menu->enableAll();
+    if (!model) return _trunk.menu->enableAll();
+    const int64_t value = resaleValue(model->cost);
+    if (!profile.sellInstrument(id, value)) {
+        // Nothing moved: the card stays as it was, and a sale past the ceiling
+        // or a profile that could not be written is explained.
+        refused(profile.passesCeiling(value, false), [this] { _trunk.menu->enableAll(); });
         return;
     }
     eraseAt(_instBitSeq, index);
@@ -255,11 +259,11 @@ void HQScreen::onItemMenu(int id, int option) {
     PlayerData& profile = PlayerData::instance();
     switch (option) {
         case ItemMenu::EQUIP:
-            profile.equipItem(id);
+            if (!profile.equipItem(id)) refused(false, [] {});
             refreshFridge();
             return;
         case ItemMenu::REMOVE:
-            profile.unequipItem(id);
+            if (!profile.unequipItem(id)) refused(false, [] {});
             refreshFridge();
             return;
         case ItemMenu::SELL:
@@ -276,8 +280,10 @@ void HQScreen::sellItem(int id, int count) {
     PlayerData& profile = PlayerData::instance();
     const std::ptrdiff_t index = indexOf(profile.obtainedItems(), [id](const ItemStack& s) { return s.id == id; });
     const bool soldOut = count == profile.getItemCountById(id);
-    if (!item || !profile.sellItem(id, count, resaleValue(item->cost))) {
-        _fridge.menu->enableAll();
+    if (!item) return _fridge.menu->enableAll();
+    const int64_t value = resaleValue(item->cost);
+    if (!profile.sellItem(id, count, value)) {
+        refused(profile.passesCeiling(value * count, false), [this] { _fridge.menu->enableAll(); });
         return;
     }
     if (soldOut) eraseAt(_itemBitSeq, index);
@@ -288,6 +294,14 @@ void HQScreen::sellItem(int id, int count) {
     PopUpHandler::instance().showNotification(
         *_room, lprintf(TEXT.haveSold, {{"item", std::to_string(count) + " " + translated(item->name)}}),
         [this] { _fridge.window->enableAll(); });
+}
+
+void HQScreen::refused(bool pastCeiling, std::function<void()> then) {
+    const char* text = pastCeiling                         ? SharedText::PAST_CEILING
+                       : PlayerData::instance().saveFailed() ? SharedText::UNSAVED
+                                                             : nullptr;
+    if (!text) return then();
+    PopUpHandler::instance().showNotification(*_room, text, std::move(then));
 }
 
 void HQScreen::onMusicStoreClick() {

@@ -84,6 +84,9 @@ private:
     void onItemMenu(int id, int option);
     void sellInstrument(int id);
     void sellItem(int id, int count);
+    // After a change that was not made: a notice when it passed the ceiling or
+    // was not stored (then `then` runs when it closes), else `then` at once.
+    void refused(bool pastCeiling, std::function<void()> then);
     void onMusicStoreClick();
     void repopulateInstWindow();
     void repopulateItemWindow();

@@ -240,7 +240,8 @@ void MapMenuPopUp::onDownloaded(unsigned status, const std::optional<std::string
 void MapMenuPopUp::overwrite() {
     if (!_parent) return;
     if (!PlayerData::instance().importFromString(_savedText, false)) {
-        PopUpHandler::instance().showNotification(*_parent, SharedText::ERROR_OCCURRED, turnOn());
+        PopUpHandler::instance().showNotification(
+            *_parent, PlayerData::instance().saveFailed() ? SharedText::UNSAVED : SharedText::ERROR_OCCURRED, turnOn());
         return;
     }
     TransitionScreen::instance().loadNextScreen(std::make_shared<MapScreen>());

@@ -665,7 +665,7 @@ void MixerScreen::onSave() {
 void MixerScreen::onSaveYes() {
     // A record the profile refuses stays in the mixer, unsaved, and the player is told.
     if (!PlayerData::instance().saveSongData(_songData->getSongData())) {
-        showNotice(SharedText::ERROR_OCCURRED);
+        showNotice(PlayerData::instance().saveFailed() ? SharedText::UNSAVED : SharedText::ERROR_OCCURRED);
         return;
     }
     _modified = false;

@@ -214,7 +214,7 @@ void AlbumCreation::onPublishClick() {
 void AlbumCreation::publishAlbum() {
     // The album, its songs marked used and the price are stored together, or not at all.
     if (!PlayerData::instance().buyAlbum(albumRecord(), _songsLayer->getCost())) {
-        notice(SharedText::ERROR_OCCURRED);
+        notice(PlayerData::instance().saveFailed() ? SharedText::UNSAVED : SharedText::ERROR_OCCURRED);
         return;
     }
     changePage(-1, true);

@@ -412,6 +412,24 @@ void SongSelectionScreen::showNotice(const DisplayableText& text) {
     PopUpHandler::instance().showNotification(*_parent, text, [this] { enableAll(); });
 }
 
+bool SongSelectionScreen::payForGig(int selection, int64_t cost) {
+    PlayerData& profile = PlayerData::instance();
+    return profile.commit([&] {
+        if (cost < 0 || cost > profile.cash() || !profile.setCash(profile.cash() - cost)) return false;
+        AchievementReference::instance().obtainAchievement(selection < 0 ? AchievementReference::QZFN
+                                                                         : AchievementReference::MITH);
+        AssignmentManager& assignments = AssignmentManager::instance();
+        switch (BackgroundReference::currentArea) {
+            case BackgroundReference::PARK: assignments.processAssignment(6); break;
+            case BackgroundReference::THEATRE: assignments.processAssignment(13); break;
+            case BackgroundReference::ARENA: assignments.processAssignment(20); break;
+            default: break;
+        }
+        for (int id : {2, 9, 16}) assignments.processAssignment(id, 1);
+        return true;
+    });
+}
+
 void SongSelectionScreen::perform() {
     if (!_selection) return;
     PlayerData& profile = PlayerData::instance();
@@ -424,17 +442,10 @@ void SongSelectionScreen::perform() {
     // played costs nothing.
     const std::optional<ScreenData> request = requestOrNotice(PerformanceRequest::Mode::Gig);
     if (!request) return;
-    profile.setCash(profile.cash() - cost);
-    AchievementReference::instance().obtainAchievement(*_selection < 0 ? AchievementReference::QZFN
-                                                                       : AchievementReference::MITH);
-    AssignmentManager& assignments = AssignmentManager::instance();
-    switch (BackgroundReference::currentArea) {
-        case BackgroundReference::PARK: assignments.processAssignment(6); break;
-        case BackgroundReference::THEATRE: assignments.processAssignment(13); break;
-        case BackgroundReference::ARENA: assignments.processAssignment(20); break;
-        default: break;
+    if (!payForGig(*_selection, cost)) {
+        showNotice(profile.saveFailed() ? SharedText::UNSAVED : SharedText::NO_MONEY);
+        return;
     }
-    for (int id : {2, 9, 16}) assignments.processAssignment(id, 1);
     disableAll();
     TransitionScreen::instance().loadNextScreen(std::make_shared<GameScreen>(), *request);
 }
@@ -483,9 +494,12 @@ void SongSelectionScreen::deleteSong() {
         *_parent, TEXT.deleteSong,
         [this, id] {
             rt::Analytics::event(USAGE_EVENT, "deleteSong");
-            PlayerData::instance().deleteSongByID(id);
+            const bool kept = !PlayerData::instance().deleteSongByID(id) && PlayerData::instance().saveFailed();
             refreshList();
-            enableAll();
+            if (kept)
+                showNotice(SharedText::UNSAVED);
+            else
+                enableAll();
         },
         [this] { enableAll(); });
 }
@@ -510,8 +524,10 @@ void SongSelectionScreen::onPublish(int id, unsigned status, const std::optional
     const ReplyOutcome outcome = ServerReply::outcome(status, text);
     switch (outcome) {
         case ReplyOutcome::ACCEPTED:
-            PlayerData::instance().setSongToPublished(id);
-            showNotice(TEXT.pubSuccess);
+            // Published on the server; a mark the profile could not store is told.
+            showNotice(PlayerData::instance().setSongToPublished(id) || !PlayerData::instance().saveFailed()
+                           ? TEXT.pubSuccess
+                           : SharedText::UNSAVED);
             break;
         case ReplyOutcome::NO_ANSWER:
         case ReplyOutcome::TOO_LARGE:

@@ -90,6 +90,11 @@ public:
     // Throws SongRecordError or ScreenRequestError for a song that cannot be
     // played; nothing is changed either way.
     static ScreenData buildRequest(int selection, PerformanceRequest::Mode mode, bool isVenue);
+    // A gig's start: the venue's cost paid, the achievement of playing a
+    // franchise song (selection below 0) or an own one, and the assignments
+    // of the venue and of a performance, in one save. False, with nothing
+    // changed, when the cash does not cover the cost or the profile cannot be written.
+    static bool payForGig(int selection, int64_t cost);
 
     // The name of a song's row: "song" and its id.
     static std::string rowName(int id);

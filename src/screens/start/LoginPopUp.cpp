@@ -242,7 +242,10 @@ void LoginPopUp::startGuest() {
     PlayerData& profile = PlayerData::instance();
     // Every guest game starts from a new profile.
     profile.initGuest();
-    profile.resetData();
+    if (!profile.resetData()) {
+        PopUpHandler::instance().showNotification(*_parent, SharedText::UNSAVED, whileAlive([this] { enableAll(); }));
+        return;
+    }
     _state = State::Leaving;
     goToMap();
 }

@@ -98,8 +98,9 @@ void CandyStoreScreen::onCount(int count) {
     if (!item) return;
     PlayerData& profile = PlayerData::instance();
     if (!profile.buyItem(item->id, count, item->cost)) {
-        // The cash no longer covers it (or the profile could not be written): nothing moved.
-        PopUpHandler::instance().showNotification(*_main, SharedText::NO_MONEY, [this] { _shop.menu->enableAll(); });
+        // The cash no longer covers it, or the profile could not be written: nothing moved.
+        PopUpHandler::instance().showNotification(*_main, profile.saveFailed() ? SharedText::UNSAVED : SharedText::NO_MONEY,
+                                                  [this] { _shop.menu->enableAll(); });
         return;
     }
     rt::Analytics::event(USAGE_EVENT, item->name, std::to_string(count));

@@ -173,9 +173,19 @@ void MusicStoreScreen::buy(int id) {
     PlayerData& profile = PlayerData::instance();
     const InstrumentData* model = _sound ? nullptr : InstrumentReference::instance().getInstrumentDataByID(id);
     const SoundData* sound = _sound ? SoundReference::instance().getSoundDataByID(id) : nullptr;
-    const bool bought = model ? profile.buyInstrument(id, model->cost) : sound && profile.buySound(id, sound->cost);
+    // The purchase and the assignments a model completes, in one save.
+    const bool bought = profile.commit([&] {
+        if (model) {
+            if (!profile.buyInstrument(id, model->cost)) return false;
+            for (const auto& [assignment, amount] : MODEL_ASSIGNMENTS)
+                AssignmentManager::instance().processAssignment(assignment, amount);
+            return true;
+        }
+        return sound && profile.buySound(id, sound->cost);
+    });
     if (!bought) {
-        PopUpHandler::instance().showNotification(*_room, SharedText::NO_MONEY, [this] { _shop.menu->enableAll(); });
+        PopUpHandler::instance().showNotification(*_room, profile.saveFailed() ? SharedText::UNSAVED : SharedText::NO_MONEY,
+                                                  [this] { _shop.menu->enableAll(); });
         return;
     }
     const std::string& name = model ? model->name : sound->name;
@@ -185,9 +195,6 @@ void MusicStoreScreen::buy(int id) {
     _shop.window->disableAll();
     PopUpHandler::instance().showNotification(*_room, lprintf(TEXT.bought, {{"item", Localization::getTranslation(name)}}),
                                               [this] { _shop.window->enableAll(); });
-    if (model)
-        for (const auto& [assignment, amount] : MODEL_ASSIGNMENTS)
-            AssignmentManager::instance().processAssignment(assignment, amount);
 }
 
 void MusicStoreScreen::remove() {

@@ -240,12 +240,21 @@ void TrainingScreen::showPopUp(const char* nameId, int type) {
     popUp.showConfirmation(*_parent, question, [this] { onGoToTraining(); }, [this] { enableAll(); });
 }
 
+bool TrainingScreen::train(int type, int64_t price) {
+    PlayerData& p = PlayerData::instance();
+    return p.commit([&] { return price >= 0 && price <= p.cash() && p.setCash(p.cash() - price) && p.levelUpInstrument(type); });
+}
+
 void TrainingScreen::onGoToTraining() {
     if (_leaving) return;
     PlayerData& p = PlayerData::instance();
+    if (!train(_type, _price)) {
+        // Nothing was paid or learnt: the player stays here and is told why.
+        PopUpHandler::instance().showNotification(*_parent, p.saveFailed() ? SharedText::UNSAVED : SharedText::NO_MONEY,
+                                                  [this] { enableAll(); });
+        return;
+    }
     _leaving = true;
-    p.setCash(p.cash() - _price);
-    p.levelUpInstrument(_type);
     const int level = p.getInstrumentLevel(_type);
     rt::Analytics::event(USAGE_EVENT, InstrumentReference::getString(_type), std::to_string(level));
     CutsceneRequest request{_sceneClass, level, _memberName, _type};

@@ -94,6 +94,10 @@ public:
     // Levels outside 1 to 9 have no next level to sell (a level below 1 would
     // otherwise have a price below nothing, paying the player to train).
     static Offer offerFor(int level, int64_t cash);
+    // A training paid for: the price taken and the type's level raised, in
+    // one save. False, with nothing changed, when either is refused or the
+    // profile cannot be written.
+    static bool train(int type, int64_t price);
 
     TrainingScreen();
     ~TrainingScreen() override;
