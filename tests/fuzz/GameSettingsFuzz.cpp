@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return it == env.end() ? nullptr : it->second.c_str();
     });
     if (!result.settings) {
-        if (result.error.find("ZANDREL_") == std::string::npos) std::abort();
+        if (result.error.find("ZANDREL_") == std::string::npos || result.error.find_first_of("\r\n") != std::string::npos)
+            std::abort();
         return 0;
     }
     const GameSettings& s = *result.settings;
