@@ -1,10 +1,11 @@
 // Any environment as the settings read it: the input's NUL-separated pieces
 // are the variables below in order (an empty or missing piece leaves one
 // unset; the CA piece is the content of a file the variable names). Either
-// the settings are refused with an error naming a ZANDREL_ variable, or they
+// the settings are refused with one line naming a ZANDREL_ variable, or they
 // hold what the game relies on: an https:// server address without spaces,
-// credentials or a trailing "/", an absolute data directory, a window of an
-// allowed size, and every text setting as given.
+// credentials (an "@" in the path is allowed) or a trailing "/", an absolute
+// data directory, a window of an allowed size, and every text setting as
+// given.
 #include <unistd.h>
 
 #include <cctype>
@@ -63,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const GameSettings& s = *result.settings;
     const std::string& url = s.serverUrl;
-    if (url.size() <= 8 || url.back() == '/' || url.find_first_of("@?#") != std::string::npos) std::abort();
+    if (url.size() <= 8 || url.back() == '/' || url.find_first_of("?#") != std::string::npos) std::abort();
+    if (url.substr(0, url.find('/', 8)).find('@') != std::string::npos) std::abort();
     for (size_t i = 0; i < url.size(); ++i) {
         const auto c = static_cast<unsigned char>(url[i]);
         if (c <= 0x20 || c >= 0x7f || (i < 8 && std::tolower(c) != "https://"[i])) std::abort();
