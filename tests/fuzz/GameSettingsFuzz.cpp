@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,8 @@ const std::string& caPath() {
     static const std::string path = (std::filesystem::temp_directory_path() /
                                      ("zandrel-fuzz-settings-" + std::to_string(::getpid()) + ".pem"))
                                         .string();
+    static const bool removedAtExit = (std::atexit([] { std::remove(path.c_str()); }), true);
+    (void)removedAtExit;
     return path;
 }
 

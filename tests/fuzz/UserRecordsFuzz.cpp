@@ -43,9 +43,15 @@ public:
 };
 
 rt::KeyValueStore& store(MemoryCredentials& credentials) {
+    static const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zandrel-fuzz-users-" + std::to_string(::getpid()));
     static rt::KeyValueStore* kv = [&] {
-        const auto dir = std::filesystem::temp_directory_path() / ("zandrel-fuzz-users-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
+        std::atexit([] {
+            rt::KeyValueStore::resetInstance();
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        });
         rt::Settings::setCurrent(rt::Settings{dir.string()});
         rt::CredentialStore::setInstance(&credentials);
         return &rt::KeyValueStore::instance();
