@@ -8,8 +8,9 @@
 #include <sanitizer/lsan_interface.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,10 @@ TEST(LeakCheck, ACairoSurfaceTheGameMadeIsReported) {
 }
 
 TEST(LeakCheck, APangoLayoutTheGameMadeIsReported) {
+    // GLib reads this before main. Its slice allocator hands out objects from
+    // blocks it keeps referenced, so without it a leaked GObject looks reachable.
+    const char* slice = std::getenv("G_SLICE");
+    if (!slice || std::string(slice) != "always-malloc") GTEST_SKIP() << "needs G_SLICE=always-malloc, as scripts/sanitized-tests sets";
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
     cairo_t* cr = cairo_create(surface);
     makeUnreferenced([cr] {
