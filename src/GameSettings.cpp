@@ -29,6 +29,24 @@ std::optional<GameSettings>& currentSettings() {
     return settings;
 }
 
+// A value in quotes for an error line: control characters as \xNN, so that
+// the error stays one line whatever the environment holds.
+std::string inQuotes(const std::string& value) {
+    static const char* const HEX = "0123456789abcdef";
+    std::string out = "\"";
+    for (char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += HEX[u >> 4];
+            out += HEX[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 // A positive decimal number without sign, spaces or leading junk.
 bool parseSide(const std::string& text, int& out) {
     if (text.empty() || text.size() > 6) return false;
@@ -44,7 +62,7 @@ bool parseSide(const std::string& text, int& out) {
 std::string checkWindow(const std::string& value, int& width, int& height) {
     const std::string problem = "ZANDREL_WINDOW must be WIDTHxHEIGHT with each side from " +
                                 std::to_string(MIN_WINDOW_SIDE) + " to " + std::to_string(MAX_WINDOW_SIDE) +
-                                " (for example 960x640), not \"" + value + "\"";
+                                " (for example 960x640), not " + inQuotes(value);
     auto x = value.find_first_of("xX");
     if (x == std::string::npos) return problem;
     int w = 0, h = 0;
@@ -66,7 +84,7 @@ bool isHostChar(char c) {
 // callers can append "/controller/...".
 std::string checkServerUrl(std::string& url) {
     const std::string problem = "ZANDREL_SERVER_URL must be an https:// address with a host (for example "
-                                "https://game.example.org), not \"" + url + "\"";
+                                "https://game.example.org), not " + inQuotes(url);
     const std::string scheme = "https://";
     if (url.size() <= scheme.size()) return problem;
     for (size_t i = 0; i < scheme.size(); ++i) {
@@ -126,23 +144,24 @@ std::string checkServerUrl(std::string& url) {
 std::string checkCaFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        return "ZANDREL_CA_FILE must name a readable file; \"" + path + "\" is not a file";
+        return "ZANDREL_CA_FILE must name a readable file; " + inQuotes(path) + " is not a file";
     }
     if (rt::HttpClient::certificatesIn(path) == 0) {
-        return "ZANDREL_CA_FILE must name a PEM file with at least one certificate; \"" + path +
-               "\" cannot be read or holds none";
+        return "ZANDREL_CA_FILE must name a PEM file with at least one certificate; " + inQuotes(path) +
+               " cannot be read or holds none";
     }
     return {};
 }
 
 std::string homeDirectory(const std::function<const char*(const char*)>& env) {
+    // A relative HOME names no directory; the account's own home stands in.
     const char* home = env("HOME");
-    if (home && *home) return home;
+    if (home && *home == '/') return home;
     struct passwd entry;
     struct passwd* found = nullptr;
     char buffer[4096];
     if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
-        *found->pw_dir) {
+        *found->pw_dir == '/') {
         return found->pw_dir;
     }
     return {};
@@ -198,7 +217,7 @@ GameSettings::Result GameSettings::load(const std::function<const char*(const ch
     if (auto v = value("ZANDREL_DATA_DIR")) {
         std::error_code ec;
         std::filesystem::path absolute = std::filesystem::absolute(*v, ec);
-        if (ec) return fail("ZANDREL_DATA_DIR \"" + *v + "\" cannot be made absolute: " + ec.message());
+        if (ec) return fail("ZANDREL_DATA_DIR " + inQuotes(*v) + " cannot be made absolute: " + ec.message());
         s.dataDir = absolute.lexically_normal().string();
         while (s.dataDir.size() > 1 && s.dataDir.back() == '/') s.dataDir.pop_back();
     } else if (auto xdg = value("XDG_DATA_HOME"); xdg && (*xdg)[0] == '/') {
@@ -220,7 +239,7 @@ GameSettings::Result GameSettings::load(const std::function<const char*(const ch
         } else if (*v == "0") {
             s.headless = false;
         } else {
-            return fail("ZANDREL_HEADLESS must be 1 or 0, not \"" + *v + "\"");
+            return fail("ZANDREL_HEADLESS must be 1 or 0, not " + inQuotes(*v));
         }
     }
 

@@ -70,10 +70,13 @@ void TransitionScreen::onCircleClosed() {
     _previousScreen = _currentScreen;
     rt::App::current().collectGarbageHint();
     _state = State::Building;
-    IScreenPtr building = _currentScreen;
-    building->init([this, building] {
+    // The callback holds the screen weakly: a screen that keeps its callback
+    // would otherwise keep itself alive after it is gone.
+    std::weak_ptr<IScreen> building = _currentScreen;
+    _currentScreen->init([this, building] {
         // Only the screen being built may report, and only once.
-        if (building == _previousScreen && !_readyReported) onReady();
+        const IScreenPtr screen = building.lock();
+        if (screen && screen == _previousScreen && !_readyReported) onReady();
     }, _data);
 }
 

@@ -3,8 +3,9 @@
 // on the manual clock as a device would hear it. For every charted note the
 // output around the clock reading at which the note reaches its target is
 // matched against the track's own samples at the note's time; the best
-// match's offset is the drift between picture and sound at that note. A
-// 10-second pause part-way through must not move it.
+// match's offset is the drift between picture and sound at that note, within
+// 2 ms at every note; it must not grow from the first note to the last, nor
+// move with a 10-second pause part-way through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,8 +35,9 @@ namespace {
 
 constexpr double RATE = rt::AudioClip::RATE;
 constexpr double FRAME_MS = 1000.0 / 60;
+constexpr double LIMIT_MS = 2;
 
-TEST(GigSync, EveryNoteIsHeardWithinOneFrameOfReachingItsTargetAlsoAfterAPause) {
+TEST(GigSync, EveryNoteIsHeardWithin2MsOfReachingItsTargetAlsoAfterAPause) {
     rt::Audio::instance().useManualOutput();
     zandrel::e2e::Harness h({960, 640, "", "gigsync"});
     ASSERT_TRUE(h.waitForSwitch());
@@ -99,8 +101,9 @@ TEST(GigSync, EveryNoteIsHeardWithinOneFrameOfReachingItsTargetAlsoAfterAPause) 
     }
     ASSERT_TRUE(paused);
 
-    std::vector<double> drifts;
+    std::vector<double> drifts, times;
     double worst = 0, worstAfterPause = 0;
+    int worstAt = 0;
     int checked = 0;
     for (const auto& note : song.beatList) {
         const Stretch* s = &stretches[0];
@@ -111,18 +114,32 @@ TEST(GigSync, EveryNoteIsHeardWithinOneFrameOfReachingItsTargetAlsoAfterAPause) 
         const double clockAtTarget = static_cast<double>(s->startMark + note.st - clock0);
         const double d = zandrel::e2e::driftAt(heard, static_cast<size_t>(std::llround(clockAtTarget * RATE / 1000)), track,
                                  static_cast<size_t>(std::llround(note.st * RATE / 1000)));
-        EXPECT_LE(std::fabs(d), FRAME_MS) << "note at " << note.st << " heard " << d << " ms off";
+        EXPECT_LE(std::fabs(d), LIMIT_MS) << "note at " << note.st << " heard " << d << " ms off";
         drifts.push_back(d);
-        worst = std::max(worst, std::fabs(d));
+        times.push_back(note.st);
+        if (std::fabs(d) > worst) {
+            worst = std::fabs(d);
+            worstAt = note.st;
+        }
         if (s != &stretches[0]) worstAfterPause = std::max(worstAfterPause, std::fabs(d));
         ++checked;
     }
-    EXPECT_GT(checked, 100);
+    ASSERT_GT(checked, 100);
+    // A drift that builds up slowly stays under the limit at every note long before it shows, so the
+    // trend over the song (a least-squares line, steadier than two single notes) is held to half of it.
+    const double firstToLast = drifts.back() - drifts.front();
+    double meanT = 0, meanD = 0, cov = 0, var = 0;
+    for (size_t i = 0; i < drifts.size(); ++i) meanT += times[i] / drifts.size(), meanD += drifts[i] / drifts.size();
+    for (size_t i = 0; i < drifts.size(); ++i) cov += (times[i] - meanT) * (drifts[i] - meanD), var += (times[i] - meanT) * (times[i] - meanT);
+    const double trend = cov / var * (times.back() - times.front());
+    EXPECT_LE(std::fabs(trend), LIMIT_MS / 2) << "the drift's trend from the first note to the last";
     std::sort(drifts.begin(), drifts.end());
     const auto within1 = std::count_if(drifts.begin(), drifts.end(), [](double d) { return std::fabs(d) <= 1; });
-    std::printf("drift between the song clock and the sound over %d notes: median %.2f ms, %d within 1 ms, worst %.2f ms, "
-                "after a 10 s pause worst %.2f ms\n",
-                checked, drifts[drifts.size() / 2], static_cast<int>(within1), worst, worstAfterPause);
+    std::printf("drift between the song clock and the sound over %d notes: median %.2f ms, %d within 1 ms, worst %.2f ms "
+                "(the note at %d ms), after a 10 s pause worst %.2f ms; from the first note to the last %+.2f ms "
+                "(trend %+.2f ms)\n",
+                checked, drifts[drifts.size() / 2], static_cast<int>(within1), worst, worstAt, worstAfterPause,
+                firstToLast, trend);
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST_P(MixerVisit, AGuestComposesHearsSavesAndPractisesASong) {
             if (note.st + 100 > loop.length) continue;  // the window would run into the next loop
             const double clock = static_cast<double>(startMark - clock0) + blockStart + note.st;
             const double d = driftAt(heard, static_cast<size_t>(std::llround(clock * RATE / 1000)), *clip.clip,
-                                     static_cast<size_t>(std::llround(note.st * RATE / 1000)), 1);
+                                     static_cast<size_t>(std::llround(note.st * RATE / 1000)));
             EXPECT_LE(std::fabs(d), 2.0) << loop.soundClass << " note at " << note.st << " heard " << d << " ms off";
             worst = std::max(worst, std::fabs(d));
             ++checked;

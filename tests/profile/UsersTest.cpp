@@ -141,6 +141,17 @@ TEST_F(Users, BrokenEntriesAreNobody) {
     EXPECT_FALSE(rt::PasswordHash::verify("", ""));
 }
 
+TEST(PasswordVerifier, AStoredCostOtherThanTheOneMadeIsRefusedWithoutComputingIt) {
+    const std::string made = *rt::PasswordHash::make("pw");
+    ASSERT_TRUE(rt::PasswordHash::verify(made, "pw"));
+    const size_t cost = made.find("$m=");
+    ASSERT_NE(cost, std::string::npos) << made;
+    const size_t end = made.find('$', cost + 1);
+    // The right password's hash, but 2^32 - 1 passes: computed, the check would take years.
+    const std::string changed = made.substr(0, cost + 1) + "m=65536,t=4294967295,p=1" + made.substr(end);
+    EXPECT_FALSE(rt::PasswordHash::verify(changed, "pw")) << changed;
+}
+
 TEST_F(Users, LastUserNameInTheStorePasswordInProtectedStorage) {
     EXPECT_FALSE(UserRecords::getLastUser());
     ASSERT_TRUE(UserRecords::setLastUser("kim", std::string("pw-kim")));

@@ -1,3 +1,6 @@
+#include <pwd.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <map>
 
@@ -127,6 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                             "ZANDREL_SERVER_URL"},
                     BadCase{"urlQuery", {{"ZANDREL_SERVER_URL", "https://game.example.org/?a=1"}}, "ZANDREL_SERVER_URL"},
                     BadCase{"urlSpace", {{"ZANDREL_SERVER_URL", "https://game example.org"}}, "ZANDREL_SERVER_URL"},
+                    // A value with line breaks still gives one line.
+                    BadCase{"urlLineBreak", {{"ZANDREL_SERVER_URL", "https://a.example.org\nb"}}, "ZANDREL_SERVER_URL"},
+                    BadCase{"windowLineBreak", {{"ZANDREL_WINDOW", "960x640\r\n"}}, "ZANDREL_WINDOW"},
+                    BadCase{"headlessLineBreak", {{"ZANDREL_HEADLESS", "1\n"}}, "ZANDREL_HEADLESS"},
                     BadCase{"headlessWord", {{"ZANDREL_HEADLESS", "yes"}}, "ZANDREL_HEADLESS"},
                     BadCase{"headlessTwo", {{"ZANDREL_HEADLESS", "2"}}, "ZANDREL_HEADLESS"},
                     BadCase{"caFileMissing", {{"ZANDREL_CA_FILE", "/nonexistent/ca.pem"}}, "ZANDREL_CA_FILE"},
@@ -161,6 +168,16 @@ TEST(Settings, CaFileMustHoldACertificate) {
             EXPECT_NE(result.error.find("ZANDREL_CA_FILE"), std::string::npos) << result.error;
             EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
         }
+    }
+}
+
+TEST(Settings, ARelativeHomeIsNotTakenForTheDataDirectory) {
+    struct passwd* account = getpwuid(getuid());
+    ASSERT_TRUE(account && account->pw_dir && account->pw_dir[0] == '/');
+    for (const char* home : {"0", "kim", "./h"}) {
+        auto result = loadFrom({{"HOME", home}});
+        ASSERT_TRUE(result.settings) << result.error;
+        EXPECT_EQ(result.settings->dataDir, std::string(account->pw_dir) + "/.local/share/zandrel") << home;
     }
 }
 

@@ -88,6 +88,25 @@ TEST_F(TransitionScreenTest, ASecondRequestDuringASwitchWaitsForItToFinish) {
     EXPECT_EQ(log, (std::vector<std::string>{"a.init(null)", "a.show", "a.remove", "c.init(null)"}));
 }
 
+TEST_F(TransitionScreenTest, AScreenThatKeepsItsReadyCallbackIsFreedOnceItIsReplaced) {
+    std::weak_ptr<RecordingScreen> first;
+    {
+        auto a = screen("a");
+        first = a;
+        switcher().loadNextScreen(a);
+    }
+    frames(2, 500);
+    frames(2);
+    frame(1000);
+    ASSERT_TRUE(first.lock()->ready) << "the screen holds its callback";
+    switcher().loadNextScreen(screen("b"));
+    frames(2, 500);
+    frames(2);
+    frame(1000);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.init(null)", "a.show", "a.remove", "b.init(null)", "b.show"}));
+    EXPECT_TRUE(first.expired()) << "no one holds the replaced screen";
+}
+
 TEST_F(TransitionScreenTest, ReInitRebuildsTheLoadingTextBetweenSwitches) {
     switcher().loadNextScreen(screen("a"));
     frames(2, 500);

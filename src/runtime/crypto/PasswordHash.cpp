@@ -36,6 +36,12 @@ bool PasswordHash::verify(std::string_view verifier, std::string_view password) 
         return false;
     }
     std::string text(verifier);
+    // The cost is read from the verifier: a stored one claiming more passes
+    // than make() writes would hold the caller for years.
+    if (crypto_pwhash_str_needs_rehash(text.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+        return false;
+    }
     return crypto_pwhash_str_verify(text.c_str(), password.data(), password.size()) == 0;
 }
 
