@@ -93,8 +93,19 @@ void expectTextsClearOfMemberAndToasts(Harness& h, const MemberTrainingDisplay& 
     EXPECT_GE(line.x, mask.x);
     EXPECT_LE(line.right(), mask.right());
     EXPECT_LE(banner.right(), h.app().stage().stageWidth() / 2) << "toasts come in over the right half";
-    EXPECT_GE(banner.x, mask.x);
-    EXPECT_GE(banner.y, mask.y);
+    const double margin = MemberTrainingDisplay::EDGE * zandrel::GlobalUtil::instance().scaleFactor - 0.5;
+    EXPECT_GE(banner.x, mask.x + margin);
+    EXPECT_GE(banner.y, mask.y + margin) << "the turned banner's corner off the picture's top edge";
+    // Around the picture, where the screen is wider or taller, the training centre shows dimmed.
+    const double w = h.app().stage().stageWidth(), hgt = h.app().stage().stageHeight();
+    if (mask.width < w - 1 || mask.height < hgt - 1) {
+        ASSERT_TRUE(scene.backdrop());
+        const rt::Rect back = scene.backdrop()->getBounds(nullptr);
+        EXPECT_LE(back.x, 0);
+        EXPECT_LE(back.y, 0);
+        EXPECT_GE(back.right(), w);
+        EXPECT_GE(back.y + back.height, hgt);
+    }
     if (const auto& toast = zandrel::Notification::noticeBack(); toast && toast->parent()) {
         EXPECT_TRUE(banner.intersected(toast->getBounds(nullptr)).isEmpty());
     }

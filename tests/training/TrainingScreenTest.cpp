@@ -123,7 +123,7 @@ TEST_F(TrainingScreenTest, LevelNamesShowTheProfileLevelInItsColour) {
     const auto kesh = training->container()->childByName("keshLevel");
     const auto orrik = training->container()->childByName("orrikLevel");
     ASSERT_TRUE(kesh && orrik);
-    // The label is centred over the member on its backing, 4 units above the
+    // The label is centred over the member on its tag, whose point stops just above the
     // highest point of the member's drawing over all its frames.
     const auto m = member(KESH);
     EXPECT_DOUBLE_EQ(kesh->x, m->x);
@@ -135,7 +135,7 @@ TEST_F(TrainingScreenTest, LevelNamesShowTheProfileLevelInItsColour) {
         m->gotoAndStop(k);
         drawn = drawn.united(m->getBounds(nullptr));
     }
-    EXPECT_NEAR(back->getBounds(nullptr).bottom(), drawn.y - 4 * zandrel::GlobalUtil::instance().bgScaleFactor, 1);
+    EXPECT_NEAR(back->getBounds(nullptr).bottom(), drawn.y - TrainingScreen::LOOK.levelNameGap * zandrel::GlobalUtil::instance().bgScaleFactor, 1);
     // A red label (level 6) against a white one (level 1): the pixel colour of its text.
     auto colourOf = [](const rt::DisplayObject& label) {
         const auto& item = static_cast<const zandrel::TextDisplay&>(label).item();

@@ -1,5 +1,6 @@
 #include "screens/training/MemberTrainingDisplay.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lprintf.hpp"
@@ -12,6 +13,7 @@
 #include "runtime/display/Shape.hpp"
 #include "runtime/geom/Point.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/ScreenLayout.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "screens/training/TrainingScreen.hpp"
@@ -101,6 +103,14 @@ void MemberTrainingDisplay::init(std::function<void()> ready, const ScreenData& 
         _clip->x = _mask->x = (g.fullScreenWidth - GlobalUtil::STAGE_WIDTH * sf) / 2;
     else
         _clip->y = _mask->y = (g.fullScreenHeight - GlobalUtil::STAGE_HEIGHT * sf) / 2;
+    if (mw < g.fullScreenWidth || mh < g.fullScreenHeight) {
+        _backdrop = ScreenLayout::picture(TrainingScreen::ART_BACKGROUND, g.bgScaleFactor, true);
+        _backdrop->name = NAME_BACKDROP;
+        _backdrop->x = g.fullScreenWidth / 2.0;
+        _backdrop->y = g.fullScreenHeight / 2.0;
+        _backdrop->alpha = BACKDROP_ALPHA;
+        _backdrop->pointerEnabled = _backdrop->pointerChildren = false;
+    }
 
     _loops = loopsFor(_request.instrument, _request.level);
     _state = State::Built;
@@ -115,6 +125,7 @@ void MemberTrainingDisplay::show(rt::Container& parent) {
     _previousQuality = stage.quality;
     stage.quality = QUALITY;
 
+    if (_backdrop) parent.addChild(_backdrop);
     parent.addChild(_clip);
     parent.addChild(_mask);
     _clip->gotoAndPlay(1);
@@ -172,11 +183,18 @@ void MemberTrainingDisplay::onFrameEnd() {
     _hint->y += mask.y + mask.height - EDGE * sf - (hb.y + hb.height);
     rt::Tween::to(_hint, MOTION.hintFade, {{rt::Prop::Alpha, 1}});
 
+    // The turned banner rests a margin inside the picture's top-left corner,
+    // however long its text runs in the language.
+    _parent->addChild(_banner);
+    rt::Point at{mask.x + MOTION.bannerAt.x * mask.width, mask.y + MOTION.bannerAt.y * mask.height};
+    _banner->x = at.x;
+    _banner->y = at.y;
+    const rt::Rect resting = _banner->getBounds(_parent);
+    at.x += std::max(0.0, mask.x + EDGE * sf - resting.x);
+    at.y += std::max(0.0, mask.y + EDGE * sf - resting.y);
     _banner->x = MOTION.bannerFrom.x * w;
     _banner->y = MOTION.bannerFrom.y * h;
-    _parent->addChild(_banner);
-    rt::Tween::to(_banner, MOTION.bannerSlide,
-                  {{rt::Prop::X, mask.x + MOTION.bannerAt.x * mask.width}, {rt::Prop::Y, mask.y + MOTION.bannerAt.y * mask.height}});
+    rt::Tween::to(_banner, MOTION.bannerSlide, {{rt::Prop::X, at.x}, {rt::Prop::Y, at.y}});
 }
 
 void MemberTrainingDisplay::end() {
@@ -218,6 +236,7 @@ void MemberTrainingDisplay::remove() {
         rt::Tween::teardown(*_clip);
     }
     if (_mask) _mask->removeFromParent();
+    if (_backdrop) _backdrop->removeFromParent();
     _parent = nullptr;
 }
 

@@ -27,6 +27,9 @@ public:
     static constexpr const char* NAME_CLIP = "cutscene";
     static constexpr const char* NAME_MASK = "cutsceneMask";
     static constexpr const char* NAME_LEVEL_TO_BACK = "levelToBack";
+    static constexpr const char* NAME_BACKDROP = "cutsceneBackdrop";
+    // The training centre, dimmed, around the picture where the screen is not its shape.
+    static constexpr double BACKDROP_ALPHA = 0.45;
     static constexpr int FRAME_RATE = 30;
     static constexpr rt::RenderQuality QUALITY = rt::RenderQuality::Medium;
 
@@ -40,7 +43,7 @@ public:
     static constexpr Caption HINT{"tapHint", "vtStr499", 40};
     static constexpr Caption BANNER{"levelUpBanner", "vtStr278", 50};
     static constexpr double BANNER_TURN = -25;  // degrees: rising to the right, from the top-left corner
-    static constexpr double EDGE = 20;         // the hint from the mask's right and bottom edges
+    static constexpr double EDGE = 20;         // the hint from the mask's right and bottom edges, the banner from its top and left
 
     enum class State { New, Built, Playing, Ended, Removed };
 
@@ -67,6 +70,7 @@ public:
     State state() const { return _state; }
     const std::shared_ptr<rt::Clip>& clip() const { return _clip; }
     const std::shared_ptr<rt::Bitmap>& mask() const { return _mask; }
+    const std::shared_ptr<rt::Container>& backdrop() const { return _backdrop; }
     const std::shared_ptr<TextDisplay>& levelTo() const { return _levelTo; }
     const std::shared_ptr<TextDisplay>& hint() const { return _hint; }
     const std::shared_ptr<TextDisplay>& banner() const { return _banner; }
@@ -89,6 +93,7 @@ private:
     std::shared_ptr<TextDisplay> _banner;
     std::vector<const SoundData*> _loops;
     std::shared_ptr<rt::Bitmap> _mask;
+    std::shared_ptr<rt::Container> _backdrop;  // none when the screen is the picture's shape
     int _previousFrameRate = 60;
     rt::RenderQuality _previousQuality = rt::RenderQuality::Low;
     size_t _loopIndex = 0;

@@ -140,17 +140,24 @@ void TrainingScreen::addLevelName(const Member& m, AnimatedBitmapSequence& membe
                                                0.7, false, LOOK.levelNameWidth);
     label->name = std::string(m.name) + NAME_LEVEL_SUFFIX;
     const rt::Rect text = label->getBounds(label.get());
-    const double pad = LOOK.levelNamePad * s;
+    const double pad = LOOK.levelNamePad * s, rim = LOOK.levelNameRim * s, point = LOOK.levelNamePoint * s;
+    const double corner = LOOK.levelNameCorner * s;
+    const rt::Rect plate{text.x - pad, text.y - pad, text.width + 2 * pad, text.height + 2 * pad};
+    const double middle = text.x + text.width / 2, bottom = plate.y + plate.height;
     auto back = std::make_shared<rt::Shape>();
     back->name = std::string(m.name) + NAME_LEVEL_BACK_SUFFIX;
     back->pointerEnabled = false;
+    // A tag rimmed in the level's colour, pointing down at its member.
+    back->beginFill(getColor(level), LOOK.levelNameBackAlpha);
+    back->drawRoundRect(plate.x - rim, plate.y - rim, plate.width + 2 * rim, plate.height + 2 * rim, corner + rim);
+    back->drawPolygon({{middle - point, bottom}, {middle + point, bottom}, {middle, bottom + point + rim}});
     back->beginFill(backingFor(getColor(level)), LOOK.levelNameBackAlpha);
-    back->drawRoundRect(text.x - pad, text.y - pad, text.width + 2 * pad, text.height + 2 * pad, LOOK.levelNameCorner * s);
+    back->drawRoundRect(plate.x, plate.y, plate.width, plate.height, corner);
     back->endFill();
 
     const rt::Rect body = drawnBounds(member, *_main);
     label->x = back->x = member.x;
-    label->y = back->y = body.y - LOOK.levelNameGap * s - pad - (text.y + text.height);
+    label->y = back->y = body.y - LOOK.levelNameGap * s - point - rim - pad - (text.y + text.height);
     _main->addChild(back);
     _main->addChild(label);
 }

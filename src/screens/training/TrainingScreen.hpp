@@ -45,8 +45,9 @@ public:
 
     // How the room is drawn: the members' scale and frame rate, the seconds
     // after show before they move, their level names' size, widest width,
-    // gap above the member's drawing (over all its frames) and backing
-    // (padding, corner, colours and opacity), the cash line's size, the
+    // gap above the member's drawing (over all its frames) and tag (padding,
+    // corner, colours, opacity, the rim in the level's colour and the point
+    // towards the member's head), the cash line's size, the
     // exit's and the cash line's distance from the screen's edges, and the
     // tutorial button's from the top-right corner. Lengths in design units.
     struct Look {
@@ -54,12 +55,12 @@ public:
         int memberFps;
         double tickDelay, levelNameSize, levelNameWidth, levelNameGap, levelNamePad, levelNameCorner;
         uint32_t levelNameInk, levelNamePaper;
-        double levelNameBackAlpha, cashSize, edge, cornerMargin;
+        double levelNameBackAlpha, levelNameRim, levelNamePoint, cashSize, edge, cornerMargin;
     };
-    static constexpr Look LOOK{.memberScale = 0.7, .memberFps = 30, .tickDelay = 2, .levelNameSize = 26,
-                               .levelNameWidth = 124, .levelNameGap = 4, .levelNamePad = 4, .levelNameCorner = 8,
-                               .levelNameInk = 0x2B2140, .levelNamePaper = 0xF7F3E9, .levelNameBackAlpha = 0.8,
-                               .cashSize = 40, .edge = 20, .cornerMargin = 5};
+    static constexpr Look LOOK{.memberScale = 0.7, .memberFps = 30, .tickDelay = 2, .levelNameSize = 30,
+                               .levelNameWidth = 124, .levelNameGap = 2, .levelNamePad = 4, .levelNameCorner = 10,
+                               .levelNameInk = 0x2B2140, .levelNamePaper = 0xF7F3E9, .levelNameBackAlpha = 0.94,
+                               .levelNameRim = 2.5, .levelNamePoint = 9, .cashSize = 40, .edge = 20, .cornerMargin = 5};
     // The backing of a level name in that colour: ink under a light colour,
     // paper under a dark one (the blue and the violet of the high levels).
     static uint32_t backingFor(uint32_t colour);
