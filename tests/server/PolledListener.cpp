@@ -261,6 +261,10 @@ bool PolledListener::takeRequest(Connection& c) {
         return true;
     }
     const std::size_t headBytes = end + 4;
+    if (headBytes > options_.maxHeadBytes) {
+        handOver(c, 431);
+        return true;
+    }
     const Framing framing = RequestFraming::ofHead(std::string_view(c.in).substr(0, headBytes));
     if (framing.refusal) {
         handOver(c, framing.refusal);

@@ -12,14 +12,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "Crypt.hpp"
+#include "StalledClients.hpp"
 #include "TestSupport.hpp"
 
 namespace zandrel::testing {
@@ -347,6 +350,90 @@ TEST(GameServerConnections, ConnectionsThatNeverFinishTheHandshakeAreCut) {
         int cutAfter = trickleUntilCut(s, connections, c.bytes, 5000);
         EXPECT_GE(cutAfter, 0) << "every connection is cut";
         EXPECT_LT(cutAfter, 3000);
+    }
+}
+
+// Many peers stalling at once, each in the same way: a well-behaved login
+// is answered at once all the while, and every stalled peer is dropped at
+// its deadline, not before. Far more of them than the worker threads.
+class GameServerStalls : public ::testing::TestWithParam<std::tuple<testserver::StallKind, int>> {};
+
+TEST_P(GameServerStalls, ALoginIsAnsweredWhileThePeersStallAndEachIsDroppedAtItsDeadline) {
+    const auto [kind, count] = GetParam();
+    // A thousand handshakes, made by one thread on each side, take a while.
+    const int DEADLINE_MS = count > 200 ? 6000 : 3000;
+    GameServerOptions o = Served::base();
+    o.handshakeTimeoutMs = DEADLINE_MS;
+    o.requestTimeoutMs = DEADLINE_MS;
+    Served s(o);
+    testserver::StalledClients stalled(s.port, kind, count, 200);
+    ASSERT_TRUE(stalled.waitInPlace(DEADLINE_MS / 2)) << stalled.stalling() << " of " << count << " in place";
+    ASSERT_EQ(stalled.stalling(), count);
+
+    const auto asked = Clock::now();
+    EXPECT_TRUE(s.logIn("tester", "secret-1"));
+    EXPECT_LT(msSince(asked), 2000);
+    EXPECT_EQ(stalled.ended(), 0) << "no stalled peer is dropped before its deadline";
+
+    const auto waitEnd = Clock::now() + std::chrono::milliseconds(DEADLINE_MS + 3000);
+    while (stalled.ended() < count && Clock::now() < waitEnd) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::vector<int> lasted = stalled.endedAfterMs();
+    ASSERT_EQ(stalled.ended(), count) << "every stalled peer is dropped";
+    // The peer notices its start a little after the server does.
+    EXPECT_GE(*std::min_element(lasted.begin(), lasted.end()), DEADLINE_MS - 250);
+    EXPECT_LE(*std::max_element(lasted.begin(), lasted.end()), DEADLINE_MS + 1500);
+}
+
+std::string stallName(const ::testing::TestParamInfo<GameServerStalls::ParamType>& param) {
+    static const char* const kinds[] = {"Idle", "SlowHello", "SlowHeaders"};
+    return kinds[static_cast<int>(std::get<0>(param.param))] + std::to_string(std::get<1>(param.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GameServerStalls,
+                         ::testing::Combine(::testing::Values(testserver::StallKind::IDLE,
+                                                              testserver::StallKind::SLOW_HELLO,
+                                                              testserver::StallKind::SLOW_HEADERS),
+                                            ::testing::Values(200, 1000)),
+                         stallName);
+
+// --- Framing ------------------------------------------------------------------
+
+TEST(GameServerFraming, ARequestWithoutOneClearLengthIsRefusedAndItsConnectionEnds) {
+    const std::string body = "method=retrieve_policy";
+    const std::string length = std::to_string(body.size());
+    struct Case {
+        const char* name;
+        std::string headers;
+        const char* status;
+    };
+    const std::vector<Case> cases = {
+        {"one length", "Content-Length: " + length, "200"},
+        {"one length, its name in capitals", "CONTENT-LENGTH: " + length, "200"},
+        {"two different lengths", "Content-Length: 5\r\nContent-Length: 7", "400"},
+        {"the same length twice", "Content-Length: " + length + "\r\nContent-Length: " + length, "400"},
+        {"a list of lengths", "Content-Length: " + length + ", " + length, "400"},
+        {"a length that is not a number", "Content-Length: -" + length, "400"},
+        {"a length beside a transfer coding", "Content-Length: " + length + "\r\nTransfer-Encoding: chunked", "400"},
+        {"a transfer coding alone", "Transfer-Encoding: chunked", "411"},
+        {"a head past 64 KiB", "Content-Length: " + length + "\r\nX-Pad: " + std::string(70000, 'p'), "431"},
+    };
+    Served s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawConnection raw(s.port);
+        ASSERT_TRUE(raw.connected());
+        ASSERT_TRUE(raw.startTls());
+        raw.send("POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\n" +
+                 c.headers + "\r\n\r\n" + body);
+        std::string answer;
+        while (answer.find("\"policy\"") == std::string::npos && !raw.closedByServer(2000)) answer += raw.received();
+        answer += raw.received();
+        EXPECT_EQ(answer.rfind(std::string("HTTP/1.1 ") + c.status, 0), 0u) << answer.substr(0, 200);
+        if (std::string(c.status) != "200") {
+            EXPECT_TRUE(raw.closedByServer(2000)) << "the connection ends: where the next request starts is unknown";
+            EXPECT_EQ(answer.find("policy"), std::string::npos);
+        }
     }
 }
 
