@@ -211,6 +211,7 @@ int GameServer::start(const std::string& certFile, const std::string& keyFile, i
     listening.maxBodyBytes = MAX_BODY_BYTES;
     listening.workerThreads = options_.workerThreads;
     listening.maxConnections = static_cast<std::size_t>(std::max(1, options_.maxConnections));
+    listening.maxBufferedBytes = options_.maxBufferedBytes;
     listener_ = std::make_unique<PolledListener>(listening, [this](httplib::Stream& stream, bool last) {
         return router_->answer(stream, last);
     });

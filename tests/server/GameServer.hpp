@@ -53,6 +53,9 @@ struct GameServerOptions {
     int workerThreads = 8;
     // Connections open at once; more wait to be taken.
     int maxConnections = 4096;
+    // Bytes of requests read but not yet answered, in all connections; a
+    // connection whose request would pass it is ended.
+    std::size_t maxBufferedBytes = 256 * 1024 * 1024;
 };
 
 // The game server for the tests and for local play: both controllers over

@@ -115,6 +115,7 @@ void PolledListener::stop() {
     // Answers under way end within their deadline; then no worker holds a connection.
     if (workers_) workers_->shutdown();
     workers_.reset();
+    for (auto [c, keep] : returned_) buffered_ += c->in.size();
     returned_.clear();
     while (!connections_.empty()) end(*connections_.begin()->second);
     for (int* fd : {&listenFd_, &epollFd_, &wakeFd_}) {
@@ -231,6 +232,11 @@ void PolledListener::advance(Connection& c) {
         if (takeRequest(c)) return;
         const int n = SSL_read(c.ssl, buffer, sizeof buffer);
         if (n > 0) {
+            if (buffered_ + static_cast<std::size_t>(n) > options_.maxBufferedBytes) {
+                end(c);
+                return;
+            }
+            buffered_ += static_cast<std::size_t>(n);
             c.in.append(buffer, static_cast<std::size_t>(n));
             continue;
         }
@@ -248,7 +254,7 @@ void PolledListener::advance(Connection& c) {
 bool PolledListener::takeRequest(Connection& c) {
     if (c.phase == Connection::Phase::DISCARDING) {
         const std::size_t dropped = std::min(c.discard, c.in.size());
-        c.in.erase(0, dropped);
+        drop(c, dropped);
         c.discard -= dropped;
         if (c.discard == 0) handOver(c, c.refusal);
         return c.discard == 0;
@@ -276,7 +282,7 @@ bool PolledListener::takeRequest(Connection& c) {
         c.phase = Connection::Phase::DISCARDING;
         c.refusal = 413;
         c.discard = framing.bodyBytes;
-        c.in.erase(0, headBytes);
+        drop(c, headBytes);
         return takeRequest(c);
     }
     if (c.in.size() < headBytes + framing.bodyBytes) return false;
@@ -291,6 +297,8 @@ void PolledListener::handOver(Connection& c, int refusal) {
     // The worker keeps its own deadline for the answer.
     setDeadline(c, TimePoint::max());
     ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.fd, nullptr);
+    // A request with its worker counts against the workers, not the budget.
+    buffered_ -= c.in.size();
     Connection* job = &c;
     workers_->enqueue([this, job] { answerOne(*job); });
 }
@@ -325,6 +333,7 @@ void PolledListener::takeReturned() {
         returned.swap(returned_);
     }
     for (auto [c, keep] : returned) {
+        buffered_ += c->in.size();
         if (!keep) {
             end(*c);
             continue;
@@ -339,7 +348,13 @@ void PolledListener::takeReturned() {
     }
 }
 
+void PolledListener::drop(Connection& c, std::size_t bytes) {
+    c.in.erase(0, bytes);
+    buffered_ -= bytes;
+}
+
 void PolledListener::end(Connection& c) {
+    drop(c, c.in.size());
     setDeadline(c, TimePoint::max());
     SSL_free(c.ssl);
     ERR_clear_error();

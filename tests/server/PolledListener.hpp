@@ -32,6 +32,9 @@ struct ListenerOptions {
     int workerThreads = 8;
     // Connections held at once; past it new ones wait to be taken.
     std::size_t maxConnections = 4096;
+    // Bytes of requests read but not yet answered, in all connections; a
+    // connection whose request would pass it is ended.
+    std::size_t maxBufferedBytes = 256 * 1024 * 1024;
 };
 
 // HTTPS on 127.0.0.1 for many slow or stalled peers: one thread accepts the
@@ -74,6 +77,8 @@ private:
     void setDeadline(Connection& c, TimePoint deadline);
     void end(Connection& c);
     void pauseAccepting(bool paused);
+    // Drops the first `bytes` of the connection's request bytes.
+    void drop(Connection& c, std::size_t bytes);
 
     const ListenerOptions options_;
     const Answer answer_;
@@ -89,6 +94,7 @@ private:
     std::mutex returnedMutex_;
     std::vector<std::pair<Connection*, bool>> returned_;  // from the workers: keep open?
     std::atomic<bool> stopping_{false};
+    std::size_t buffered_ = 0;  // by connections not with a worker
     std::thread thread_;
 };
 

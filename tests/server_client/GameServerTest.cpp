@@ -189,11 +189,18 @@ public:
         return true;
     }
 
-    void send(const std::string& bytes) {
-        if (ssl_)
-            SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()));
-        else
-            ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    // Sends all of `bytes` (waiting up to 3 s while the server reads too
+    // slowly); false when it could not.
+    bool send(const std::string& bytes) {
+        if (!ssl_) return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+        for (;;) {
+            const int n = SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()));
+            const int error = n > 0 ? SSL_ERROR_NONE : SSL_get_error(ssl_, n);
+            ERR_clear_error();
+            if (error != SSL_ERROR_WANT_WRITE && error != SSL_ERROR_WANT_READ) return n > 0;
+            pollfd p{fd_, static_cast<short>(error == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN), 0};
+            if (::poll(&p, 1, 3000) <= 0) return false;
+        }
     }
 
     // True once the server has ended the connection (looked for up to
@@ -326,6 +333,44 @@ TEST(GameServerConnections, AConnectionLastsAsLongAsItsRequestsKeepTime) {
     EXPECT_GT(msSince(start), 2000);
 }
 
+TEST(GameServerConnections, RequestsReadButUnansweredStayWithinTheirBudget) {
+    GameServerOptions o = Served::base();
+    o.maxBufferedBytes = 1024 * 1024;
+    Served s(o);
+    std::string body = "method=retrieve_policy&pad=";
+    body.resize(600000, 'x');
+    const std::string head =
+        "POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n";
+    auto answered = [](RawConnection& c) {
+        std::string answer;
+        while (answer.find("\"policy\"") == std::string::npos && !c.closedByServer(3000)) answer += c.received();
+        return answer.rfind("HTTP/1.1 200", 0) == 0 && answer.find("\"policy\"") != std::string::npos;
+    };
+    RawConnection first(s.port), second(s.port), third(s.port);
+    for (RawConnection* c : {&first, &second, &third}) {
+        ASSERT_TRUE(c->connected());
+        ASSERT_TRUE(c->startTls());
+    }
+    // Half a megabyte held for the first request, then a whole request of
+    // 600 kB that would pass the megabyte: its connection ends unanswered.
+    ASSERT_TRUE(first.send(head + body.substr(0, 500000)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    second.send(head + body);
+    bool ended = false;
+    // What comes first may be the handshake's session tickets.
+    for (int i = 0; i < 30 && !ended; ++i) ended = second.closedByServer(100);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(second.received(), "");
+    // The first ends within the budget and is answered; its bytes are then
+    // freed for the next.
+    ASSERT_TRUE(first.send(body.substr(500000)));
+    EXPECT_TRUE(answered(first));
+    ASSERT_TRUE(third.send(head + body));
+    EXPECT_TRUE(answered(third));
+}
+
 TEST(GameServerConnections, ConnectionsThatNeverFinishTheHandshakeAreCut) {
     struct Case {
         const char* name;
@@ -360,14 +405,17 @@ class GameServerStalls : public ::testing::TestWithParam<std::tuple<testserver::
 
 TEST_P(GameServerStalls, ALoginIsAnsweredWhileThePeersStallAndEachIsDroppedAtItsDeadline) {
     const auto [kind, count] = GetParam();
-    // A thousand handshakes, made by one thread on each side, take a while.
     const int DEADLINE_MS = count > 200 ? 6000 : 3000;
+    // A thousand handshakes, made by one thread on each side, take seconds
+    // under a sanitizer: those that stall after theirs wait for them.
+    const bool afterHandshake = kind == testserver::StallKind::SLOW_HEADERS;
     GameServerOptions o = Served::base();
-    o.handshakeTimeoutMs = DEADLINE_MS;
+    o.handshakeTimeoutMs = afterHandshake ? 30000 : DEADLINE_MS;
     o.requestTimeoutMs = DEADLINE_MS;
     Served s(o);
     testserver::StalledClients stalled(s.port, kind, count, 200);
-    ASSERT_TRUE(stalled.waitInPlace(DEADLINE_MS / 2)) << stalled.stalling() << " of " << count << " in place";
+    ASSERT_TRUE(stalled.waitInPlace(afterHandshake ? 20000 : DEADLINE_MS / 2))
+        << stalled.stalling() << " of " << count << " in place";
     ASSERT_EQ(stalled.stalling(), count);
 
     const auto asked = Clock::now();
