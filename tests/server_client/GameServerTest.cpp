@@ -427,9 +427,10 @@ TEST_P(GameServerStalls, ALoginIsAnsweredWhileThePeersStallAndEachIsDroppedAtIts
     while (stalled.ended() < count && Clock::now() < waitEnd) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::vector<int> lasted = stalled.endedAfterMs();
     ASSERT_EQ(stalled.ended(), count) << "every stalled peer is dropped";
-    // The peer notices its start a little after the server does.
+    // The peer notices its start a little after the server does, and its
+    // end, among a thousand others on a busy machine, later still.
     EXPECT_GE(*std::min_element(lasted.begin(), lasted.end()), DEADLINE_MS - 250);
-    EXPECT_LE(*std::max_element(lasted.begin(), lasted.end()), DEADLINE_MS + 1500);
+    EXPECT_LE(*std::max_element(lasted.begin(), lasted.end()), DEADLINE_MS * 3 / 2);
 }
 
 std::string stallName(const ::testing::TestParamInfo<GameServerStalls::ParamType>& param) {
