@@ -112,7 +112,9 @@ void PolledListener::stop() {
         [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
         thread_.join();
     }
-    // Answers under way end within their deadline; then no worker holds a connection.
+    // Answers under way end at once, and those waiting for a worker with them.
+    for (auto& [fd, c] : connections_)
+        if (c->phase == Connection::Phase::ANSWERING) ::shutdown(fd, SHUT_RDWR);
     if (workers_) workers_->shutdown();
     workers_.reset();
     for (auto [c, keep] : returned_) buffered_ += c->in.size();
@@ -212,6 +214,8 @@ void PolledListener::setDeadline(Connection& c, TimePoint deadline) {
 
 void PolledListener::advance(Connection& c) {
     using Phase = Connection::Phase;
+    // Its worker has it (an event for an earlier socket of the same number).
+    if (c.phase == Phase::ANSWERING) return;
     if (c.phase == Phase::HANDSHAKE) {
         const int r = SSL_do_handshake(c.ssl);
         if (r != 1) {
