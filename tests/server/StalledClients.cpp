@@ -38,7 +38,7 @@ struct StalledClients::Client {
 };
 
 StalledClients::StalledClients(int port, StallKind kind, int count, int trickleMs) : kind_(kind), trickleMs_(trickleMs) {
-    // This process holds both ends of every connection.
+    // A server in this process holds the other end of every connection.
     OpenFileLimit::raiseTo(static_cast<std::size_t>(count) * 2 + 256);
     if (kind == StallKind::SLOW_HEADERS) {
         SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "Crypt.hpp"
+#include "OpenFileLimit.hpp"
 #include "StalledClients.hpp"
 #include "TestSupport.hpp"
 
@@ -409,6 +410,10 @@ TEST_P(GameServerStalls, ALoginIsAnsweredWhileThePeersStallAndEachIsDroppedAtIts
     // A thousand handshakes, made by one thread on each side, take seconds
     // under a sanitizer: those that stall after theirs wait for them.
     const bool afterHandshake = kind == testserver::StallKind::SLOW_HEADERS;
+    // This process holds both ends of every connection.
+    const auto files = static_cast<std::size_t>(count) * 2 + 256;
+    if (testserver::OpenFileLimit::raiseTo(files) < files)
+        GTEST_SKIP() << files << " open files needed; the limit is " << testserver::OpenFileLimit::current();
     GameServerOptions o = Served::base();
     o.handshakeTimeoutMs = afterHandshake ? 30000 : DEADLINE_MS;
     o.requestTimeoutMs = DEADLINE_MS;
