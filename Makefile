@@ -14,4 +14,4 @@ test:
 	@scripts/install-deps
 	@scripts/configure $(BUILD_DIR)
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
-	@cd $(BUILD_DIR) && ZANDREL_HEADLESS=1 ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && ZANDREL_HEADLESS=1 ctest --output-on-failure -j $(JOBS) -LE stress

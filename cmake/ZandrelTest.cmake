@@ -1,8 +1,8 @@
-# zandrel_test(<name> [LIBS ...]): one GoogleTest program from the .cpp files
+# zandrel_test(<name> [LIBS ...] [STRESS filter]): one GoogleTest program from the .cpp files
 # of the calling folder, each test case registered with CTest and run headless
 # with its own data directory.
 function(zandrel_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "STRESS" "LIBS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -16,10 +16,23 @@ function(zandrel_test name)
   zandrel_warnings(${name})
   # TestEnvironment.cpp tells the runtime its data directory.
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zandrel_rt GTest::gtest GTest::gmock GTest::gtest_main)
+  set(environment "ZANDREL_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ZANDREL_DATA_DIR=${CMAKE_BINARY_DIR}/test-data/${name}")
+  # STRESS <gtest filter>: the tests it matches run only when asked for
+  # (label "stress", left out of `make test`).
+  set(filter "")
+  if(ARG_STRESS)
+    set(filter "-${ARG_STRESS}")
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 30
+      TEST_FILTER "${ARG_STRESS}"
+      PROPERTIES LABELS stress TIMEOUT 300 ENVIRONMENT "${environment}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
+    TEST_FILTER "${filter}"
     PROPERTIES
-      ENVIRONMENT "ZANDREL_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ZANDREL_DATA_DIR=${CMAKE_BINARY_DIR}/test-data/${name}"
+      ENVIRONMENT "${environment}"
       TIMEOUT 300)
 endfunction()

@@ -12,11 +12,9 @@
 
 namespace zandrel::testserver {
 
-// The server's connections, each served in a thread of its own up to
-// `maxThreads` at once, so that a few slow clients cannot hold every worker
-// (a fixed pool of a handful would wait on them). Threads are made as the
-// connections need them and kept for later ones; past the limit, connections
-// wait for a free thread.
+// The threads that answer requests read whole, up to `maxThreads` at once.
+// Threads are made as the requests need them and kept for later ones; past
+// the limit, requests wait for a free thread.
 class ConnectionThreads : public httplib::TaskQueue {
 public:
     explicit ConnectionThreads(std::size_t maxThreads);

@@ -1,7 +1,6 @@
 #include "GameServer.hpp"
 
 #include <chrono>
-#include <thread>
 
 #include <httplib.h>
 #include <openssl/crypto.h>
@@ -14,12 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ConnectionDeadlines.hpp"
-#include "ConnectionThreads.hpp"
 #include "Crypt.hpp"
 #include "FormBody.hpp"
 #include "GameRequest.hpp"
-#include "HttpsListener.hpp"
+#include "PolledListener.hpp"
+#include "RequestRouter.hpp"
 #include "runtime/crypto/Base64.hpp"
 #include "runtime/net/HttpClient.hpp"
 
@@ -190,69 +188,53 @@ bool GameServer::passwordMatches(const User& user, const std::string& password) 
 
 int GameServer::start(const std::string& certFile, const std::string& keyFile, int port) {
     stop();
-    http_ = std::make_unique<HttpsListener>(certFile.c_str(), keyFile.c_str());
-    if (!http_->is_valid()) {
-        error_ = "cannot use the certificate " + certFile + " with the key " + keyFile;
-        http_.reset();
-        return -1;
-    }
-    deadlines_ = std::make_unique<ConnectionDeadlines>(std::chrono::milliseconds(options_.handshakeTimeoutMs),
-                                                       std::chrono::milliseconds(options_.requestTimeoutMs));
-    deadlines_->watch(http_->ssl_context());
-    const auto threads = static_cast<std::size_t>(std::max(1, options_.maxConnections));
-    http_->new_task_queue = [threads] { return new ConnectionThreads(threads); };
-    http_->set_payload_max_length(MAX_BODY_BYTES);
-    http_->set_tcp_nodelay(true);  // answers go out at once, not after a delayed ACK
-    http_->set_keep_alive_max_count(1000);
-    // An idle client connection holds a worker, and stop() waits for it.
-    http_->set_keep_alive_timeout(1);
-    // After the answer has gone out, the next request's time starts.
-    http_->set_logger([this](const httplib::Request& req, const httplib::Response&) {
-        deadlines_->renew(req.remote_port);
-    });
+    router_ = std::make_unique<RequestRouter>();
+    router_->set_payload_max_length(MAX_BODY_BYTES);
     // Without this the library would put the exception's text in a header.
-    http_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    router_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         res.status = 500;
         res.set_content(refuse("The server could not handle this request."), "application/json");
     });
     // Bodies are read here, not by the library, which keeps form bodies to a
     // few kilobytes of its own.
-    http_->Post(GAME_PATH, [this](const httplib::Request& req, httplib::Response& res,
-                                  const httplib::ContentReader& reader) {
-        serve(req, res, reader, &GameServer::handleGame);
+    router_->Post(GAME_PATH, [this](const httplib::Request&, httplib::Response& res,
+                                    const httplib::ContentReader& reader) {
+        serve(res, reader, &GameServer::handleGame);
     });
-    http_->Post(REGISTRATION_PATH, [this](const httplib::Request& req, httplib::Response& res,
-                                          const httplib::ContentReader& reader) {
-        serve(req, res, reader, &GameServer::handleRegistration);
+    router_->Post(REGISTRATION_PATH, [this](const httplib::Request&, httplib::Response& res,
+                                            const httplib::ContentReader& reader) {
+        serve(res, reader, &GameServer::handleRegistration);
     });
-    int bound = -1;
-    if (port == 0)
-        bound = http_->bind_to_any_port("127.0.0.1");
-    else if (http_->bind_to_port("127.0.0.1", port))
-        bound = port;
-    if (bound <= 0 || !http_->deepenBacklog()) {
-        error_ = "cannot listen on 127.0.0.1:" + std::to_string(port);
-        http_.reset();
-        deadlines_.reset();
+    ListenerOptions listening;
+    listening.handshakeTimeout = std::chrono::milliseconds(options_.handshakeTimeoutMs);
+    listening.requestTimeout = std::chrono::milliseconds(options_.requestTimeoutMs);
+    listening.maxBodyBytes = MAX_BODY_BYTES;
+    listening.workerThreads = options_.workerThreads;
+    listening.maxConnections = static_cast<std::size_t>(std::max(1, options_.maxConnections));
+    listening.maxBufferedBytes = options_.maxBufferedBytes;
+    listener_ = std::make_unique<PolledListener>(listening, [this](httplib::Stream& stream, bool last) {
+        return router_->answer(stream, last);
+    });
+    if (!listener_->useCertificate(certFile, keyFile)) {
+        error_ = "cannot use the certificate " + certFile + " with the key " + keyFile;
+        stop();
         return -1;
     }
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
-    // A stop() that comes before the listening loop runs would be ignored and
-    // the join would wait for ever: return only once the loop is running.
-    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int bound = listener_->start(port);
+    if (bound <= 0) {
+        error_ = "cannot listen on 127.0.0.1:" + std::to_string(port);
+        stop();
+        return -1;
+    }
     return bound;
 }
 
 void GameServer::stop() {
-    if (http_) http_->stop();
-    // Connections still open would hold the join until their clients go.
-    if (deadlines_) deadlines_->cutAll();
-    if (thread_.joinable()) thread_.join();
-    http_.reset();
-    deadlines_.reset();
+    listener_.reset();
+    router_.reset();
 }
 
-void GameServer::serve(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
+void GameServer::serve(httplib::Response& res, const httplib::ContentReader& reader,
                        std::string (GameServer::*handler)(const std::multimap<std::string, std::string>&)) {
     std::string body;
     bool tooLong = false;
@@ -272,7 +254,6 @@ void GameServer::serve(const httplib::Request& req, httplib::Response& res, cons
         res.status = 400;
         return;
     }
-    deadlines_->renew(req.remote_port);
     auto form = FormBody::decode(body);
     res.set_content(form ? (this->*handler)(*form) : refuse("Malformed request."), "application/json");
 }

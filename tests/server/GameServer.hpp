@@ -7,7 +7,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,8 +19,8 @@ class ContentReader;
 
 namespace zandrel::testserver {
 
-class ConnectionDeadlines;
-class HttpsListener;
+class PolledListener;
+class RequestRouter;
 
 struct Account {
     std::string name;
@@ -49,8 +48,13 @@ struct GameServerOptions {
     // times, however slowly their bytes come.
     int handshakeTimeoutMs = 5000;
     int requestTimeoutMs = 10000;
-    // Connections served at once, each in a thread of its own; more wait.
-    int maxConnections = 128;
+    // Requests answered at once; a connection holds no thread while it waits.
+    int workerThreads = 8;
+    // Connections open at once; more wait to be taken.
+    int maxConnections = 4096;
+    // Bytes of requests read but not yet answered, in all connections; a
+    // connection whose request would pass it is ended.
+    std::size_t maxBufferedBytes = 256 * 1024 * 1024;
 };
 
 // The game server for the tests and for local play: both controllers over
@@ -70,7 +74,7 @@ public:
     GameServer& operator=(const GameServer&) = delete;
 
     // Listens on 127.0.0.1:`port` (0: a free one) with the PEM files and
-    // answers in a thread of its own. Returns the port, or -1 (see error()).
+    // answers in threads of its own. Returns the port, or -1 (see error()).
     int start(const std::string& certFile, const std::string& keyFile, int port = 0);
     void stop();
     const std::string& error() const { return error_; }
@@ -118,7 +122,7 @@ private:
     double ratingOf(const Song& song) const;
     std::string gameMethod(const std::string& userName, const std::string& method, const nlohmann::ordered_json& data);
     // Reads the body of a request to `handler` and answers with its reply.
-    void serve(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
+    void serve(httplib::Response& res, const httplib::ContentReader& reader,
                std::string (GameServer::*handler)(const std::multimap<std::string, std::string>&));
 
     GameServerOptions options_;
@@ -131,9 +135,8 @@ private:
     int publishedSongs_ = 0;
     int refusedSignatures_ = 0;
     std::string error_;
-    std::unique_ptr<ConnectionDeadlines> deadlines_;
-    std::unique_ptr<HttpsListener> http_;
-    std::thread thread_;
+    std::unique_ptr<RequestRouter> router_;
+    std::unique_ptr<PolledListener> listener_;
 };
 
 }  // namespace zandrel::testserver

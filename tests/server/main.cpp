@@ -1,5 +1,6 @@
 // zandrel-test-server: the loopback game server for local play.
 //   zandrel-test-server [--port N] [--cert FILE --key FILE] [--account NAME:PASSWORD[:FIRST:LAST]]...
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "FormBody.hpp"
 #include "GameServer.hpp"
+#include "OpenFileLimit.hpp"
 #include "TestCertificates.hpp"
 #include "GameSettings.hpp"
 
@@ -140,6 +142,10 @@ int main(int argc, char** argv) {
     }
 
     std::signal(SIGPIPE, SIG_IGN);
+    // Every connection held open is a file; the usual soft limit is 1,024.
+    const std::size_t files = OpenFileLimit::raiseTo(static_cast<std::size_t>(options.maxConnections) + 64);
+    if (files < static_cast<std::size_t>(options.maxConnections) + 64)
+        options.maxConnections = std::max(16, static_cast<int>(files) - 64);
     GameServer server(options);
     const int bound = server.start(certFile, keyFile, port);
     if (bound < 0) {

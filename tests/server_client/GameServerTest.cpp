@@ -12,14 +12,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "Crypt.hpp"
+#include "OpenFileLimit.hpp"
+#include "StalledClients.hpp"
 #include "TestSupport.hpp"
 
 namespace zandrel::testing {
@@ -186,11 +190,18 @@ public:
         return true;
     }
 
-    void send(const std::string& bytes) {
-        if (ssl_)
-            SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()));
-        else
-            ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    // Sends all of `bytes` (waiting up to 3 s while the server reads too
+    // slowly); false when it could not.
+    bool send(const std::string& bytes) {
+        if (!ssl_) return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+        for (;;) {
+            const int n = SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()));
+            const int error = n > 0 ? SSL_ERROR_NONE : SSL_get_error(ssl_, n);
+            ERR_clear_error();
+            if (error != SSL_ERROR_WANT_WRITE && error != SSL_ERROR_WANT_READ) return n > 0;
+            pollfd p{fd_, static_cast<short>(error == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN), 0};
+            if (::poll(&p, 1, 3000) <= 0) return false;
+        }
     }
 
     // True once the server has ended the connection (looked for up to
@@ -323,6 +334,44 @@ TEST(GameServerConnections, AConnectionLastsAsLongAsItsRequestsKeepTime) {
     EXPECT_GT(msSince(start), 2000);
 }
 
+TEST(GameServerConnections, RequestsReadButUnansweredStayWithinTheirBudget) {
+    GameServerOptions o = Served::base();
+    o.maxBufferedBytes = 1024 * 1024;
+    Served s(o);
+    std::string body = "method=retrieve_policy&pad=";
+    body.resize(600000, 'x');
+    const std::string head =
+        "POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n";
+    auto answered = [](RawConnection& c) {
+        std::string answer;
+        while (answer.find("\"policy\"") == std::string::npos && !c.closedByServer(3000)) answer += c.received();
+        return answer.rfind("HTTP/1.1 200", 0) == 0 && answer.find("\"policy\"") != std::string::npos;
+    };
+    RawConnection first(s.port), second(s.port), third(s.port);
+    for (RawConnection* c : {&first, &second, &third}) {
+        ASSERT_TRUE(c->connected());
+        ASSERT_TRUE(c->startTls());
+    }
+    // Half a megabyte held for the first request, then a whole request of
+    // 600 kB that would pass the megabyte: its connection ends unanswered.
+    ASSERT_TRUE(first.send(head + body.substr(0, 500000)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    second.send(head + body);
+    bool ended = false;
+    // What comes first may be the handshake's session tickets.
+    for (int i = 0; i < 30 && !ended; ++i) ended = second.closedByServer(100);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(second.received(), "");
+    // The first ends within the budget and is answered; its bytes are then
+    // freed for the next.
+    ASSERT_TRUE(first.send(body.substr(500000)));
+    EXPECT_TRUE(answered(first));
+    ASSERT_TRUE(third.send(head + body));
+    EXPECT_TRUE(answered(third));
+}
+
 TEST(GameServerConnections, ConnectionsThatNeverFinishTheHandshakeAreCut) {
     struct Case {
         const char* name;
@@ -347,6 +396,98 @@ TEST(GameServerConnections, ConnectionsThatNeverFinishTheHandshakeAreCut) {
         int cutAfter = trickleUntilCut(s, connections, c.bytes, 5000);
         EXPECT_GE(cutAfter, 0) << "every connection is cut";
         EXPECT_LT(cutAfter, 3000);
+    }
+}
+
+// Many peers stalling at once, each in the same way: a well-behaved login
+// is answered at once all the while, and every stalled peer is dropped at
+// its deadline, not before. Far more of them than the worker threads.
+class GameServerStalls : public ::testing::TestWithParam<std::tuple<testserver::StallKind, int>> {};
+
+TEST_P(GameServerStalls, ALoginIsAnsweredWhileThePeersStallAndEachIsDroppedAtItsDeadline) {
+    const auto [kind, count] = GetParam();
+    const int DEADLINE_MS = count > 200 ? 6000 : 3000;
+    // A thousand handshakes, made by one thread on each side, take seconds
+    // under a sanitizer: those that stall after theirs wait for them.
+    const bool afterHandshake = kind == testserver::StallKind::SLOW_HEADERS;
+    // This process holds both ends of every connection.
+    const auto files = static_cast<std::size_t>(count) * 2 + 256;
+    if (testserver::OpenFileLimit::raiseTo(files) < files)
+        GTEST_SKIP() << files << " open files needed; the limit is " << testserver::OpenFileLimit::current();
+    GameServerOptions o = Served::base();
+    o.handshakeTimeoutMs = afterHandshake ? 30000 : DEADLINE_MS;
+    o.requestTimeoutMs = DEADLINE_MS;
+    Served s(o);
+    testserver::StalledClients stalled(s.port, kind, count, 200);
+    ASSERT_TRUE(stalled.waitInPlace(afterHandshake ? 20000 : DEADLINE_MS / 2))
+        << stalled.stalling() << " of " << count << " in place";
+    ASSERT_EQ(stalled.stalling(), count);
+
+    const auto asked = Clock::now();
+    EXPECT_TRUE(s.logIn("tester", "secret-1"));
+    EXPECT_LT(msSince(asked), 2000);
+    EXPECT_EQ(stalled.ended(), 0) << "no stalled peer is dropped before its deadline";
+
+    const auto waitEnd = Clock::now() + std::chrono::milliseconds(DEADLINE_MS + 3000);
+    while (stalled.ended() < count && Clock::now() < waitEnd) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::vector<int> lasted = stalled.endedAfterMs();
+    ASSERT_EQ(stalled.ended(), count) << "every stalled peer is dropped";
+    // The peer notices its start a little after the server does, and its
+    // end, among a thousand others on a busy machine, later still.
+    EXPECT_GE(*std::min_element(lasted.begin(), lasted.end()), DEADLINE_MS - 250);
+    EXPECT_LE(*std::max_element(lasted.begin(), lasted.end()), DEADLINE_MS * 3 / 2);
+}
+
+std::string stallName(const ::testing::TestParamInfo<GameServerStalls::ParamType>& param) {
+    static const char* const kinds[] = {"Idle", "SlowHello", "SlowHeaders"};
+    return kinds[static_cast<int>(std::get<0>(param.param))] + std::to_string(std::get<1>(param.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GameServerStalls,
+                         ::testing::Combine(::testing::Values(testserver::StallKind::IDLE,
+                                                              testserver::StallKind::SLOW_HELLO,
+                                                              testserver::StallKind::SLOW_HEADERS),
+                                            ::testing::Values(200, 1000)),
+                         stallName);
+
+// --- Framing ------------------------------------------------------------------
+
+TEST(GameServerFraming, ARequestWithoutOneClearLengthIsRefusedAndItsConnectionEnds) {
+    const std::string body = "method=retrieve_policy";
+    const std::string length = std::to_string(body.size());
+    struct Case {
+        const char* name;
+        std::string headers;
+        const char* status;
+    };
+    const std::vector<Case> cases = {
+        {"one length", "Content-Length: " + length, "200"},
+        {"one length, its name in capitals", "CONTENT-LENGTH: " + length, "200"},
+        {"two different lengths", "Content-Length: 5\r\nContent-Length: 7", "400"},
+        {"the same length twice", "Content-Length: " + length + "\r\nContent-Length: " + length, "400"},
+        {"a list of lengths", "Content-Length: " + length + ", " + length, "400"},
+        {"a length that is not a number", "Content-Length: -" + length, "400"},
+        {"a length beside a transfer coding", "Content-Length: " + length + "\r\nTransfer-Encoding: chunked", "400"},
+        {"a transfer coding alone", "Transfer-Encoding: chunked", "411"},
+        {"a head past 64 KiB", "Content-Length: " + length + "\r\nX-Pad: " + std::string(70000, 'p'), "431"},
+    };
+    Served s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawConnection raw(s.port);
+        ASSERT_TRUE(raw.connected());
+        ASSERT_TRUE(raw.startTls());
+        raw.send("POST /controller/registration_ctrl.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\n" +
+                 c.headers + "\r\n\r\n" + body);
+        std::string answer;
+        while (answer.find("\"policy\"") == std::string::npos && !raw.closedByServer(2000)) answer += raw.received();
+        answer += raw.received();
+        EXPECT_EQ(answer.rfind(std::string("HTTP/1.1 ") + c.status, 0), 0u) << answer.substr(0, 200);
+        if (std::string(c.status) != "200") {
+            EXPECT_TRUE(raw.closedByServer(2000)) << "the connection ends: where the next request starts is unknown";
+            EXPECT_EQ(answer.find("policy"), std::string::npos);
+        }
     }
 }
 

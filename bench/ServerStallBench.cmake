@@ -1,0 +1,1 @@
+target_link_libraries(ServerStallBench PRIVATE zandrel_test_server)
