@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -128,10 +130,20 @@ TEST_F(CutsceneTest, TheTextsComeGrowLeaveAndTheBannerSlidesIn) {
     run(0.6);
     EXPECT_NEAR(scene->levelTo()->scaleX, 1, 1e-9);
     EXPECT_NEAR(scene->hint()->alpha, 1, 1e-9);
-    // The line below the middle, above the hint; the banner at the top left.
+    // The line below the middle, above the hint; the banner at the top left,
+    // moved in from its point only as far as its turned corners need to keep
+    // a margin inside the picture.
     EXPECT_NEAR(scene->levelTo()->y, 0.8 * 640 * sf, 1);
-    EXPECT_NEAR(scene->banner()->x, 0.2 * 960 * sf, 1);
-    EXPECT_NEAR(scene->banner()->y, 0.115 * 640 * sf, 1);
+    const rt::Rect banner = scene->banner()->getBounds(screen.get());
+    const double margin = MemberTrainingDisplay::EDGE * sf;
+    EXPECT_GE(scene->banner()->x, 0.2 * 960 * sf - 1e-9);
+    EXPECT_GE(scene->banner()->y, 0.115 * 640 * sf - 1e-9);
+    EXPECT_GE(banner.x, margin - 0.5);
+    EXPECT_GE(banner.y, margin - 0.5);
+    EXPECT_TRUE(std::abs(banner.x - margin) < 0.5 || std::abs(scene->banner()->x - 0.2 * 960 * sf) < 1e-9)
+        << "moved right only to its margin";
+    EXPECT_TRUE(std::abs(banner.y - margin) < 0.5 || std::abs(scene->banner()->y - 0.115 * 640 * sf) < 1e-9)
+        << "moved down only to its margin";
     const rt::Rect hint = scene->hint()->getBounds(screen.get());
     EXPECT_NEAR(hint.x + hint.width, 960 * sf - 20 * sf, 1);
     EXPECT_NEAR(hint.y + hint.height, 640 * sf - 20 * sf, 1);
