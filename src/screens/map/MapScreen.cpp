@@ -16,6 +16,7 @@
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
 #include "runtime/art/ArtLibrary.hpp"
+#include "runtime/display/Shape.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/ScreenRequests.hpp"
@@ -53,19 +54,28 @@ constexpr LockLook LOCK{.padlockScale = 0.6, .starScale = 0.5, .starGap = 10, .s
 
 // The top bar: the cash from the left; the menu button, the fame stars and
 // their label from the right; the mute toggle and the shop buttons in the corners.
+// The cash and the fame-and-menu group each sit on a pill of ink on the bar,
+// so that the town seen through the bar (a place's lock star beside the fame
+// stars) never reads as part of them.
 struct HudLook {
     double barAlpha, textSize, cashLeft, menuRight, starsGap, fameLabelGap, starScale, cornerMargin;
+    uint32_t pillRgb;
+    double pillAlpha, pillPad, pillInset;
 };
-constexpr HudLook HUD{.barAlpha = 0.7, .textSize = 30, .cashLeft = 40, .menuRight = 20,
-                      .starsGap = 10, .fameLabelGap = 5, .starScale = 0.6, .cornerMargin = 5};
+constexpr HudLook HUD{.barAlpha = 0.7, .textSize = 30, .cashLeft = 40, .menuRight = 20, .starsGap = 10,
+                      .fameLabelGap = 5, .starScale = 0.6, .cornerMargin = 5, .pillRgb = 0x2B2140,
+                      .pillAlpha = 0.75, .pillPad = 12, .pillInset = 6};
 
 // The day banner's two lines: their size and gap, the slide in after a
 // delay, the stay, and the leave, growing and drifting apart.
+// Each line rides on an ink plate, so that it reads over any part of the town.
 struct BannerLook {
     double size, gap, delay, slide, stay, leave, growth, drift;
+    uint32_t plateRgb;
+    double plateAlpha, platePad, plateCorner;
 };
-constexpr BannerLook BANNER{
-    .size = 55, .gap = 10, .delay = 1, .slide = 0.5, .stay = 2, .leave = 0.25, .growth = 3, .drift = 50};
+constexpr BannerLook BANNER{.size = 55, .gap = 10, .delay = 1, .slide = 0.5, .stay = 2, .leave = 0.25, .growth = 3,
+                            .drift = 50, .plateRgb = 0x2B2140, .plateAlpha = 0.82, .platePad = 10, .plateCorner = 22};
 
 BitmapSequenceItemPtr render(const std::string& art, double scale) {
     return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
@@ -266,6 +276,20 @@ void MapScreen::createHUD() {
     setRight(*fameLabel, boundsInParent(*_stars).x - HUD.fameLabelGap * s);
     setCentreY(*fameLabel, barMiddle);
 
+    const double pillTop = barBounds.y + HUD.pillInset * s, pillHeight = barBounds.height - 2 * HUD.pillInset * s;
+    auto pill = [&](const char* name, double left, double right) {
+        auto shape = std::make_shared<rt::Shape>();
+        shape->name = name;
+        shape->pointerEnabled = false;
+        shape->beginFill(HUD.pillRgb, HUD.pillAlpha);
+        shape->drawRoundRect(left, pillTop, right - left, pillHeight, pillHeight / 2);
+        shape->endFill();
+        _hud->addChildAt(shape, _hud->childIndex(bar.get()) + 1);
+    };
+    const rt::Rect cashBounds = boundsInParent(*cash), fameBounds = boundsInParent(*fameLabel);
+    pill("cashPill", cashBounds.x - HUD.pillPad * s, cashBounds.x + cashBounds.width + HUD.pillPad * s);
+    pill("famePill", fameBounds.x - HUD.pillPad * s, w - HUD.menuRight * s + HUD.pillPad * s);
+
     _mute = std::make_shared<MuteToggle>();
     _mute->name = "muteToggle";
     _hud->addChild(_mute);
@@ -308,14 +332,16 @@ void MapScreen::startDayBanner() {
         0.7, false);
     tour->name = "bannerTour";
     day->name = "bannerDay";
+    // The lines are placed by their text, as before their plates were added.
+    const rt::Rect a = tour->getBounds(tour.get()), b = day->getBounds(day.get());
     for (const auto& text : {tour, day}) {
+        text->addPlate("bannerPlate", BANNER.plateRgb, BANNER.plateAlpha, BANNER.platePad * sf, BANNER.plateCorner * sf);
         text->pointerEnabled = false;
         text->pointerChildren = false;
         _root->addChild(text);
         _banner.push_back(text);
     }
     // Their origins are their centres.
-    const rt::Rect a = tour->getBounds(tour.get()), b = day->getBounds(day.get());
     tour->x = -a.width / 2;
     tour->y = middle - BANNER.gap * sf - (a.y + a.height);
     day->x = w + b.width / 2;

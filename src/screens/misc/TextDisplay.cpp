@@ -106,4 +106,17 @@ TextDisplay::TextDisplay(const DisplayableText& text, double size, uint32_t colo
     addChild(bitmap);
 }
 
+std::shared_ptr<rt::Shape> TextDisplay::addPlate(const char* name, uint32_t rgb, double alpha, double pad,
+                                                 double corner) {
+    const rt::Rect box = getBounds(this);
+    auto plate = std::make_shared<rt::Shape>();
+    plate->name = name;
+    plate->pointerEnabled = false;
+    plate->beginFill(rgb, alpha);
+    plate->drawRoundRect(box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad, corner);
+    plate->endFill();
+    addChildAt(plate, 0);
+    return plate;
+}
+
 }  // namespace zandrel

@@ -6,6 +6,7 @@
 #include "quorvengine/DisplayableText.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
+#include "runtime/display/Shape.hpp"
 #include "runtime/text/TextField.hpp"
 
 namespace zandrel {
@@ -51,6 +52,11 @@ public:
     static double shadowOffset(double size);
 
     const BitmapSequenceItemPtr& item() const { return _item; }
+
+    // Puts a rounded plate behind the text, which moves, turns and fades with
+    // it: `pad` beyond the text on every side and `corner` its radius, both
+    // in pixels; returns the plate.
+    std::shared_ptr<rt::Shape> addPlate(const char* name, uint32_t rgb, double alpha, double pad, double corner);
 
 private:
     BitmapSequenceItemPtr _item;

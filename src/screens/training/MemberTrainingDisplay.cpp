@@ -75,15 +75,8 @@ void MemberTrainingDisplay::init(std::function<void()> ready, const ScreenData& 
                               {"level", Localization::getTranslation(PlayerData::getLevelName(_request.level))}});
     _levelTo = std::make_shared<TextDisplay>(line, LEVEL_TO.size, 0x000000, sf, 0.7, true, LEVEL_TO_BACK.width);
     _levelTo->name = LEVEL_TO.name;
-    const rt::Rect box = _levelTo->getBounds(_levelTo.get());
-    auto back = std::make_shared<rt::Shape>();
-    back->name = NAME_LEVEL_TO_BACK;
-    back->pointerEnabled = false;
-    const double pad = LEVEL_TO_BACK.pad * sf;
-    back->beginFill(LEVEL_TO_BACK.rgb, LEVEL_TO_BACK.alpha);
-    back->drawRoundRect(box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad, LEVEL_TO_BACK.corner * sf);
-    back->endFill();
-    _levelTo->addChildAt(back, 0);
+    _levelTo->addPlate(NAME_LEVEL_TO_BACK, LEVEL_TO_BACK.rgb, LEVEL_TO_BACK.alpha, LEVEL_TO_BACK.pad * sf,
+                       LEVEL_TO_BACK.corner * sf);
     _hint = std::make_shared<TextDisplay>(HINT.text, HINT.size, 0xFFFFFF, sf, 0.7, false);
     _hint->name = HINT.name;
     _banner = std::make_shared<TextDisplay>(BANNER.text, BANNER.size, 0x000000, sf, 0.7, true);
