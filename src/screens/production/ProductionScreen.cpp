@@ -36,7 +36,7 @@ ProductionScreen::ProductionScreen() = default;
 ProductionScreen::~ProductionScreen() = default;
 
 std::vector<BitmapSequenceItemPtr> ProductionScreen::renderBorders(double scale) {
-    return BorderColorTab::renderSquares(BORDER_SIDE, scale, BORDER_CORNER);
+    return BorderColorTab::renderSquares(BORDER_SIDE, scale, BORDER_CORNER, BORDER_OUTLINE, BORDER_INK);
 }
 
 void ProductionScreen::init(std::function<void()> ready, const ScreenData&) {

@@ -34,6 +34,9 @@ public:
 
     // The border squares: 440 design units, corners rounded with a 20 x 20 ellipse.
     static constexpr double BORDER_SIDE = 440, BORDER_CORNER = 10;
+    // The ink outline of the house style around every album's border square.
+    static constexpr double BORDER_OUTLINE = 4;
+    static constexpr uint32_t BORDER_INK = 0x2B2140;
 
     ProductionScreen();
     ~ProductionScreen() override;
