@@ -107,6 +107,20 @@ bool mountNamespaceAvailable() { return run("unshare --mount --map-root-user tru
 // only ZANDREL_HEADLESS and a data folder set) in a mount namespace of its
 // own where tmpfs covers the build and the source tree.
 pid_t startWithoutTrees(const Installed& copy, const std::string& command, const fs::path& errFile) {
+    // A sanitized build's leak suppressions live in the source tree, which is
+    // hidden: the game reads a copy beside the installed one instead.
+    std::string lsanOptions;
+    if (const char* lsan = std::getenv("LSAN_OPTIONS")) {
+        static const std::regex supp("suppressions=([^:]+)");
+        lsanOptions = lsan;
+        std::smatch m;
+        if (std::regex_search(lsanOptions, m, supp)) {
+            const fs::path copied = copy.root() / "lsan.supp";
+            std::error_code ignored;
+            fs::copy_file(m[1].str(), copied, fs::copy_options::overwrite_existing, ignored);
+            lsanOptions = m.prefix().str() + "suppressions=" + copied.string() + m.suffix().str();
+        }
+    }
     pid_t pid = fork();
     if (pid != 0) return pid;
     int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -117,6 +131,7 @@ pid_t startWithoutTrees(const Installed& copy, const std::string& command, const
     setenv("ZANDREL_DATA_DIR", (copy.root() / "player").c_str(), 1);
     const char* path = std::getenv("PATH");
     setenv("PATH", ((copy.prefix() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+    if (!lsanOptions.empty()) setenv("LSAN_OPTIONS", lsanOptions.c_str(), 1);
     // Exit 97: the trees could not be hidden.
     const char* script =
         "for d in \"$1\" \"$2\"; do [ -d \"$d\" ] && { mount -t tmpfs tmpfs \"$d\" || exit 97; }; done; "

@@ -404,6 +404,14 @@ TEST(GameServerConnections, ConnectionsThatNeverFinishTheHandshakeAreCut) {
 // its deadline, not before. Far more of them than the worker threads.
 class GameServerStalls : public ::testing::TestWithParam<std::tuple<testserver::StallKind, int>> {};
 
+// How late, in deadlines, a stalled peer may see its end: the address
+// sanitizer makes the server's loop about twice as slow.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double LATE_DROP = 2.0;
+#else
+constexpr double LATE_DROP = 1.5;
+#endif
+
 TEST_P(GameServerStalls, ALoginIsAnsweredWhileThePeersStallAndEachIsDroppedAtItsDeadline) {
     const auto [kind, count] = GetParam();
     const int DEADLINE_MS = count > 200 ? 6000 : 3000;
@@ -435,7 +443,7 @@ TEST_P(GameServerStalls, ALoginIsAnsweredWhileThePeersStallAndEachIsDroppedAtIts
     // The peer notices its start a little after the server does, and its
     // end, among a thousand others on a busy machine, later still.
     EXPECT_GE(*std::min_element(lasted.begin(), lasted.end()), DEADLINE_MS - 250);
-    EXPECT_LE(*std::max_element(lasted.begin(), lasted.end()), DEADLINE_MS * 3 / 2);
+    EXPECT_LE(*std::max_element(lasted.begin(), lasted.end()), DEADLINE_MS * LATE_DROP);
 }
 
 std::string stallName(const ::testing::TestParamInfo<GameServerStalls::ParamType>& param) {
