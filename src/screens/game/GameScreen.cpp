@@ -33,6 +33,7 @@
 #include "screens/game/GameScreenLinks.hpp"
 #include "screens/game/InstrumentSelection.hpp"
 #include "screens/game/ProgressBar.hpp"
+#include "screens/misc/RimmedText.hpp"
 #include "screens/game/ResolutionDisplay.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpHandler.hpp"
@@ -52,9 +53,10 @@ constexpr double NAME_TOP = 30;
 // Text sizes in design units: the panels' labels and numbers, the combo
 // call-outs and the count-in.
 struct TextSizes {
-    double label, number, callOut, countIn;
+    double label, number, callOut, countIn, countInRim;
 };
-constexpr TextSizes TEXT_SIZE{.label = 20, .number = 22, .callOut = 50, .countIn = 100};
+constexpr TextSizes TEXT_SIZE{.label = 20, .number = 22, .callOut = 50, .countIn = 100, .countInRim = 6};
+constexpr uint32_t COUNT_IN_RIM = 0x2B2140;
 
 std::vector<NoteChartEntry> chartOf(const ScreenData& beatList) {
     std::vector<NoteChartEntry> chart;
@@ -142,8 +144,14 @@ void GameScreen::buildTexts() {
         _callOuts[i] = holderOf(TextDisplay::generateBitmapSequenceItem(text, TEXT_SIZE.callOut, 0xFFFFFF, sf));
     }
     const DisplayableText counts[4] = {"3", "2", "1", TEXT.rockon};
-    for (size_t i = 0; i < _countIns.size(); ++i)
-        _countIns[i] = holderOf(TextDisplay::generateBitmapSequenceItem(counts[i], TEXT_SIZE.countIn, 0xFFFFFF, sf));
+    // White in a thick ink rim on a black glow: still legible over the pale
+    // lanes while it grows and fades.
+    for (size_t i = 0; i < _countIns.size(); ++i) {
+        auto text = TextDisplay::generateBitmapSequenceItem(counts[i], TEXT_SIZE.countIn, 0xFFFFFF, sf, 0.7, false);
+        auto rimmed = RimmedText::withRimAndGlow(text, COUNT_IN_RIM, TEXT_SIZE.countInRim, sf);
+        rimmed->yOrigin = rimmed->bitmapData->height() / 2;  // it grows about its middle
+        _countIns[i] = holderOf(rimmed);
+    }
 }
 
 void GameScreen::buildBack() {
