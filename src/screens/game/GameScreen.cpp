@@ -296,6 +296,7 @@ void GameScreen::buildInterface() {
 void GameScreen::show(rt::Container& parent) {
     _parent = &parent;
     parent.addChild(_main);
+    keepToastsClear();
     if (_tallimo) {
         startGame(0);
     } else {
@@ -310,6 +311,16 @@ void GameScreen::show(rt::Container& parent) {
         case PerformanceRequest::Mode::Network: rt::Analytics::event("gameScreen", "network"); break;
         default: rt::Analytics::event("gameScreen", "practice"); break;
     }
+}
+
+// Toasts come in at the right, under the pause button and right of the lanes'
+// far end, and wait while the count-in shows the band.
+void GameScreen::keepToastsClear() {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double m = 10 * g.scaleFactor;
+    Notification::setPlace(Notification::Place{g.fullScreenWidth / 2.0 + TOAST_LEFT * g.scaleFactor,
+                                               _pauseButton->getBounds(nullptr).bottom() + m});
+    Notification::setHold([this] { return _state == State::Running && _songTime < 0; });
 }
 
 void GameScreen::startGame(int instrumentType) {
@@ -601,6 +612,8 @@ void GameScreen::remove() {
         _state = State::Removed;
         return;
     }
+    Notification::setPlace(std::nullopt);
+    Notification::setHold(nullptr);
     GlobalUtil::gameStage().inputMode = rt::InputMode::Gesture;
     _frame.disconnect();
     if (_player) _player->cleanUp();
