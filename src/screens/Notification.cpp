@@ -89,7 +89,7 @@ void Notification::addNotification(const DisplayableText& text) {
 
 bool Notification::isHeld() {
     const auto dimmer = Overlay::dimmer();
-    const bool popUpOpen = dimmer->parent() && dimmer->pointerEnabled;
+    const bool popUpOpen = dimmer->stage() == &GlobalUtil::gameStage() && dimmer->pointerEnabled;
     return popUpOpen || (_hold && _hold());
 }
 
@@ -108,6 +108,13 @@ void Notification::watch() {
         }
         watch();
     });
+}
+
+void Notification::setPlace(std::optional<Place> place) {
+    _place = place;
+    if (!_processing || !_noticeText || !_noticeText->parent()) return;
+    takeDown();
+    next();
 }
 
 void Notification::takeDown() {

@@ -36,7 +36,8 @@ public:
     struct Place {
         double left, top;
     };
-    static void setPlace(std::optional<Place> place) { _place = place; }
+    // A toast on show comes in again at the new place.
+    static void setPlace(std::optional<Place> place);
     // While a hold says so (the gig's count-in), toasts wait: the one on show
     // goes back to the head of the queue and comes again in full afterwards.
     // An open pop-up always holds them.
