@@ -7,84 +7,25 @@
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "screens/misc/RimmedText.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
 namespace zandrel {
 
 namespace {
 
-// The black outer glow of the grade words: blur 4 by 4 (design units) at
-// strength 10, three box-blur passes.
-constexpr double GLOW_BLUR = 4;
-constexpr double GLOW_STRENGTH = 10;
-constexpr int GLOW_PASSES = 3;
+// The grade words: the word in its colour in a 3-unit rim that stands off
+// that colour (paper around the dark blue and red, ink around the light
+// green, yellow and grey) on a black outer glow, so that every word reads on
+// the bright lanes and on the dark stage alike.
+constexpr double RIM = 3;
+constexpr uint32_t PAPER = 0xF7F3E9;
+constexpr uint32_t INK = 0x2B2140;
 
-// One pass of a box blur of width `size` along rows (step 1) or columns.
-void boxBlur(std::vector<float>& a, int w, int h, int size, bool rows) {
-    if (size <= 1) return;
-    int lead = size / 2;
-    int trail = size - lead - 1;
-    int lines = rows ? h : w;
-    int length = rows ? w : h;
-    std::vector<float> line(static_cast<size_t>(length));
-    for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> float& {
-            return rows ? a[static_cast<size_t>(l * w + i)] : a[static_cast<size_t>(i * w + l)];
-        };
-        for (int i = 0; i < length; ++i) line[static_cast<size_t>(i)] = at(i);
-        float sum = 0;
-        for (int i = -trail; i <= lead; ++i)
-            if (i >= 0 && i < length) sum += line[static_cast<size_t>(i)];
-        for (int i = 0; i < length; ++i) {
-            at(i) = sum / static_cast<float>(size);
-            int in = i + lead + 1;
-            int out = i - trail;
-            if (in < length) sum += line[static_cast<size_t>(in)];
-            if (out >= 0) sum -= line[static_cast<size_t>(out)];
-        }
-    }
-}
-
-// The word's picture with a black glow around it, on a canvas grown by the
-// glow's reach; the registration point stays on the same pixel of the text.
-BitmapSequenceItemPtr withGlow(const BitmapSequenceItemPtr& text, double scale) {
-    int blur = std::max(1, static_cast<int>(std::lround(GLOW_BLUR * scale)));
-    int pad = blur * GLOW_PASSES / 2 + 1;
-    const rt::BitmapData& src = *text->bitmapData;
-    int w = src.width() + 2 * pad;
-    int h = src.height() + 2 * pad;
-    std::vector<float> mask(static_cast<size_t>(w) * static_cast<size_t>(h), 0.f);
-    for (int y = 0; y < src.height(); ++y)
-        for (int x = 0; x < src.width(); ++x)
-            mask[static_cast<size_t>((y + pad) * w + x + pad)] =
-                static_cast<float>(src.pixels()[y * src.width() + x] >> 24) / 255.f;
-    for (int pass = 0; pass < GLOW_PASSES; ++pass) {
-        boxBlur(mask, w, h, blur, true);
-        boxBlur(mask, w, h, blur, false);
-    }
-    auto out = std::make_shared<rt::BitmapData>(w, h);
-    uint32_t* dst = out->pixels();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            float glow = std::min(1.f, mask[static_cast<size_t>(y * w + x)] * static_cast<float>(GLOW_STRENGTH));
-            int sx = x - pad;
-            int sy = y - pad;
-            uint32_t p = (sx >= 0 && sy >= 0 && sx < src.width() && sy < src.height())
-                             ? src.pixels()[sy * src.width() + sx]
-                             : 0;
-            float ta = static_cast<float>(p >> 24) / 255.f;
-            // Premultiplied text over premultiplied black: the colour stays, the alpha adds up.
-            float alpha = ta + glow * (1 - ta);
-            auto a = static_cast<uint32_t>(std::lround(alpha * 255.f));
-            dst[y * w + x] = (a << 24) | (p & 0xFFFFFF);
-        }
-    }
-    out->markChanged();
-    auto item = std::make_shared<BitmapSequenceItem>();
-    item->bitmapData = out;
-    item->xOrigin = text->xOrigin + pad;
-    item->yOrigin = text->yOrigin + pad;
-    return item;
+// Paper behind a dark word, ink behind a light one (relative luminance).
+uint32_t rimFor(uint32_t colour) {
+    const double r = ((colour >> 16) & 0xFF) / 255.0, g = ((colour >> 8) & 0xFF) / 255.0, b = (colour & 0xFF) / 255.0;
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b < 0.4 ? PAPER : INK;
 }
 
 BitmapSequenceItemPtr gradeWord(int grade, double scale) {
@@ -100,7 +41,8 @@ BitmapSequenceItemPtr gradeWord(int grade, double scale) {
         text = std::make_shared<BitmapSequenceItem>();
         text->bitmapData = std::make_shared<rt::BitmapData>(1, 1);
     }
-    return withGlow(text, scale);
+    const uint32_t colour = ScoreReference::getColour(grade);
+    return RimmedText::withRimAndGlow(text, rimFor(colour), RIM, scale);
 }
 
 }  // namespace

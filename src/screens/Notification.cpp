@@ -7,12 +7,15 @@
 #include "runtime/display/Stage.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/misc/Overlay.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
 namespace zandrel {
 
 std::shared_ptr<rt::TextField> Notification::_noticeText;
-std::shared_ptr<rt::Shape> Notification::_noticeBack;
+std::shared_ptr<rt::Container> Notification::_noticeBack;
+std::optional<Notification::Place> Notification::_place;
+std::function<bool()> Notification::_hold;
 std::deque<std::string> Notification::_queue;
 Notification::Listener Notification::_listener;
 bool Notification::_processing = false;
@@ -22,8 +25,16 @@ namespace {
 constexpr double FONT_SIZE = 20;
 constexpr double MARGIN = 10;
 constexpr double TEXT_ALPHA = 1;
-// Dark enough that the map under a toast does not show through its text.
-constexpr double BACK_ALPHA = 0.75;
+// The plate in the house style: paper in the ink outline (3 units) with a
+// violet band down its left side and a soft shadow under it; ink text.
+constexpr uint32_t INK = 0x2B2140;
+constexpr uint32_t PAPER = 0xF7F3E9;
+constexpr uint32_t VIOLET = 0x9B5DE5;
+// The outline and the band fill the margin left of the text.
+constexpr double OUTLINE = 3;
+constexpr double BAND = MARGIN - OUTLINE;
+// How often a held toast looks again whether it may show.
+constexpr double WATCH_SECONDS = 0.1;
 // The top bar of the hubs (the map's cash and fame line, the song lists'
 // filters) is this high in units of the stage's width over its design width.
 // A toast comes in below it, so that neither shows through the other.
@@ -31,6 +42,10 @@ constexpr double TOP_BAR = 68;
 
 // The owner of the delayed leaving; the slides belong to the field and the backing.
 const void* leavingOwner() {
+    static const char owner = 0;
+    return &owner;
+}
+const void* watchOwner() {
     static const char owner = 0;
     return &owner;
 }
@@ -63,7 +78,52 @@ void Notification::addNotification(const DisplayableText& text) {
         _queue.push_back(std::move(s));
         return;
     }
+    if (isHeld()) {
+        _queue.push_back(std::move(s));
+        _processing = true;
+        watch();
+        return;
+    }
     display(s);
+}
+
+bool Notification::isHeld() {
+    const auto dimmer = Overlay::dimmer();
+    const bool popUpOpen = dimmer->stage() == &GlobalUtil::gameStage() && dimmer->pointerEnabled;
+    return popUpOpen || (_hold && _hold());
+}
+
+// While toasts are busy: a held toast is taken down and waits at the head of
+// the queue; once nothing holds them, the next one shows.
+void Notification::watch() {
+    rt::Tween::killDelayedCallsOf(watchOwner());
+    rt::Tween::delayedCall(watchOwner(), WATCH_SECONDS, [] {
+        if (!_processing) return;
+        const bool onShow = _noticeText && _noticeText->parent();
+        if (isHeld()) {
+            if (onShow) takeDown();
+        } else if (!onShow) {
+            next();
+            return;
+        }
+        watch();
+    });
+}
+
+void Notification::setPlace(std::optional<Place> place) {
+    _place = place;
+    if (!_processing || !_noticeText || !_noticeText->parent()) return;
+    takeDown();
+    next();
+}
+
+void Notification::takeDown() {
+    rt::Tween::killDelayedCallsOf(leavingOwner());
+    rt::Tween::teardown(*_noticeText);
+    if (_noticeBack) rt::Tween::teardown(*_noticeBack);
+    _queue.push_front(_noticeText->text());
+    _noticeText->removeFromParent();
+    if (_noticeBack) _noticeBack->removeFromParent();
 }
 
 void Notification::display(const std::string& text) {
@@ -71,28 +131,27 @@ void Notification::display(const std::string& text) {
     const GlobalUtil& g = GlobalUtil::instance();
     const double W = g.fullScreenWidth;
     const double m = MARGIN * g.scaleFactor;
-    const double w = W / 2 - m;
-    const double top = TOP_BAR * W / GlobalUtil::STAGE_WIDTH;
+    const double left = _place ? _place->left : W / 2;
+    const double top = _place ? _place->top - m : TOP_BAR * W / GlobalUtil::STAGE_WIDTH;
+    const double w = W - m - left;
 
     if (!_noticeText) {
-        _noticeText = TextDisplay::getTLFTextField(FONT_SIZE * g.scaleFactor, 0xFFFFFF, rt::AutoSize::Center, true,
-                                                   w - 2 * m, 0, rt::TextAlign::Center);
+        _noticeText = TextDisplay::getTLFTextField(FONT_SIZE * g.scaleFactor, INK, rt::AutoSize::Center, true, 0, 0,
+                                                   rt::TextAlign::Center);
         _noticeText->alpha = TEXT_ALPHA;
     }
+    _noticeText->setFieldWidth(w - 2 * m);
     _noticeText->y = top + 2 * m;
     _noticeText->setText(text);
     _noticeText->x = W + m;
 
     if (!_noticeBack) {
-        _noticeBack = std::make_shared<rt::Shape>();
+        _noticeBack = std::make_shared<rt::Container>();
         // A toast is only read: taps reach the buttons under it (the map's menu button in the corner).
         _noticeBack->pointerEnabled = false;
+        _noticeBack->pointerChildren = false;
     }
-    _noticeBack->clear();
-    _noticeBack->beginFill(0x000000, BACK_ALPHA);
-    // The corner ellipse is m across: a radius of m / 2.
-    _noticeBack->drawRoundRect(0, 0, w, _noticeText->height() + 2 * m, m / 2);
-    _noticeBack->endFill();
+    drawPlate(*_noticeBack, w, _noticeText->height() + 2 * m, g.scaleFactor);
     _noticeBack->x = W;
     _noticeBack->y = top + m;
 
@@ -100,9 +159,31 @@ void Notification::display(const std::string& text) {
     stage.addChild(_noticeBack);
     stage.addChild(_noticeText);
 
-    rt::Tween::to(_noticeBack, SLIDE_SECONDS, {{rt::Prop::X, W / 2}}, {.ease = rt::Ease::CubicOut});
-    rt::Tween::to(_noticeText, SLIDE_SECONDS, {{rt::Prop::X, W / 2 + m}},
+    rt::Tween::to(_noticeBack, SLIDE_SECONDS, {{rt::Prop::X, left}}, {.ease = rt::Ease::CubicOut});
+    rt::Tween::to(_noticeText, SLIDE_SECONDS, {{rt::Prop::X, left + m}},
                   {.ease = rt::Ease::CubicOut, .onComplete = [] { scheduleLeaving(); }});
+    watch();
+}
+
+void Notification::drawPlate(rt::Container& plate, double w, double h, double sf) {
+    while (plate.numChildren() > 0) plate.removeChildAt(0);
+    const double r = MARGIN * sf;
+    const double line = OUTLINE * sf;
+    auto shape = [&](uint32_t colour, double alpha, double x, double y, double sw, double sh, double radius) {
+        auto s = std::make_shared<rt::Shape>();
+        s->beginFill(colour, alpha);
+        s->drawRoundRect(x, y, sw, sh, radius);
+        s->endFill();
+        s->pointerEnabled = false;
+        plate.addChild(s);
+    };
+    const double ph = h - line;  // the plate; its shadow reaches the backing's bottom
+    shape(INK, 0.3, 0, line, w, ph, r);
+    shape(INK, 1, 0, 0, w, ph, r);                                        // the outline
+    shape(VIOLET, 1, line, line, w - 2 * line, ph - 2 * line, r - line);  // the band...
+    const double band = BAND * sf;
+    shape(PAPER, 1, line + band, line, w - 2 * line - band, ph - 2 * line, r - line);  // ...left of the paper
+    shape(0xFFFFFF, 0.6, line + band + r, line * 2, w - 2 * line - band - 2 * r, line * 1.5, line);  // shine
 }
 
 void Notification::scheduleLeaving() {
@@ -120,6 +201,12 @@ void Notification::scheduleLeaving() {
 }
 
 void Notification::next() {
+    if (!_queue.empty() && isHeld()) {
+        if (_noticeText) _noticeText->removeFromParent();
+        if (_noticeBack) _noticeBack->removeFromParent();
+        watch();
+        return;
+    }
     if (!_queue.empty()) {
         std::string s = std::move(_queue.front());
         _queue.pop_front();
@@ -128,6 +215,7 @@ void Notification::next() {
     }
     if (_noticeText) _noticeText->removeFromParent();
     if (_noticeBack) _noticeBack->removeFromParent();
+    rt::Tween::killDelayedCallsOf(watchOwner());
     _processing = false;
 }
 
@@ -136,6 +224,7 @@ void Notification::remove() {
     // it stops, or a toast taken down would still lead to the next one and
     // two toasts would show at once.
     rt::Tween::killDelayedCallsOf(leavingOwner());
+    rt::Tween::killDelayedCallsOf(watchOwner());
     if (_noticeText) rt::Tween::teardown(*_noticeText);
     if (_noticeBack) rt::Tween::teardown(*_noticeBack);
     _noticeText.reset();

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "quorvengine/DisplayableText.hpp"
@@ -29,6 +30,20 @@ public:
     // current and shows at once; waiting toasts follow it.
     static void remove();
 
+    // Where a screen wants its toasts: the left edge and the top of the plate
+    // in stage pixels (the plate reaches to the right margin), clear of what
+    // matters on it; none gives the top right under the hubs' top bar.
+    struct Place {
+        double left, top;
+    };
+    // A toast on show comes in again at the new place.
+    static void setPlace(std::optional<Place> place);
+    // While a hold says so (the gig's count-in), toasts wait: the one on show
+    // goes back to the head of the queue and comes again in full afterwards.
+    // An open pop-up always holds them.
+    static void setHold(std::function<bool()> hold) { _hold = std::move(hold); }
+    static bool isHeld();
+
     // The time a toast stays between sliding in and sliding out: 0.1 s per
     // character, counting Unicode code points (a Thai or Khmer vowel sign or
     // tone mark counts as one, like the consonant it sits on).
@@ -39,7 +54,7 @@ public:
     static bool isProcessing() { return _processing; }
     static size_t queueLength() { return _queue.size(); }
     static const std::shared_ptr<rt::TextField>& noticeText() { return _noticeText; }
-    static const std::shared_ptr<rt::Shape>& noticeBack() { return _noticeBack; }
+    static const std::shared_ptr<rt::Container>& noticeBack() { return _noticeBack; }
 
     static constexpr double SLIDE_SECONDS = 0.5;
     static constexpr double SECONDS_PER_CHARACTER = 0.1;
@@ -49,12 +64,17 @@ private:
     static void scheduleLeaving();
     static void next();
     static void listenForLanguageChange();
+    static void watch();
+    static void takeDown();
+    static void drawPlate(rt::Container& plate, double w, double h, double sf);
 
     static std::shared_ptr<rt::TextField> _noticeText;
-    static std::shared_ptr<rt::Shape> _noticeBack;
+    static std::shared_ptr<rt::Container> _noticeBack;
     static std::deque<std::string> _queue;
     static Listener _listener;
     static bool _processing;
+    static std::optional<Place> _place;
+    static std::function<bool()> _hold;
 };
 
 }  // namespace zandrel

@@ -49,8 +49,9 @@ struct Visit {
 };
 
 void closeTutorial(Harness& h) {
-    ASSERT_TRUE(h.runUntil([] { return !Notification::isProcessing(); }));
+    // A toast of the switch waits behind the tutorial: none over a pop-up.
     h.frames(20);
+    EXPECT_FALSE(Notification::noticeText() && Notification::noticeText()->parent());
     ASSERT_TRUE(h.tapNamed(Tutorial::EXIT_BUTTON.name)) << "the first visit opens the tutorial";
     settle(h);
 }
@@ -113,7 +114,8 @@ void visitHeadquarters(const Visit& v) {
 
     auto hq = std::dynamic_pointer_cast<HQScreen>(openPlace(h, MapScreen::HQ_PLACE));
     ASSERT_TRUE(hq) << "the map's headquarters opens the headquarters";
-    ASSERT_TRUE(h.runUntil([] { return !Notification::isProcessing(); }));
+    h.frames(20);
+    EXPECT_FALSE(Notification::noticeText() && Notification::noticeText()->parent()) << "no toast over the tutorial";
     h.screenshot("tutorial");
     ASSERT_TRUE(h.tapNamed(Tutorial::EXIT_BUTTON.name)) << "the first visit opens the tutorial";
     settle(h);

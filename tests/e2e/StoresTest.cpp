@@ -55,9 +55,9 @@ void enter(Harness& h, const zandrel::IScreenPtr& store) {
 }
 
 void closeTutorial(Harness& h) {
-    // The achievement of the level-up is announced over the tutorial's corner first.
-    ASSERT_TRUE(h.runUntil([] { return !zandrel::Notification::isProcessing(); }));
+    // The achievement of the level-up waits behind the tutorial: no toast over a pop-up.
     h.frames(20);
+    EXPECT_FALSE(zandrel::Notification::noticeText() && zandrel::Notification::noticeText()->parent());
     ASSERT_TRUE(h.tapNamed(Tutorial::EXIT_BUTTON.name)) << "the first visit opens the tutorial";
     h.frames(60);
 }

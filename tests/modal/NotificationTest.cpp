@@ -153,3 +153,36 @@ TEST_F(NotificationLargeTest, MarginsFollowTheScale) {
     EXPECT_DOUBLE_EQ(text()->fieldWidth(), 512 - 30 * sf());
     EXPECT_DOUBLE_EQ(text()->fontSize(), 20 * sf());
 }
+
+TEST_F(NotificationTest, AHoldTakesTheToastDownAndItComesBackInFullAtItsPlaceBeforeTheRest) {
+    bool holding = false;
+    Notification::setHold([&] { return holding; });
+    Notification::addNotification("first toast");  // 11 characters
+    Notification::addNotification("second");
+    ms(800);  // resting, 0.3 s of its 1.1 s gone
+    holding = true;
+    ms(200);
+    EXPECT_FALSE(onStage()) << "taken down while held";
+    EXPECT_TRUE(Notification::isProcessing());
+    EXPECT_EQ(Notification::queueLength(), 2u);
+    Notification::addNotification("third");
+    ms(2000);
+    EXPECT_FALSE(onStage()) << "nothing shows while held";
+
+    // Released: the first comes in again, at a place a screen gave, and stays its whole time.
+    Notification::setPlace(Notification::Place{W() * 0.7, 100});
+    holding = false;
+    ms(200);
+    ASSERT_TRUE(onStage());
+    EXPECT_EQ(text()->text(), "first toast");
+    ms(500);
+    EXPECT_NEAR(text()->x, W() * 0.7 + m(), 1e-9);
+    EXPECT_NEAR(Notification::noticeBack()->getBounds(nullptr).right(), W() - m(), 1e-6);
+    EXPECT_NEAR(text()->y, 100 + m(), 1e-9);
+    ms(800);
+    EXPECT_NEAR(text()->x, W() * 0.7 + m(), 1e-9) << "its 1.1 s start again, not the 0.8 s it had left";
+    ms(1000);
+    EXPECT_EQ(text()->text(), "second");
+    Notification::setPlace(std::nullopt);
+    Notification::setHold(nullptr);
+}

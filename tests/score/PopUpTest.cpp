@@ -45,33 +45,38 @@ protected:
     std::unique_ptr<ScoreDisplayHandler> handler;
 };
 
-TEST_F(PopUps, EachGradeWordIsItsColourOnABlackGlow) {
+TEST_F(PopUps, EachGradeWordIsItsColourInARimThatStandsOffItOnABlackGlow) {
+    // Paper around the dark words, ink around the light ones.
+    const uint32_t rims[ScoreReference::GRADE_COUNT] = {0xF7F3E9, 0x2B2140, 0x2B2140, 0xF7F3E9, 0x2B2140};
     for (int g = 0; g < ScoreReference::GRADE_COUNT; ++g) {
         SCOPED_TRACE(g);
         const auto& item = handler->picture(g);
         ASSERT_TRUE(item);
         const rt::BitmapData& b = *item->bitmapData;
-        // The registration point is the middle of the word.
+        // The registration point is the bottom centre of the word's rim: a
+        // word put on the bottom edge stands above it, only its glow below.
         EXPECT_NEAR(item->xOrigin, b.width() / 2.0, b.width() * 0.1);
-        EXPECT_NEAR(item->yOrigin, b.height() / 2.0, b.height() * 0.15);
+        EXPECT_GT(item->yOrigin, b.height() * 0.8);
+        EXPECT_LT(item->yOrigin, b.height());
         uint32_t want = ScoreReference::getColour(g);
-        int inColour = 0;
-        int black = 0;
+        int inColour = 0, inRim = 0, black = 0;
         for (int y = 0; y < b.height(); ++y)
             for (int x = 0; x < b.width(); ++x) {
                 uint32_t p = b.getPixel32(x, y);
                 if ((p >> 24) < 250) continue;
                 if ((p & 0xFFFFFF) == want) ++inColour;
+                if ((p & 0xFFFFFF) == rims[g]) ++inRim;
                 if ((p & 0xFFFFFF) == 0) ++black;
             }
         EXPECT_GT(inColour, 50);
+        EXPECT_GT(inRim, 50);
         EXPECT_GT(black, 50);
         // The corners lie outside the glow's reach.
         EXPECT_EQ(b.getPixel32(0, 0) >> 24, 0u);
     }
 }
 
-TEST_F(PopUps, AWordStartsCentredOnItsPointRisesFadesAndLeavesAfter149Frames) {
+TEST_F(PopUps, AWordStartsOnItsPointRisesFadesAndLeavesAfter149Frames) {
     handler->showScore(ScoreReference::GREAT, 100, -200);
     ASSERT_EQ(layer->numChildren(), 1);
     auto p = popUp(0);

@@ -45,31 +45,34 @@ struct Area {
     std::array<Spot, BackgroundReference::MEMBER_COUNT> spots;
 };
 
-// Members' registration points are their feet. The drummer stands at the
-// back behind the far end of the lanes; the others stand to either side of
-// the lanes, lower (nearer) towards the sides, so that no one stands in them.
+// Members' registration points are the middles of their figures. The drummer
+// stands at the back above the far end of the lanes; the others stand to
+// either side of the lanes, lower (nearer) towards the sides, one figure's
+// width apart so that no one covers another or stands in the lanes (Orrik's
+// and Yenna's figures are drawn beside their registration points, so that the
+// outermost stand far enough out within these offsets).
 const std::array<Area, 10>& areas() {
     static const std::array<Area, 10> table = {{
         {"diner", 0.1, 0, {-1}, "SongSelectBackDiner", "GameBackDiner",
-         {{{-20, -175, 0.5}, {-165, -150, 0.5}, {-245, -100, 0.5}, {150, -155, 0.5}, {215, -110, 0.5}, {275, -60, 0.5}}}},
+         {{{-20, -175, 0.5}, {-168, -150, 0.5}, {-259, -100, 0.5}, {162, -155, 0.5}, {250, -110, 0.5}, {290, -60, 0.5}}}},
         {"cafe", 0.15, 100, {-2}, "SongSelectBackCafe", "GameBackCafe",
-         {{{15, -178, 0.5}, {-170, -145, 0.5}, {-250, -95, 0.5}, {160, -160, 0.5}, {220, -115, 0.5}, {280, -65, 0.5}}}},
+         {{{15, -178, 0.5}, {-168, -145, 0.5}, {-259, -95, 0.5}, {162, -160, 0.5}, {250, -115, 0.5}, {290, -65, 0.5}}}},
         {"bistro", 0.21, 200, {-1, -3}, "SongSelectBackBistro", "GameBackBistro",
-         {{{-30, -180, 0.5}, {-180, -150, 0.5}, {-255, -100, 0.5}, {155, -165, 0.5}, {225, -115, 0.5}, {285, -55, 0.5}}}},
+         {{{-30, -180, 0.5}, {-168, -150, 0.5}, {-259, -100, 0.5}, {162, -165, 0.5}, {250, -115, 0.5}, {290, -55, 0.5}}}},
         {"park", 0.28, 400, {-2, -4}, "SongSelectBackPark", "GameBackPark",
-         {{{-25, -183, 0.25}, {-140, -170, 0.25}, {-200, -140, 0.275}, {130, -175, 0.275}, {190, -150, 0.3},
-           {245, -120, 0.3}}}},
+         {{{-10, -165, 0.25}, {-125, -158, 0.25}, {-194, -128, 0.275}, {125, -160, 0.275}, {190, -132, 0.3},
+           {229, -110, 0.3}}}},
         {"mall", 0.36, 800, {-1, -2, -5}, "SongSelectBackMall", "GameBackMall",
-         {{{0, -180, 0.5}, {-175, -155, 0.5}, {-255, -105, 0.5}, {165, -160, 0.5}, {230, -110, 0.5}, {290, -60, 0.5}}}},
+         {{{0, -180, 0.5}, {-168, -155, 0.5}, {-259, -105, 0.5}, {162, -160, 0.5}, {250, -110, 0.5}, {290, -60, 0.5}}}},
         {"theatre", 0.45, 1200, {-3, -4, -6}, "SongSelectBackTheatre", "GameBackTheatre",
-         {{{-30, -183, 0.5}, {-180, -155, 0.5}, {-259, -100, 0.5}, {150, -165, 0.5}, {225, -120, 0.5}, {290, -65, 0.5}}}},
+         {{{-30, -183, 0.5}, {-168, -155, 0.5}, {-259, -100, 0.5}, {162, -165, 0.5}, {250, -120, 0.5}, {290, -65, 0.5}}}},
         {"coliseum", 0.6, 1600, {-7, -8, -9, -10}, "SongSelectBackColiseum", "GameBackColiseum",
-         {{{-20, -183, 0.5}, {-185, -160, 0.5}, {-259, -110, 0.5}, {160, -170, 0.5}, {230, -120, 0.5}, {290, -70, 0.5}}}},
+         {{{-20, -183, 0.5}, {-168, -160, 0.5}, {-259, -110, 0.5}, {162, -170, 0.5}, {250, -120, 0.5}, {290, -70, 0.5}}}},
         {"arena", 0.8, 2000, {-1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11}, "SongSelectBackArena", "GameBackArena",
-         {{{-25, -183, 0.45}, {-175, -165, 0.45}, {-255, -120, 0.45}, {155, -170, 0.45}, {225, -130, 0.45},
-           {290, -85, 0.45}}}},
+         {{{-25, -183, 0.45}, {-160, -165, 0.45}, {-248, -120, 0.45}, {155, -170, 0.45}, {238, -130, 0.45},
+           {277, -85, 0.45}}}},
         {nullptr, 0, 0, {}, "NetworkBackground", "NetworkBackground",
-         {{{-20, -180, 0.4}, {-165, -160, 0.4}, {-240, -115, 0.4}, {145, -165, 0.4}, {210, -125, 0.4}, {270, -80, 0.4}}}},
+         {{{-20, -180, 0.4}, {-152, -160, 0.4}, {-236, -115, 0.4}, {148, -165, 0.4}, {225, -125, 0.4}, {264, -80, 0.4}}}},
         {nullptr, 0, 0, {}, "SongListBackground", nullptr, {}},
     }};
     return table;

@@ -32,6 +32,7 @@
 #include "screens/game/GameScreenLinks.hpp"
 #include "screens/game/InstrumentSelection.hpp"
 #include "screens/game/ProgressBar.hpp"
+#include "screens/misc/RimmedText.hpp"
 #include "screens/game/ResolutionDisplay.hpp"
 #include "screens/game/GigEnd.hpp"
 #include "screens/misc/PictureBitmap.hpp"
@@ -52,9 +53,10 @@ constexpr double NAME_TOP = 30;
 // Text sizes in design units: the panels' labels and numbers, the combo
 // call-outs and the count-in.
 struct TextSizes {
-    double label, number, callOut, countIn;
+    double label, number, callOut, countIn, countInRim;
 };
-constexpr TextSizes TEXT_SIZE{.label = 20, .number = 22, .callOut = 50, .countIn = 100};
+constexpr TextSizes TEXT_SIZE{.label = 20, .number = 22, .callOut = 50, .countIn = 100, .countInRim = 6};
+constexpr uint32_t COUNT_IN_RIM = 0x2B2140;
 
 std::vector<NoteChartEntry> chartOf(const ScreenData& beatList) {
     std::vector<NoteChartEntry> chart;
@@ -149,8 +151,14 @@ void GameScreen::buildTexts() {
         _callOuts[i] = holderOf(TextDisplay::generateBitmapSequenceItem(text, TEXT_SIZE.callOut, 0xFFFFFF, sf));
     }
     const DisplayableText counts[4] = {"3", "2", "1", TEXT.rockon};
-    for (size_t i = 0; i < _countIns.size(); ++i)
-        _countIns[i] = holderOf(TextDisplay::generateBitmapSequenceItem(counts[i], TEXT_SIZE.countIn, 0xFFFFFF, sf));
+    // White in a thick ink rim on a black glow: still legible over the pale
+    // lanes while it grows and fades.
+    for (size_t i = 0; i < _countIns.size(); ++i) {
+        auto text = TextDisplay::generateBitmapSequenceItem(counts[i], TEXT_SIZE.countIn, 0xFFFFFF, sf, 0.7, false);
+        auto rimmed = RimmedText::withRimAndGlow(text, COUNT_IN_RIM, TEXT_SIZE.countInRim, sf);
+        rimmed->yOrigin = rimmed->bitmapData->height() / 2;  // it grows about its middle
+        _countIns[i] = holderOf(rimmed);
+    }
 }
 
 void GameScreen::buildBack() {
@@ -295,6 +303,7 @@ void GameScreen::buildInterface() {
 void GameScreen::show(rt::Container& parent) {
     _parent = &parent;
     parent.addChild(_main);
+    keepToastsClear();
     if (_tallimo) {
         startGame(0);
     } else {
@@ -309,6 +318,16 @@ void GameScreen::show(rt::Container& parent) {
         case PerformanceRequest::Mode::Network: rt::Analytics::event("gameScreen", "network"); break;
         default: rt::Analytics::event("gameScreen", "practice"); break;
     }
+}
+
+// Toasts come in at the right, under the pause button and right of the lanes'
+// far end, and wait while the count-in shows the band.
+void GameScreen::keepToastsClear() {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double m = 10 * g.scaleFactor;
+    Notification::setPlace(Notification::Place{g.fullScreenWidth / 2.0 + TOAST_LEFT * g.scaleFactor,
+                                               _pauseButton->getBounds(nullptr).bottom() + m});
+    Notification::setHold([this] { return _state == State::Running && _songTime < 0; });
 }
 
 void GameScreen::startGame(int instrumentType) {
@@ -600,6 +619,8 @@ void GameScreen::remove() {
         _state = State::Removed;
         return;
     }
+    Notification::setPlace(std::nullopt);
+    Notification::setHold(nullptr);
     GlobalUtil::gameStage().inputMode = rt::InputMode::Gesture;
     _frame.disconnect();
     if (_player) _player->cleanUp();

@@ -18,6 +18,7 @@
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/Notification.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/game/BackgroundReference.hpp"
@@ -363,6 +364,7 @@ void SongSelectionScreen::show(rt::Container& parent) {
     _enabled = true;
     _dim->alpha = 0;
     _list->x = _rest.listX + g.fullScreenWidth;
+    keepToastsClear();
     _menu->y = _rest.menuY + boundsInParent(*_menu).height;
     if (!_venue && PlayerData::instance().isTutorialFirstTime(TUTORIAL.key)) {
         disableAll();
@@ -371,6 +373,20 @@ void SongSelectionScreen::show(rt::Container& parent) {
     SoundUtil::playBGM(BGM_HUB);
     rt::Analytics::event(USAGE_EVENT);
     rt::Tween::delayedCall(_main.get(), START_DELAY, [this] { actualStart(); });
+}
+
+// Toasts come in right of the song rows, under the top bar and the tutorial
+// button, so that they cover neither a row's difficulty column nor a button.
+void SongSelectionScreen::keepToastsClear() {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const rt::Rect rows = _list->getBounds(nullptr);  // a screen's width right of its place until it slides in
+    if (rows.isEmpty()) return;
+    double top = rows.y;
+    if (!_venue) top = std::max(top, _tutorial->tutorialButton()->getBounds(nullptr).bottom());
+    const double m = TOAST_MARGIN * _scale;
+    const double left = rows.right() - g.fullScreenWidth + m;
+    if (g.fullScreenWidth - m - left < TOAST_MIN_WIDTH * _scale) return;
+    Notification::setPlace(Notification::Place{left, top + m});
 }
 
 void SongSelectionScreen::actualStart() {
@@ -555,6 +571,7 @@ void SongSelectionScreen::enableAll() {
 }
 
 void SongSelectionScreen::remove() {
+    Notification::setPlace(std::nullopt);
     if (_drag) _drag->stop();
     for (const Action& a : _actions) a.button->remove();
     _actions.clear();

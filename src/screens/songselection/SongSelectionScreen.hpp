@@ -68,6 +68,9 @@ public:
     static constexpr double BUTTON_MARGIN = 14;
     static constexpr double CORNER_MARGIN = 5;
     static constexpr double START_DELAY = 1;
+    // A toast's gap to the rows and the narrowest it may be beside them; design units.
+    static constexpr double TOAST_MARGIN = 10;
+    static constexpr double TOAST_MIN_WIDTH = 160;
     static constexpr double STAR_SCALE = 0.3;
     static constexpr double LABEL_SIZE = 20;
 
@@ -127,6 +130,7 @@ private:
     void onButton(int tag);
     void onFilter(int tag);
     void actualStart();
+    void keepToastsClear();
     void perform();
     // The request for the chosen song, or nothing once the reason is shown.
     std::optional<ScreenData> requestOrNotice(PerformanceRequest::Mode mode);

@@ -13,6 +13,7 @@
 #include "runtime/display/Shape.hpp"
 #include "runtime/geom/Point.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/Notification.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/misc/TextDisplay.hpp"
@@ -124,6 +125,9 @@ void MemberTrainingDisplay::show(rt::Container& parent) {
     _clip->gotoAndPlay(1);
     _tap = _clip->addEventListener(rt::EventType::Click, [this](rt::Event&) { end(); });
     SoundUtil::stopBGM();
+    // The cutscene is short and every part of it matters (the caption, the
+    // member, the level line): toasts wait for the training centre.
+    Notification::setHold([] { return true; });
     _state = State::Playing;
     _loopIndex = 0;
     playLoop();
@@ -210,6 +214,7 @@ void MemberTrainingDisplay::pause() {}
 void MemberTrainingDisplay::resume() {}
 
 void MemberTrainingDisplay::remove() {
+    if (_state == State::Playing || _state == State::Ended) Notification::setHold(nullptr);
     const bool wasPlaying = _state == State::Playing;
     _state = State::Removed;
     _tap = {};
