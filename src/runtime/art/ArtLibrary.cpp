@@ -125,8 +125,20 @@ bool ArtLibrary::exists(const std::string& name) {
     return isFile(Assets::path("art/" + name + kSvg)) || isFile(Assets::path("art/" + name + kClip));
 }
 
-void ArtLibrary::setSearchFolder(const std::string& folder) { searchFolder() = folder; }
+namespace {
+uint64_t changes = 0;
+}  // namespace
 
-void ArtLibrary::clearCache() { documents().clear(); }
+void ArtLibrary::setSearchFolder(const std::string& folder) {
+    searchFolder() = folder;
+    ++changes;
+}
+
+void ArtLibrary::clearCache() {
+    documents().clear();
+    ++changes;
+}
+
+uint64_t ArtLibrary::generation() { return changes; }
 
 }  // namespace rt

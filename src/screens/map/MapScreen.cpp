@@ -15,7 +15,6 @@
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/ScreenRequests.hpp"
@@ -68,11 +67,11 @@ constexpr BannerLook BANNER{
     .size = 55, .gap = 10, .delay = 1, .slide = 0.5, .stay = 2, .leave = 0.25, .growth = 3, .drift = 50};
 
 BitmapSequenceItemPtr render(const std::string& art, double scale) {
-    return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
+    return BitmapSequenceConverter::artPicture(art, scale, scale);
 }
 
 std::vector<BitmapSequenceItemPtr> renderFrames(const std::string& art, double scale) {
-    return BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), scale, scale);
+    return BitmapSequenceConverter::artFrames(art, scale, scale);
 }
 
 // Moves an object so that its bounds (in its parent) have their left or

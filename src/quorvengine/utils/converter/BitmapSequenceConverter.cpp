@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "quorvengine/utils/converter/ArtPictureCache.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/render/Raster.hpp"
 
@@ -80,9 +82,29 @@ std::vector<BitmapSequenceItemPtr> BitmapSequenceConverter::convertMovieClipToBi
     return items;
 }
 
+std::string BitmapSequenceConverter::cacheKey(const std::string& art, const std::string& variant, double sx, double sy,
+                                              bool snapDown) {
+    char scale[64];
+    std::snprintf(scale, sizeof scale, "|%.17g|%.17g|%d", sx, sy, snapDown ? 1 : 0);
+    return art + "|" + variant + scale;
+}
+
+std::vector<BitmapSequenceItemPtr> BitmapSequenceConverter::artFrames(const std::string& art, double sx, double sy,
+                                                                      bool snapDown) {
+    return ArtPictureCache::instance().get(cacheKey(art, "frames", sx, sy, snapDown), [&] {
+        return convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), sx, sy, snapDown);
+    });
+}
+
+BitmapSequenceItemPtr BitmapSequenceConverter::artPicture(const std::string& art, double sx, double sy, bool snapDown) {
+    return ArtPictureCache::instance().one(cacheKey(art, "picture", sx, sy, snapDown), [&] {
+        return convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), sx, sy, snapDown);
+    });
+}
+
 std::pair<BitmapSequenceItemPtr, BitmapSequenceItemPtr> BitmapSequenceConverter::twoStates(const std::string& art,
                                                                                         double scale) {
-    const auto frames = convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), scale, scale);
+    const auto frames = artFrames(art, scale, scale);
     return {frames.at(0), frames.size() > 1 ? frames[1] : frames[0]};
 }
 
