@@ -112,7 +112,9 @@ TEST(TriangleSplitterTest, ALargeTurnedPictureShowsEachPixelWhereItBelongs) {
             uint32_t p = shot->getPixel32(x, y);
             SCOPED_TRACE(testing::Message() << x << "," << y);
             if (bx < 2 || by < 2 || bx > w - 2 || by > h - 2) {
-                if (bx < -2 || by < -2 || bx > w + 2 || by > h + 2) EXPECT_EQ(p & 0xFFFFFF, 0u);
+                if (bx < -2 || by < -2 || bx > w + 2 || by > h + 2) {
+                    EXPECT_EQ(p & 0xFFFFFF, 0u);
+                }
                 continue;
             }
             EXPECT_NEAR((p >> 16) & 255, bx * 255 / (w - 1) / 2, 3);

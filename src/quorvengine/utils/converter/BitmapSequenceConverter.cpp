@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "quorvengine/utils/converter/ArtPictureCache.hpp"
 #include "runtime/art/ArtLibrary.hpp"
@@ -15,6 +16,9 @@ namespace {
 // Products of fractional scales land a hair off whole numbers (20.000000001);
 // such values count as whole, so they neither gain nor lose a pixel.
 constexpr double kWhole = 1e-9;
+
+// The scratch raster's largest size, 8 MB: what it holds for good.
+constexpr size_t kScratchPixels = size_t(1) << 21;
 
 double ceilWhole(double v) {
     double r = std::round(v);
@@ -53,22 +57,23 @@ BitmapSequenceItemPtr BitmapSequenceConverter::convertSpriteToBitmapSequenceItem
     const int pw = std::max(1, static_cast<int>(snapDown ? floorWhole(w) : ceilWhole(w)));
     const int ph = std::max(1, static_cast<int>(snapDown ? floorWhole(h) : ceilWhole(h)));
 
-    auto bitmap = std::make_shared<rt::BitmapData>(pw, ph);
-    rt::Raster::draw(drawing, t, *bitmap);
+    // Rasterised in one scratch bitmap kept for the thread, and only the inked
+    // part copied out: no picture-sized allocation cleared and faulted in each
+    // time. Pictures larger than it may grow to take a bitmap of their own.
+    thread_local rt::BitmapData kept(1, 1);
+    std::optional<rt::BitmapData> own;
+    rt::BitmapData& scratch = static_cast<size_t>(pw) * static_cast<size_t>(ph) <= kScratchPixels ? kept : own.emplace(pw, ph);
+    scratch.reshape(pw, ph);
+    rt::Raster::draw(drawing, t, scratch);
 
     auto item = std::make_shared<BitmapSequenceItem>();
     const int originX = static_cast<int>(std::lround(ox));
     const int originY = static_cast<int>(std::lround(oy));
-    const rt::IntRect r = bitmap->opaqueBounds();
-    if (!r.isEmpty() && (r.width < pw || r.height < ph)) {
-        item->bitmapData = bitmap->copyRect(r);
-        item->xOrigin = originX - r.x;
-        item->yOrigin = originY - r.y;
-    } else {
-        item->bitmapData = bitmap;
-        item->xOrigin = originX;
-        item->yOrigin = originY;
-    }
+    rt::IntRect r = scratch.opaqueBounds();
+    if (r.isEmpty()) r = {0, 0, pw, ph};
+    item->bitmapData = scratch.copyRect(r);
+    item->xOrigin = originX - r.x;
+    item->yOrigin = originY - r.y;
     return item;
 }
 
