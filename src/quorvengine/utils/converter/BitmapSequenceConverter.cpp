@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <optional>
 
 #include "quorvengine/utils/converter/ArtPictureCache.hpp"
 #include "runtime/art/ArtLibrary.hpp"
@@ -61,17 +60,19 @@ BitmapSequenceItemPtr BitmapSequenceConverter::convertSpriteToBitmapSequenceItem
     // part copied out: no picture-sized allocation cleared and faulted in each
     // time. Pictures larger than it may grow to take a bitmap of their own.
     thread_local rt::BitmapData kept(1, 1);
-    std::optional<rt::BitmapData> own;
-    rt::BitmapData& scratch = static_cast<size_t>(pw) * static_cast<size_t>(ph) <= kScratchPixels ? kept : own.emplace(pw, ph);
-    scratch.reshape(pw, ph);
+    const bool large = static_cast<size_t>(pw) * static_cast<size_t>(ph) > kScratchPixels;
+    auto own = large ? std::make_shared<rt::BitmapData>(pw, ph) : nullptr;
+    rt::BitmapData& scratch = large ? *own : kept;
+    if (!large) scratch.reshape(pw, ph);
     rt::Raster::draw(drawing, t, scratch);
 
     auto item = std::make_shared<BitmapSequenceItem>();
     const int originX = static_cast<int>(std::lround(ox));
     const int originY = static_cast<int>(std::lround(oy));
     rt::IntRect r = scratch.opaqueBounds();
-    if (r.isEmpty()) r = {0, 0, pw, ph};
-    item->bitmapData = scratch.copyRect(r);
+    const rt::IntRect whole{0, 0, pw, ph};
+    if (r.isEmpty()) r = whole;
+    item->bitmapData = large && r == whole ? own : scratch.copyRect(r);
     item->xOrigin = originX - r.x;
     item->yOrigin = originY - r.y;
     return item;
