@@ -152,6 +152,8 @@ void BM_BuildScreen(benchmark::State& state) {
             state.ResumeTiming();
         }
         state.counters["first_ms"] = firstMs;
+        // What the shared picture cache holds for this screen.
+        state.counters["kept_MB"] = static_cast<double>(ArtPictureCache::instance().bytes()) / (1 << 20);
         Scheduler::instance().reset();
         parent->removeFromParent();
         GlobalUtil::instance().setStage(nullptr);
