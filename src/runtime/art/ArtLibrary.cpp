@@ -8,6 +8,7 @@
 #include "runtime/art/ArtDocument.hpp"
 #include "runtime/art/ComposedDocument.hpp"
 #include "runtime/art/SvgDocument.hpp"
+#include "runtime/art/VectorCache.hpp"
 
 namespace rt {
 
@@ -136,6 +137,7 @@ void ArtLibrary::setSearchFolder(const std::string& folder) {
 
 void ArtLibrary::clearCache() {
     documents().clear();
+    VectorCache::clearShared();
     ++changes;
 }
 

@@ -3,6 +3,7 @@
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/art/ArtLibrary.hpp"
+#include "runtime/art/VectorCache.hpp"
 
 namespace zandrel {
 
@@ -17,6 +18,7 @@ void ArtPictureCache::dropStale() {
     const uint64_t art = rt::ArtLibrary::generation();
     if (scale == scale_ && language == language_ && art == art_) return;
     clear();
+    rt::VectorCache::clearShared();
     scale_ = scale;
     language_ = language;
     art_ = art;

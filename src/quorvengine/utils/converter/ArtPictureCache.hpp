@@ -16,7 +16,8 @@ namespace zandrel {
 // again (or another that shows the same art) does not rasterise it again: one
 // entry per art, variant, scale and frame, under a key its maker chooses. The
 // least recently used entries go when the total passes the budget; all go
-// when the stage's scale, the language or the art a name loads changes.
+// when the stage's scale, the language or the art a name loads changes
+// (and with them the rasters live art shares, VectorCache's).
 // The pictures are shared: whoever gets them must not draw into them.
 class ArtPictureCache {
 public:
