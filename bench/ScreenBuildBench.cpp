@@ -2,7 +2,8 @@
 // in the software renderer at 1920 x 1080, one case per row of the table: the
 // screen's init and the frames of its build jobs until it reports ready, then
 // its show, as the switcher does before the circle opens. The first build of a
-// screen also reads its art files; the counter first_ms keeps that one.
+// screen also reads its art files and rasterises its pictures (each run starts
+// with none kept); the counter first_ms keeps that one.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/Scheduler.hpp"
+#include "quorvengine/utils/converter/ArtPictureCache.hpp"
 #include "runtime/app/App.hpp"
 #include "runtime/app/Assets.hpp"
 #include "runtime/app/Settings.hpp"
@@ -122,6 +124,7 @@ void BM_BuildScreen(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     rt::Settings::setCurrent(rt::Settings{dir.string()});
     rt::KeyValueStore::resetInstance();
+    ArtPictureCache::instance().clear();
     {
         auto app = bench::makeApp();
         Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
@@ -149,6 +152,8 @@ void BM_BuildScreen(benchmark::State& state) {
             state.ResumeTiming();
         }
         state.counters["first_ms"] = firstMs;
+        // What the shared picture cache holds for this screen.
+        state.counters["kept_MB"] = static_cast<double>(ArtPictureCache::instance().bytes()) / (1 << 20);
         Scheduler::instance().reset();
         parent->removeFromParent();
         GlobalUtil::instance().setStage(nullptr);

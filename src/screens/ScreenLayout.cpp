@@ -41,8 +41,7 @@ rt::Point ScreenLayout::position(const LayoutPiece& piece) {
 
 std::shared_ptr<rt::Container> ScreenLayout::picture(const std::string& art, double scale, bool background) {
     auto box = std::make_shared<rt::Container>();
-    auto clip = rt::ArtLibrary::load(art);
-    if (auto item = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*clip, scale, scale, background)) {
+    if (auto item = BitmapSequenceConverter::artPicture(art, scale, scale, background)) {
         // Smoothed, so that growing and sliding pieces stay clean.
         auto bitmap = std::make_shared<rt::Bitmap>(item->bitmapData, true);
         bitmap->x = -item->xOrigin;
@@ -65,7 +64,7 @@ ScreenBar ScreenLayout::bar(rt::Container& parent, const char* name, const char*
 
 std::shared_ptr<Button> ScreenLayout::barButton(const ScreenBar& bar, const char* art, double scale, int tag,
                                                 std::function<void(Button&)> onPress, double edge, bool fromLeft) {
-    const auto pictures = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), scale, scale);
+    const auto pictures = BitmapSequenceConverter::artFrames(art, scale, scale);
     auto button = std::make_shared<Button>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0],
                                            std::move(onPress), tag);
     button->name = art;
@@ -94,7 +93,7 @@ CentredPanel ScreenLayout::centredPanel(const char* name, const char* backArt) {
     panel.main->name = name;
     panel.main->x = g.fullScreenWidth / 2.0;
     panel.main->y = g.fullScreenHeight / 2.0;
-    auto back = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(backArt), sf, sf);
+    auto back = BitmapSequenceConverter::artPicture(backArt, sf, sf);
     panel.width = back && back->bitmapData ? back->bitmapData->width() : 0;
     panel.height = back && back->bitmapData ? back->bitmapData->height() : 0;
     panel.main->addChild(std::make_shared<PictureBitmap>(back));

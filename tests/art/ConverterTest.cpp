@@ -211,4 +211,19 @@ TEST(Converter, RasterisesTextAtTheScaleAsked) {
     EXPECT_FALSE(two->bitmapData->opaqueBounds().isEmpty());
 }
 
+// Pictures are rasterised one after another in the same memory: a picture
+// made after a larger one shows nothing of it, and each owns its pixels.
+TEST(Converter, APictureMadeAfterALargerOneHoldsOnlyItsOwnPixels) {
+    auto big = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*filledRect({0, 0, 300, 200}, 0xFF6B6B));
+    auto ring = std::make_shared<rt::Shape>();
+    ring->beginFill(0x6BCB77);
+    ring->drawCircle(40, 40, 40);
+    auto small = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*ring);
+    ASSERT_TRUE(big && small);
+    EXPECT_EQ(small->bitmapData->width(), 80);
+    EXPECT_EQ(alphaOf(small->bitmapData->getPixel32(1, 1)), 0u) << "the corner outside the disc is clear";
+    EXPECT_EQ(rgbOf(small->bitmapData->getPixel32(40, 40)), 0x6BCB77u);
+    EXPECT_EQ(big->bitmapData->getPixel32(1, 1), 0xFFFF6B6Bu) << "the first picture is untouched by the second";
+}
+
 }  // namespace

@@ -86,9 +86,11 @@ TEST_F(ProductionScreenTest, WithoutAlbumsTheCarouselIsEmptyAndDeafAlsoAfterTheW
     EXPECT_FALSE(studio->albums()->currentItem()->parent());
     swipeLeft();
     EXPECT_EQ(studio->albums()->currentIndex(), 0);
+    EXPECT_FALSE(studio->albumCreation()) << "the wizard is built when it first opens, not with the studio";
 
     click(named(ProductionScreen::ART.add));
     run(1.2);
+    ASSERT_TRUE(studio->albumCreation());
     ASSERT_TRUE(studio->albumCreation()->isOpen());
     EXPECT_FALSE(studio->inputEnabled());
     click(*studio->albumCreation()->backButton());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,12 +13,14 @@ namespace detail {
 // A parsed art file, shared read-only by every clip made from it.
 class ArtDocument : public std::enable_shared_from_this<ArtDocument> {
 public:
-    explicit ArtDocument(std::string file) : file_(std::move(file)) {}
+    explicit ArtDocument(std::string file);
     virtual ~ArtDocument() = default;
     ArtDocument(const ArtDocument&) = delete;
     ArtDocument& operator=(const ArtDocument&) = delete;
 
     const std::string& file() const { return file_; }
+    // Unique to this document in the process, never reused (unlike its address).
+    uint64_t serial() const { return serial_; }
     virtual int frameCount() const = 0;
     // A new clip over this document, stopped on frame 1.
     virtual std::shared_ptr<Clip> instantiate() const = 0;
@@ -28,6 +31,7 @@ public:
 
 private:
     std::string file_;
+    uint64_t serial_;
 };
 
 using ArtDocumentPtr = std::shared_ptr<const ArtDocument>;

@@ -8,6 +8,7 @@
 #include "runtime/art/ArtDocument.hpp"
 #include "runtime/art/ComposedDocument.hpp"
 #include "runtime/art/SvgDocument.hpp"
+#include "runtime/art/VectorCache.hpp"
 
 namespace rt {
 
@@ -125,8 +126,21 @@ bool ArtLibrary::exists(const std::string& name) {
     return isFile(Assets::path("art/" + name + kSvg)) || isFile(Assets::path("art/" + name + kClip));
 }
 
-void ArtLibrary::setSearchFolder(const std::string& folder) { searchFolder() = folder; }
+namespace {
+uint64_t changes = 0;
+}  // namespace
 
-void ArtLibrary::clearCache() { documents().clear(); }
+void ArtLibrary::setSearchFolder(const std::string& folder) {
+    searchFolder() = folder;
+    ++changes;
+}
+
+void ArtLibrary::clearCache() {
+    documents().clear();
+    VectorCache::clearShared();
+    ++changes;
+}
+
+uint64_t ArtLibrary::generation() { return changes; }
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ public:
     static void setSearchFolder(const std::string& folder);
     // Forgets every parsed document (clips already made keep theirs).
     static void clearCache();
+    // Counts the changes of what a name loads (search folder, cache cleared):
+    // whoever keeps pictures of art by name drops them when it moves.
+    static uint64_t generation();
 };
 
 }  // namespace rt

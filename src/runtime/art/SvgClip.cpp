@@ -7,7 +7,7 @@
 namespace rt {
 
 SvgClip::SvgClip(std::shared_ptr<const detail::SvgDocument> document)
-    : Clip(document->frameCount(), document->file()), doc_(std::move(document)) {
+    : Clip(document->frameCount(), document->file()), doc_(std::move(document)), cache_(doc_->serial(), -1) {
     showFrame(1);
 }
 
@@ -51,7 +51,7 @@ DisplayObjectPtr SvgClip::ownNamedChild(const std::string& name) const {
 }
 
 SvgPart::SvgPart(std::shared_ptr<const detail::SvgDocument> document, int frame, int part, const Matrix& parentToClip)
-    : doc_(std::move(document)), frame_(frame), part_(part) {
+    : doc_(std::move(document)), frame_(frame), part_(part), cache_(doc_->serial(), part) {
     const detail::SvgPartInfo& info = doc_->frame(frame).parts.at(static_cast<size_t>(part));
     name = info.name;
     // The display tree has no skew: what the placement holds beyond translate,
@@ -88,6 +88,6 @@ void SvgPart::paintContent(Canvas& canvas) const {
     canvas.restore();
 }
 
-void SvgPart::drawContent(RenderContext& ctx) const { cache_.draw(ctx, *this, contentBounds(), 0); }
+void SvgPart::drawContent(RenderContext& ctx) const { cache_.draw(ctx, *this, contentBounds(), frame_); }
 
 }  // namespace rt

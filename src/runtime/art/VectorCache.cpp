@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <list>
 
 #include "runtime/render/Canvas.hpp"
 #include "runtime/render/RenderContext.hpp"
@@ -11,12 +13,99 @@ namespace rt {
 namespace {
 // Rasters kept per object; an animation beyond this is redrawn frame by frame.
 constexpr size_t kBudgetBytes = 16u << 20;
+// Rasters kept for all owners together, the least recently used going first.
+constexpr size_t kSharedBudgetBytes = 64u << 20;
 constexpr int kMaxSide = BitmapData::MAX_SIDE;
+
+// Scales within the same step of 1 % share a raster, as one owner keeps its
+// own while its scale moves by less than that.
+long scaleStep(double s) { return std::lround(std::log(s) / std::log(1.01)); }
+
+size_t bytesOf(const VectorCache::Raster& r) {
+    return static_cast<size_t>(r.bitmap->width()) * static_cast<size_t>(r.bitmap->height()) * 4;
+}
+
+struct StoreKey {
+    uint64_t document;
+    int part, key;
+    long sx, sy;
+    friend bool operator==(const StoreKey&, const StoreKey&) = default;
+};
+
+struct StoreKeyHash {
+    size_t operator()(const StoreKey& k) const {
+        size_t h = std::hash<uint64_t>{}(k.document);
+        for (long v : {long(k.part), long(k.key), k.sx, k.sy}) h = h * 1000003u ^ std::hash<long>{}(v);
+        return h;
+    }
+};
+
+struct SharedStore {
+    struct Slot {
+        std::shared_ptr<const VectorCache::Raster> raster;
+        std::list<StoreKey>::iterator use;
+    };
+    std::unordered_map<StoreKey, Slot, StoreKeyHash> slots;
+    std::list<StoreKey> uses;  // most recent first
+    size_t bytes = 0;
+
+    std::shared_ptr<const VectorCache::Raster> find(const StoreKey& k) {
+        auto it = slots.find(k);
+        if (it == slots.end()) return nullptr;
+        uses.splice(uses.begin(), uses, it->second.use);
+        return it->second.raster;
+    }
+    void put(const StoreKey& k, std::shared_ptr<const VectorCache::Raster> raster) {
+        const size_t size = bytesOf(*raster);
+        if (size > kSharedBudgetBytes) return;
+        uses.push_front(k);
+        slots[k] = {std::move(raster), uses.begin()};
+        bytes += size;
+        while (bytes > kSharedBudgetBytes) {
+            auto old = slots.find(uses.back());
+            bytes -= bytesOf(*old->second.raster);
+            slots.erase(old);
+            uses.pop_back();
+        }
+    }
+    void clear() {
+        slots.clear();
+        uses.clear();
+        bytes = 0;
+    }
+};
+
+SharedStore& store() {
+    static SharedStore s;
+    return s;
+}
+
 }  // namespace
 
 void VectorCache::clear() const {
     entries_.clear();
     bytes_ = 0;
+}
+
+void VectorCache::clearShared() { store().clear(); }
+
+size_t VectorCache::sharedBytes() { return store().bytes; }
+
+std::shared_ptr<const VectorCache::Raster> VectorCache::make(const DisplayObject& owner, const Rect& bounds) const {
+    // One pixel of margin so that smoothing at the edges has room.
+    int w = static_cast<int>(std::ceil(bounds.width * sx_)) + 2;
+    int h = static_cast<int>(std::ceil(bounds.height * sy_)) + 2;
+    if (w > kMaxSide || h > kMaxSide) return nullptr;
+    auto r = std::make_shared<Raster>();
+    r->bitmap = std::make_shared<BitmapData>(w, h);
+    r->ox = bounds.x - 1 / sx_;
+    r->oy = bounds.y - 1 / sy_;
+    r->sx = sx_;
+    r->sy = sy_;
+    Canvas canvas(*r->bitmap);
+    canvas.setMatrix(Matrix::scaling(sx_, sy_) * Matrix::translation(-r->ox, -r->oy));
+    owner.paintContent(canvas);
+    return r;
 }
 
 void VectorCache::draw(RenderContext& ctx, const DisplayObject& owner, const Rect& bounds, int key) const {
@@ -35,26 +124,20 @@ void VectorCache::draw(RenderContext& ctx, const DisplayObject& owner, const Rec
     }
     auto it = entries_.find(key);
     if (it == entries_.end()) {
-        // One pixel of margin so that smoothing at the edges has room.
-        int w = static_cast<int>(std::ceil(bounds.width * sx_)) + 2;
-        int h = static_cast<int>(std::ceil(bounds.height * sy_)) + 2;
-        if (w > kMaxSide || h > kMaxSide) return;
-        size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-        if (bytes_ + bytes > kBudgetBytes) clear();
-        Entry e;
-        e.bitmap = std::make_shared<BitmapData>(w, h);
-        e.ox = bounds.x - 1 / sx_;
-        e.oy = bounds.y - 1 / sy_;
-        {
-            Canvas canvas(*e.bitmap);
-            canvas.setMatrix(Matrix::scaling(sx_, sy_) * Matrix::translation(-e.ox, -e.oy));
-            owner.paintContent(canvas);
+        const StoreKey shared{document_, part_, key, scaleStep(sx_), scaleStep(sy_)};
+        std::shared_ptr<const Raster> r = document_ ? store().find(shared) : nullptr;
+        if (!r) {
+            r = make(owner, bounds);
+            if (!r) return;
+            if (document_) store().put(shared, r);
         }
+        size_t bytes = bytesOf(*r);
+        if (bytes_ + bytes > kBudgetBytes) clear();
         bytes_ += bytes;
-        it = entries_.emplace(key, std::move(e)).first;
+        it = entries_.emplace(key, std::move(r)).first;
     }
-    const Entry& e = it->second;
-    ctx.drawBitmap(*e.bitmap, Matrix::translation(e.ox, e.oy) * Matrix::scaling(1 / sx_, 1 / sy_), true);
+    const Raster& e = *it->second;
+    ctx.drawBitmap(*e.bitmap, Matrix::translation(e.ox, e.oy) * Matrix::scaling(1 / e.sx, 1 / e.sy), true);
 }
 
 }  // namespace rt

@@ -116,6 +116,16 @@ std::shared_ptr<BitmapData> BitmapData::copyRect(const IntRect& r) const {
     return out;
 }
 
+void BitmapData::reshape(int width, int height) {
+    if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE)
+        throw std::invalid_argument("BitmapData: invalid size " + std::to_string(width) + "x" + std::to_string(height));
+    // Within the capacity already held, assign writes zeros and allocates nothing.
+    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+    width_ = width;
+    height_ = height;
+    markChanged();
+}
+
 bool BitmapData::writePng(const std::string& path) const {
     cairo_surface_t* s = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels_.data())), CAIRO_FORMAT_ARGB32, width_, height_,

@@ -44,6 +44,10 @@ public:
     IntRect opaqueBounds() const;
     // A new bitmap of the pixels inside r (clipped to this bitmap).
     std::shared_ptr<BitmapData> copyRect(const IntRect& r) const;
+    // Makes it width x height and fully transparent in the memory it holds,
+    // grown only when too small: a scratch raster reused for many pictures
+    // is cleared in place instead of allocated, zeroed and faulted in anew.
+    void reshape(int width, int height);
 
     // Tells the renderer that the pixels were changed.
     void markChanged() { ++version_; }

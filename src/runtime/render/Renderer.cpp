@@ -13,6 +13,7 @@
 #include "runtime/display/Shape.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/render/RenderContext.hpp"
+#include "runtime/render/TriangleSplitter.hpp"
 
 namespace rt {
 
@@ -166,7 +167,8 @@ void Renderer::drawTextured(const BitmapData& data, const std::vector<RenderVert
     // Blending an opaque picture drawn at full opacity changes nothing but costs much.
     bool solid = entry->opaque && std::all_of(vertices.begin(), vertices.end(), [](const RenderVertex& rv) { return rv.a == 255; });
     SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, tex, asSdl(vertices), static_cast<int>(vertices.size()), nullptr, 0);
+    const auto& pieces = TriangleSplitter::safe(vertices, std::max(data.width(), data.height()));
+    SDL_RenderGeometry(renderer_, tex, asSdl(pieces), static_cast<int>(pieces.size()), nullptr, 0);
 }
 
 void Renderer::drawColoured(const std::vector<RenderVertex>& vertices) {

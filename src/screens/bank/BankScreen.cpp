@@ -7,7 +7,6 @@
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
@@ -76,7 +75,7 @@ void BankScreen::init(std::function<void()> ready, const ScreenData&) {
     }
 
     auto handler = [this](Button& b) { onButton(b.tag); };
-    const auto exitFrames = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_EXIT), s, s);
+    const auto exitFrames = BitmapSequenceConverter::artFrames(ART_EXIT, s, s);
     _exit = std::make_shared<Button>(exitFrames.at(0), exitFrames.size() > 1 ? exitFrames[1] : exitFrames[0], handler,
                                      EXIT);
     _exit->name = NAME_EXIT;

@@ -8,7 +8,6 @@
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
@@ -22,7 +21,7 @@ namespace zandrel {
 namespace {
 
 BitmapSequenceItemPtr render(const char* art, double scale) {
-    return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
+    return BitmapSequenceConverter::artPicture(art, scale, scale);
 }
 
 void setInput(rt::Container& c, bool on) {

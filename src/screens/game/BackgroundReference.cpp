@@ -6,6 +6,7 @@
 #include "player/PlayerData.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/Scheduler.hpp"
+#include "quorvengine/utils/converter/ArtPictureCache.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Bitmap.hpp"
@@ -138,9 +139,7 @@ void BackgroundReference::initBackground(const std::shared_ptr<rt::Container>& l
 
 void BackgroundReference::addBackground(rt::Container& layer, const std::string& pictureClass) {
     const GlobalUtil& g = GlobalUtil::instance();
-    auto clip = rt::ArtLibrary::load(pictureClass);
-    BitmapSequenceItemPtr item =
-        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*clip, g.bgScaleFactor, g.bgScaleFactor, true);
+    BitmapSequenceItemPtr item = BitmapSequenceConverter::artPicture(pictureClass, g.bgScaleFactor, g.bgScaleFactor, true);
     if (!item) return;
     auto bitmap = std::make_shared<rt::Bitmap>(item->bitmapData);
     bitmap->pointerEnabled = false;
@@ -152,21 +151,27 @@ void BackgroundReference::addBackground(rt::Container& layer, const std::string&
 void BackgroundReference::addMember(rt::Container& layer, MemberList& members, const std::string& memberClip,
                                     int instrumentType, double x, double y, double scale, int framesPerSecond) {
     const GlobalUtil& g = GlobalUtil::instance();
-    auto clip = rt::ArtLibrary::load(memberClip);
     int model = 0;
     if (const InstrumentData* equipped = InstrumentReference::instance().getInstrumentDataByID(
             PlayerData::instance().getEquippedInstrument(instrumentType)))
         model = equipped->frameNumber;
     double s = g.bgScaleFactor * scale;
-    auto frames = std::make_shared<AnimatedBitmapSequence::Frames>();
-    frames->reserve(static_cast<size_t>(clip->totalFrames()));
-    for (int k = 1; k <= clip->totalFrames(); ++k) {
-        clip->gotoAndStop(k);
-        // Chosen again on every frame: a child drawn per frame forgets it.
-        if (auto instrument = clip->namedClip("instrument"); instrument && model > 0) instrument->gotoAndStop(model);
-        if (auto item = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*clip, s, s))
-            frames->push_back(std::move(item));
-    }
+    const std::string variant = "member" + std::to_string(model);
+    auto frames = std::make_shared<AnimatedBitmapSequence::Frames>(
+        ArtPictureCache::instance().get(BitmapSequenceConverter::cacheKey(memberClip, variant, s, s, false), [&] {
+            auto clip = rt::ArtLibrary::load(memberClip);
+            ArtPictureCache::Pictures pictures;
+            pictures.reserve(static_cast<size_t>(clip->totalFrames()));
+            for (int k = 1; k <= clip->totalFrames(); ++k) {
+                clip->gotoAndStop(k);
+                // Chosen again on every frame: a child drawn per frame forgets it.
+                if (auto instrument = clip->namedClip("instrument"); instrument && model > 0)
+                    instrument->gotoAndStop(model);
+                if (auto item = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*clip, s, s))
+                    pictures.push_back(std::move(item));
+            }
+            return pictures;
+        }));
     if (frames->empty()) return;
     auto member = std::make_shared<AnimatedBitmapSequence>(frames);
     member->x = g.fullScreenWidth / 2.0 + x * g.bgScaleFactor;

@@ -2,7 +2,6 @@
 
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/misc/Overlay.hpp"
@@ -15,7 +14,7 @@ GameMenuPopUp::GameMenuPopUp() {
     _main = panel.main;
     const double h = panel.height;
 
-    auto frames = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_BUTTON), sf, sf);
+    auto frames = BitmapSequenceConverter::artFrames(ART_BUTTON, sf, sf);
     auto press = [this](Button& b) { onPress(b); };
     // A quarter of the panel's height apart, the middle one on its centre.
     for (int tag = RESUME; tag <= EXIT; ++tag) {

@@ -216,7 +216,7 @@ void GameScreen::buildGameLayer() {
     _game->addChild(_noteLayer);
     _controller = std::make_unique<RhythmController>([this](int d, int x, int y) { scoreCallback(d, x, y); }, _noteLayer);
     _game->addChild(std::make_shared<PictureBitmap>(
-        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART.laneTop), sf, sf)));
+        BitmapSequenceConverter::artPicture(ART.laneTop, sf, sf)));
 
     auto taps = rt::ArtLibrary::load(ART.tapGroup);
     auto zones = std::make_shared<rt::Container>();
@@ -247,7 +247,7 @@ void GameScreen::buildInterface() {
     const GlobalUtil& g = GlobalUtil::instance();
     const double sf = g.scaleFactor;
     auto title = std::make_shared<PictureBitmap>(
-        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART.title), g.bgScaleFactor, sf));
+        BitmapSequenceConverter::artPicture(ART.title, g.bgScaleFactor, sf));
     title->x += g.fullScreenWidth / 2.0;
     _main->addChild(title);
 

@@ -4,7 +4,6 @@
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/misc/PictureBitmap.hpp"
@@ -31,7 +30,7 @@ InstrumentSelection::InstrumentSelection(StartCallback start, ExitCallback exit)
     _main->addChild(title);
 
     auto pictures =
-        BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_PICTURES), sf, sf);
+        BitmapSequenceConverter::artFrames(ART_PICTURES, sf, sf);
     for (int i = 0; i < TYPE_COUNT; ++i) {
         auto holder = std::make_shared<rt::Container>();
         holder->name = std::string(NAME_PICTURE) + std::to_string(i);

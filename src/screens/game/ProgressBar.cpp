@@ -2,13 +2,12 @@
 
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 
 namespace zandrel {
 
 ProgressBar::ProgressBar() {
     const double sf = GlobalUtil::instance().scaleFactor;
-    auto frames = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART), sf, sf);
+    auto frames = BitmapSequenceConverter::artFrames(ART, sf, sf);
     addChild(std::make_shared<PictureBitmap>(frames.at(1)));  // the track
     _fill = std::make_shared<PictureBitmap>(frames.at(0));
     addChild(_fill);

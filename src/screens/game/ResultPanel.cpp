@@ -4,7 +4,6 @@
 
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
@@ -56,7 +55,7 @@ void ResultPanel::revealRank(const std::shared_ptr<rt::Container>& badge, const 
 }
 
 rt::Container& ResultPanel::addBadge(const char* art, double scale) {
-    auto pictures = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), scale, scale);
+    auto pictures = BitmapSequenceConverter::artFrames(art, scale, scale);
     for (size_t i = 0; i < _badges.size(); ++i) _badges[i] = pictures.at(std::min(i, pictures.size() - 1));
     _badgeHolder = std::make_shared<rt::Container>();
     _badge = std::make_shared<PictureBitmap>();

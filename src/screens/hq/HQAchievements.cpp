@@ -4,7 +4,6 @@
 #include "player/PlayerData.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
@@ -26,7 +25,7 @@ HQAchievements::HQAchievements(CloseCallback onClose) : _onClose(std::move(onClo
     _panel->addChild(_exit);
 
     _locked = StorePictures::drawing(ART.locked, sf);
-    _trophies = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART.trophies), sf, sf);
+    _trophies = BitmapSequenceConverter::artFrames(ART.trophies, sf, sf);
     _menu = std::make_shared<AchievementMenu>(ART.card, ART.cardClose);
 
     const PlayerData& profile = PlayerData::instance();

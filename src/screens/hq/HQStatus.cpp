@@ -9,7 +9,6 @@
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
@@ -116,8 +115,7 @@ HQStatus::HQStatus(CloseCallback closeCallback) : _onClose(std::move(closeCallba
     _moneyDisplay->y = cashLabel.y - _moneyDisplay->height() / 2;
     _panel->addChild(_moneyDisplay);
 
-    auto stars = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART.star),
-                                                                           BOARD.starScale * sf, BOARD.starScale * sf);
+    auto stars = BitmapSequenceConverter::artFrames(ART.star, BOARD.starScale * sf, BOARD.starScale * sf);
     _rankingDisplay = std::make_shared<RankingDisplay>(stars.at(0), stars.size() > 1 ? stars[1] : stars[0],
                                                        BOARD.starSpacing, sf, 5, 0);
     _rankingDisplay->name = NAME.stars;

@@ -2,7 +2,6 @@
 
 #include "assignments/AssignmentManager.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/map/AssignmentTab.hpp"
 #include "screens/map/MapScreen.hpp"
@@ -13,7 +12,7 @@ AssignmentUI::AssignmentUI() {
     pointerEnabled = false;
     pointerChildren = false;
     const double s = MapScreen::hudScale();
-    const auto backs = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_BACK), s, s);
+    const auto backs = BitmapSequenceConverter::artFrames(ART_BACK, s, s);
     const AssignmentManager& manager = AssignmentManager::instance();
     for (int d = 0; d < TAB_COUNT && d < static_cast<int>(backs.size()); ++d) {
         const auto& back = backs[static_cast<size_t>(d)];

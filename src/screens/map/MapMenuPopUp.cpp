@@ -7,7 +7,6 @@
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/TransitionScreen.hpp"
@@ -108,13 +107,13 @@ MapMenuPopUp::DownloadResult MapMenuPopUp::readDownload(unsigned status, const s
 MapMenuPopUp::MapMenuPopUp() {
     const double sf = GlobalUtil::instance().scaleFactor;
     auto render = [sf](const char* art) {
-        return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), sf, sf);
+        return BitmapSequenceConverter::artPicture(art, sf, sf);
     };
     _panel = ScreenLayout::centredPanel("mapMenu", ART.back).main;
     const rt::Rect b = _panel->children().front()->getBounds(_panel.get());
 
     const auto frames =
-        BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART.button), sf, sf);
+        BitmapSequenceConverter::artFrames(ART.button, sf, sf);
     const auto up = frames.at(0), down = frames.size() > 1 ? frames[1] : frames[0];
     auto handler = [this](Button& button) { onButton(button.tag); };
     const double middle = b.y + b.height / 2;

@@ -15,7 +15,6 @@
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Shape.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
@@ -78,11 +77,11 @@ constexpr BannerLook BANNER{.size = 55, .gap = 10, .delay = 1, .slide = 0.5, .st
                             .drift = 50, .plateRgb = 0x2B2140, .plateAlpha = 0.82, .platePad = 10, .plateCorner = 22};
 
 BitmapSequenceItemPtr render(const std::string& art, double scale) {
-    return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
+    return BitmapSequenceConverter::artPicture(art, scale, scale);
 }
 
 std::vector<BitmapSequenceItemPtr> renderFrames(const std::string& art, double scale) {
-    return BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), scale, scale);
+    return BitmapSequenceConverter::artFrames(art, scale, scale);
 }
 
 // Moves an object so that its bounds (in its parent) have their left or

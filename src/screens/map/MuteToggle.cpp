@@ -3,7 +3,6 @@
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 
@@ -11,7 +10,7 @@ namespace zandrel {
 
 MuteToggle::MuteToggle() {
     const double sf = GlobalUtil::instance().scaleFactor;
-    _frames = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART), sf, sf);
+    _frames = BitmapSequenceConverter::artFrames(ART, sf, sf);
     _picture = std::make_shared<PictureBitmap>();
     addChild(_picture);
     update();

@@ -33,7 +33,7 @@ constexpr struct {
 constexpr double SLIDE_IN_SECONDS = 0.3, SLIDE_OUT_SECONDS = 0.15;
 
 std::vector<BitmapSequenceItemPtr> frames(const char* art, double s) {
-    return BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), s, s);
+    return BitmapSequenceConverter::artFrames(art, s, s);
 }
 
 const BitmapSequenceItemPtr& frameOf(const std::vector<BitmapSequenceItemPtr>& list, int type) {

@@ -13,7 +13,6 @@
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
 #include "runtime/app/App.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Shape.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/text/Utf8.hpp"
@@ -91,7 +90,7 @@ constexpr struct {
 
 
 std::vector<BitmapSequenceItemPtr> frames(const char* art, double sx, double sy) {
-    return BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), sx, sy);
+    return BitmapSequenceConverter::artFrames(art, sx, sy);
 }
 
 double widthOf(const BitmapSequenceItemPtr& item) { return item && item->bitmapData ? item->bitmapData->width() : 0; }

@@ -7,7 +7,6 @@
 #include "quorvengine/utils/ScrollDrag.hpp"
 #include "quorvengine/utils/ScrollingUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Shape.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
@@ -44,7 +43,7 @@ Leaderboards::Leaderboards() {
     _main->addChild(_status);
 
     _close = std::make_shared<ClickableObject>(
-        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART_EXIT), sf, sf),
+        BitmapSequenceConverter::artPicture(ART_EXIT, sf, sf),
         [this](ClickableObject&) { close(); });
     _close->name = NAME_CLOSE;
     _main->addChild(_close);
@@ -66,7 +65,7 @@ Leaderboards::Leaderboards() {
     _window->setScrollRect(rt::Rect{0, 0, w, h});
     _area->addChild(_window);
     _main->addChild(_area);
-    _rowBack = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART_ROW), sf, sf);
+    _rowBack = BitmapSequenceConverter::artPicture(ART_ROW, sf, sf);
     _scroll = std::make_unique<ScrollingUtil>([this](double step) { setPosition(_position - step); });
     // Followed at the pointer's height within the window.
     _drag = std::make_unique<ScrollDrag>(*_scroll, [this](const rt::Event& e) {

@@ -10,7 +10,6 @@
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/crypto/Base64.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/tween/Tween.hpp"
@@ -34,7 +33,7 @@ namespace {
 rt::Rect boundsInParent(const rt::DisplayObject& o) { return o.getBounds(o.parent()); }
 
 std::vector<BitmapSequenceItemPtr> frames(const char* art, double s) {
-    return BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), s, s);
+    return BitmapSequenceConverter::artFrames(art, s, s);
 }
 
 // The filters from the left: tag, label and the list's server key.

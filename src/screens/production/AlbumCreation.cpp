@@ -5,7 +5,6 @@
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
@@ -43,7 +42,7 @@ AlbumCreation::AlbumCreation(const std::vector<BitmapSequenceItemPtr>& coverBitS
     _pageHolder = std::make_shared<rt::Container>();
     addChild(_pageHolder);
 
-    _listItemBitSeq = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load("ListItemBack"), sf, sf);
+    _listItemBitSeq = BitmapSequenceConverter::artFrames("ListItemBack", sf, sf);
     _coverLayer = std::make_shared<CoverLayer>(_coverBitSeq, _borderBitSeq);
     _songsLayer = std::make_shared<SongsLayer>(_listItemBitSeq);
     _confirmLayer = std::make_shared<ConfirmLayer>();

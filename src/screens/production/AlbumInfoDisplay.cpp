@@ -7,7 +7,6 @@
 #include "player/PlayerData.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
@@ -65,9 +64,9 @@ AlbumInfoDisplay::AlbumInfoDisplay() {
         _values.push_back(value);
     }
 
-    _rows = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load("ListItemBack"), sf, sf);
+    _rows = BitmapSequenceConverter::artFrames("ListItemBack", sf, sf);
     _list = std::make_shared<SwapListMenu>(
-        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load("SelectListBack"), sf, sf),
+        BitmapSequenceConverter::artPicture("SelectListBack", sf, sf),
         "albumInfoList", 8 * sf);
     _list->disable();
     _list->x = P.listX * sf;

@@ -51,7 +51,6 @@ void ProductionScreen::init(std::function<void()> ready, const ScreenData&) {
 
     _albumCoverBitSeq = AlbumCoverTab::renderCovers(sf);
     _backColorBitSeq = renderBorders(sf);
-    _albumCreation = std::make_shared<AlbumCreation>(_albumCoverBitSeq, _backColorBitSeq);
 
     AlbumCoverOptions options{sf, &_albumCoverBitSeq, &_backColorBitSeq, [this](int id) { onClickAlbum(id); }};
     _swipe = std::make_shared<SwipeMenuHandler>(SwipeMenuHandler::itemClass<AlbumCoverSwipeItem>(), options);
@@ -124,6 +123,8 @@ void ProductionScreen::onButton(int tag) {
 void ProductionScreen::onAddAlbumClick() {
     slideTo(false, TIMES.slide);
     disableAll();
+    // Built when first opened: most visits never open it.
+    if (!_albumCreation) _albumCreation = std::make_shared<AlbumCreation>(_albumCoverBitSeq, _backColorBitSeq);
     _albumCreation->show(*_parent, [this] { onCloseAlbumCreation(); });
 }
 

@@ -48,7 +48,8 @@ public:
     // One border square per palette colour, at a scale.
     static std::vector<BitmapSequenceItemPtr> renderBorders(double scale);
 
-    // For inspection; null before init and after remove.
+    // For inspection; null before init and after remove (the wizard also
+    // until it first opens).
     const std::shared_ptr<rt::Container>& root() const { return _main; }
     const std::shared_ptr<SwipeMenuHandler>& albums() const { return _swipe; }
     const std::shared_ptr<AlbumCreation>& albumCreation() const { return _albumCreation; }

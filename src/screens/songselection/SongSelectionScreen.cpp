@@ -14,7 +14,6 @@
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
@@ -48,7 +47,7 @@ void setActive(Button& button, bool on) {
 }
 
 std::vector<BitmapSequenceItemPtr> frames(const char* art, double s) {
-    return BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), s, s);
+    return BitmapSequenceConverter::artFrames(art, s, s);
 }
 
 std::string money(int64_t amount) { return " $ " + Localization::numberFormat(static_cast<double>(amount)); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/converter/ArtPictureCache.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/art/Clip.hpp"
@@ -25,19 +26,25 @@ BitmapSequenceItemPtr fit(rt::Clip& clip, int frame) {
 }  // namespace
 
 std::vector<BitmapSequenceItemPtr> StorePictures::fitted(const std::string& clipName) {
-    auto clip = rt::ArtLibrary::load(clipName);
-    std::vector<BitmapSequenceItemPtr> pictures;
-    for (int frame = 1; frame <= clip->totalFrames(); ++frame)
-        if (auto picture = fit(*clip, frame)) pictures.push_back(picture);
-    return pictures;
+    const double sf = GlobalUtil::instance().scaleFactor;
+    return ArtPictureCache::instance().get(BitmapSequenceConverter::cacheKey(clipName, "fitted", sf, sf, false), [&] {
+        auto clip = rt::ArtLibrary::load(clipName);
+        std::vector<BitmapSequenceItemPtr> pictures;
+        for (int frame = 1; frame <= clip->totalFrames(); ++frame)
+            if (auto picture = fit(*clip, frame)) pictures.push_back(picture);
+        return pictures;
+    });
 }
 
 BitmapSequenceItemPtr StorePictures::fitted(const std::string& clipName, int frame) {
-    return fit(*rt::ArtLibrary::load(clipName), frame);
+    const double sf = GlobalUtil::instance().scaleFactor;
+    const std::string variant = "fitted" + std::to_string(frame);
+    return ArtPictureCache::instance().one(BitmapSequenceConverter::cacheKey(clipName, variant, sf, sf, false),
+                                           [&] { return fit(*rt::ArtLibrary::load(clipName), frame); });
 }
 
 BitmapSequenceItemPtr StorePictures::drawing(const std::string& art, double scale) {
-    return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
+    return BitmapSequenceConverter::artPicture(art, scale, scale);
 }
 
 }  // namespace zandrel

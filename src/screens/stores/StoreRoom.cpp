@@ -5,7 +5,6 @@
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/display/Container.hpp"
 #include "screens/HubScreen.hpp"
@@ -38,7 +37,7 @@ std::vector<ClickableObjectPtr> StoreRoom::furnish(rt::Container& room, const ch
     const double bg = g.bgScaleFactor;
     const double cx = g.fullScreenWidth / 2.0, cy = g.fullScreenHeight / 2.0;
     addPicture(room, background,
-               BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(background), bg, bg, true),
+               BitmapSequenceConverter::artPicture(background, bg, bg, true),
                cx, cy);
     std::vector<ClickableObjectPtr> clickable;
     for (const Piece& p : pieces) {
@@ -63,7 +62,7 @@ ButtonPtr StoreRoom::addExit(rt::Container& room, const char* name, std::functio
     const GlobalUtil& g = GlobalUtil::instance();
     const double sf = g.scaleFactor;
     addPicture(room, ART_PLATE, StorePictures::drawing(ART_PLATE, sf), g.fullScreenWidth, g.fullScreenHeight);
-    auto frames = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_EXIT), sf, sf);
+    auto frames = BitmapSequenceConverter::artFrames(ART_EXIT, sf, sf);
     auto exit = std::make_shared<Button>(frames.at(0), frames.size() > 1 ? frames[1] : frames[0],
                                          [call = std::move(onExit)](Button&) { call(); });
     exit->name = name;

@@ -12,7 +12,7 @@
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
 #include "runtime/app/App.hpp"
-#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/art/ArtError.hpp"
 #include "runtime/display/Shape.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/ScreenLayout.hpp"
@@ -177,7 +177,7 @@ void TrainingScreen::addDecorAndExit() {
     back->y = h;
     _main->addChild(back);
 
-    auto frames = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(ART_EXIT), sf, sf);
+    auto frames = BitmapSequenceConverter::artFrames(ART_EXIT, sf, sf);
     if (frames.size() < 2) throw rt::ArtError(std::string(ART_EXIT) + ": the exit button needs two frames");
     _exit = std::make_shared<Button>(frames[0], frames[1], [this](Button& b) { onButton(b); }, EXIT);
     _exit->name = NAME_EXIT;

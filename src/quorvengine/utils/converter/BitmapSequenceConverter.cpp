@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "quorvengine/utils/converter/ArtPictureCache.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/render/Raster.hpp"
 
@@ -13,6 +15,9 @@ namespace {
 // Products of fractional scales land a hair off whole numbers (20.000000001);
 // such values count as whole, so they neither gain nor lose a pixel.
 constexpr double kWhole = 1e-9;
+
+// The scratch raster's largest size, 8 MB: what it holds for good.
+constexpr size_t kScratchPixels = size_t(1) << 21;
 
 double ceilWhole(double v) {
     double r = std::round(v);
@@ -51,22 +56,25 @@ BitmapSequenceItemPtr BitmapSequenceConverter::convertSpriteToBitmapSequenceItem
     const int pw = std::max(1, static_cast<int>(snapDown ? floorWhole(w) : ceilWhole(w)));
     const int ph = std::max(1, static_cast<int>(snapDown ? floorWhole(h) : ceilWhole(h)));
 
-    auto bitmap = std::make_shared<rt::BitmapData>(pw, ph);
-    rt::Raster::draw(drawing, t, *bitmap);
+    // Rasterised in one scratch bitmap kept for the thread, and only the inked
+    // part copied out: no picture-sized allocation cleared and faulted in each
+    // time. Pictures larger than it may grow to take a bitmap of their own.
+    thread_local rt::BitmapData kept(1, 1);
+    const bool large = static_cast<size_t>(pw) * static_cast<size_t>(ph) > kScratchPixels;
+    auto own = large ? std::make_shared<rt::BitmapData>(pw, ph) : nullptr;
+    rt::BitmapData& scratch = large ? *own : kept;
+    if (!large) scratch.reshape(pw, ph);
+    rt::Raster::draw(drawing, t, scratch);
 
     auto item = std::make_shared<BitmapSequenceItem>();
     const int originX = static_cast<int>(std::lround(ox));
     const int originY = static_cast<int>(std::lround(oy));
-    const rt::IntRect r = bitmap->opaqueBounds();
-    if (!r.isEmpty() && (r.width < pw || r.height < ph)) {
-        item->bitmapData = bitmap->copyRect(r);
-        item->xOrigin = originX - r.x;
-        item->yOrigin = originY - r.y;
-    } else {
-        item->bitmapData = bitmap;
-        item->xOrigin = originX;
-        item->yOrigin = originY;
-    }
+    rt::IntRect r = scratch.opaqueBounds();
+    const rt::IntRect whole{0, 0, pw, ph};
+    if (r.isEmpty()) r = whole;
+    item->bitmapData = large && r == whole ? own : scratch.copyRect(r);
+    item->xOrigin = originX - r.x;
+    item->yOrigin = originY - r.y;
     return item;
 }
 
@@ -80,9 +88,29 @@ std::vector<BitmapSequenceItemPtr> BitmapSequenceConverter::convertMovieClipToBi
     return items;
 }
 
+std::string BitmapSequenceConverter::cacheKey(const std::string& art, const std::string& variant, double sx, double sy,
+                                              bool snapDown) {
+    char scale[64];
+    std::snprintf(scale, sizeof scale, "|%.17g|%.17g|%d", sx, sy, snapDown ? 1 : 0);
+    return art + "|" + variant + scale;
+}
+
+std::vector<BitmapSequenceItemPtr> BitmapSequenceConverter::artFrames(const std::string& art, double sx, double sy,
+                                                                      bool snapDown) {
+    return ArtPictureCache::instance().get(cacheKey(art, "frames", sx, sy, snapDown), [&] {
+        return convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), sx, sy, snapDown);
+    });
+}
+
+BitmapSequenceItemPtr BitmapSequenceConverter::artPicture(const std::string& art, double sx, double sy, bool snapDown) {
+    return ArtPictureCache::instance().one(cacheKey(art, "picture", sx, sy, snapDown), [&] {
+        return convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), sx, sy, snapDown);
+    });
+}
+
 std::pair<BitmapSequenceItemPtr, BitmapSequenceItemPtr> BitmapSequenceConverter::twoStates(const std::string& art,
                                                                                         double scale) {
-    const auto frames = convertMovieClipToBitmapSequence(*rt::ArtLibrary::load(art), scale, scale);
+    const auto frames = artFrames(art, scale, scale);
     return {frames.at(0), frames.size() > 1 ? frames[1] : frames[0]};
 }
 

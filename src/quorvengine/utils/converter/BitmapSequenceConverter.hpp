@@ -27,6 +27,16 @@ public:
     static std::vector<BitmapSequenceItemPtr> convertMovieClipToBitmapSequence(rt::Clip& clip, double sx = 1,
                                                                                double sy = 1, bool snapDown = false);
 
+    // The named art as loaded: convertMovieClipToBitmapSequence of every frame,
+    // and convertSpriteToBitmapSequenceItem of its first, rasterised once per
+    // scale and kept in ArtPictureCache (shared: never drawn into).
+    static std::vector<BitmapSequenceItemPtr> artFrames(const std::string& art, double sx = 1, double sy = 1,
+                                                        bool snapDown = false);
+    static BitmapSequenceItemPtr artPicture(const std::string& art, double sx = 1, double sy = 1, bool snapDown = false);
+    // The cache's key for the art, a variant of it (a frame chosen inside,
+    // say) and the scale it is rasterised at.
+    static std::string cacheKey(const std::string& art, const std::string& variant, double sx, double sy, bool snapDown);
+
     // The first two frames of the named art at one scale, for a two-state
     // widget (up and down, lit and unlit); the first twice when it has one.
     static std::pair<BitmapSequenceItemPtr, BitmapSequenceItemPtr> twoStates(const std::string& art, double scale);

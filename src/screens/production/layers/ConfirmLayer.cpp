@@ -4,7 +4,6 @@
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
@@ -24,7 +23,7 @@ ConfirmLayer::ConfirmLayer() {
     const double sf = GlobalUtil::instance().scaleFactor;
     albumCover = AlbumCover::addTo(*this, "confirmCover", PLACES.coverX, PLACES.coverY, PLACES.coverScale);
     selectList = std::make_shared<SwapListMenu>(
-        BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load("SelectListBack"), sf, sf),
+        BitmapSequenceConverter::artPicture("SelectListBack", sf, sf),
         NAME_LIST, 8 * sf);
     selectList->name = NAME_LIST;
     selectList->x = PLACES.listX * sf;

@@ -7,7 +7,6 @@
 #include "player/PlayerData.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
@@ -24,7 +23,7 @@ constexpr struct {
 } PLACES;
 
 BitmapSequenceItemPtr render(const char* art, double scale) {
-    return BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), scale, scale);
+    return BitmapSequenceConverter::artPicture(art, scale, scale);
 }
 
 }  // namespace

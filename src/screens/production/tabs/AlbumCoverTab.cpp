@@ -2,12 +2,11 @@
 
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 
 namespace zandrel {
 
 std::vector<BitmapSequenceItemPtr> AlbumCoverTab::renderCovers(double scale) {
-    return BitmapSequenceConverter::convertMovieClipToBitmapSequence(*rt::ArtLibrary::load("AlbumCovers"), scale, scale);
+    return BitmapSequenceConverter::artFrames("AlbumCovers", scale, scale);
 }
 
 void AlbumCoverTab::generateTab() {

@@ -3,7 +3,6 @@
 
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
-#include "runtime/art/ArtLibrary.hpp"
 #include "screens/production/tabs/BorderColorTab.hpp"
 
 namespace zandrel {
@@ -23,7 +22,7 @@ void TitleEntryTab::generateTab() {
     addTitles(TEXT.tentry, TEXT.title, 2, PLACES.heading);
     addLine(SharedText::ENTER_TITLE, PLACES.lineSize, 0, PLACES.fieldCaption, CONTENT_WIDTH);
 
-    auto back = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(ART_FIELD), sf, sf);
+    auto back = BitmapSequenceConverter::artPicture(ART_FIELD, sf, sf);
     _field = std::make_shared<InputText>(back, false, MAX_CHARS, std::string(InputText::DEFAULT_RESTRICT), "default",
                                          [this](MobileInputText& field) {
                                              if (!_active || !_callback) return;
