@@ -1,6 +1,7 @@
 #include "quorvengine/LanguageSelector.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "lprintf.hpp"
 #include "quorvengine/Localization.hpp"
@@ -22,6 +23,9 @@ rt::CallbackList<>& hooks() {
 constexpr double FONT_SIZE = 40;
 constexpr double BAR_HEIGHT = 80;
 constexpr double LABEL_TOP = 20;  // pixels, whatever the scale
+// The bar is a rounded button rimmed in paper, as the game's other buttons are outlined.
+constexpr double BAR_CORNER = 22, BAR_RIM = 3;
+constexpr uint32_t BAR_RGB = 0x000000, RIM_RGB = 0xF7F3E9;
 
 }  // namespace
 
@@ -56,9 +60,12 @@ void LanguageSelector::buildLabel() {
     _text->setFieldSize(_text->textWidth(), BAR_HEIGHT * sf);
     _text->y = LABEL_TOP;
     addChild(_text);
+    const double w = _text->fieldWidth(), h = BAR_HEIGHT * sf, rim = BAR_RIM * sf, corner = BAR_CORNER * sf;
     _shape->clear();
-    _shape->beginFill(0x000000);
-    _shape->drawRect(0, 0, _text->fieldWidth(), BAR_HEIGHT * sf);
+    _shape->beginFill(RIM_RGB);
+    _shape->drawRoundRect(-rim, -rim, w + 2 * rim, h + 2 * rim, corner + rim);
+    _shape->beginFill(BAR_RGB);
+    _shape->drawRoundRect(0, 0, w, h, corner);
     _shape->endFill();
 }
 

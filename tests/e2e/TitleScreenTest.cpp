@@ -104,15 +104,17 @@ TEST(TitleScreen, PiecesRestOnTheScreenAfterTheEntrance) {
             EXPECT_TRUE(overlap.isEmpty()) << pieces[a].name << " and " << pieces[b].name << " overlap by " << str(overlap);
         }
         // The prompt is at the bottom centre (its shadow reaches a little further
-        // right), 10 design units above the edge.
+        // right), 10 design units above the edge, its plate reaching into that margin.
         const rt::Rect tap = bounds(*screen->tapText());
         EXPECT_NEAR(tap.x + tap.right(), c.w, 5);
         const double sf = std::min(c.w / 960.0, c.h / 640.0);
-        EXPECT_NEAR(tap.bottom(), c.h - 10 * sf, 1.5);
-        // The selector keeps the top left corner.
+        EXPECT_NEAR(tap.bottom(), c.h - (10 - StartScreen::TAP_PLATE_PAD) * sf, 1.5);
+        // The selector keeps the top left corner, a margin in.
         const rt::Rect sel = bounds(*screen->selector());
-        EXPECT_DOUBLE_EQ(sel.x, 0);
-        EXPECT_DOUBLE_EQ(sel.y, 0);
+        EXPECT_NEAR(sel.x, 0, StartScreen::SELECTOR_MARGIN * sf);
+        EXPECT_NEAR(sel.y, 0, StartScreen::SELECTOR_MARGIN * sf);
+        EXPECT_GT(sel.x, 0);
+        EXPECT_GT(sel.y, 0);
     }
 }
 

@@ -102,8 +102,9 @@ TEST_F(LanguageSelectorTest, LabelSitsOnABarAsWideAsItself) {
         EXPECT_DOUBLE_EQ(label->fieldWidth(), label->textWidth());
         EXPECT_DOUBLE_EQ(label->fieldHeight(), 80 * sf);
         EXPECT_EQ(label->y, 20);  // pixels, not scaled
+        // The bar as wide as the label and 80 units high, inside a rim of 3.
         rt::Rect bar = selector->bar()->getBounds(selector.get());
-        EXPECT_EQ(bar, (rt::Rect{0, 0, label->fieldWidth(), 80 * sf}));
+        EXPECT_EQ(bar, (rt::Rect{-3 * sf, -3 * sf, label->fieldWidth() + 6 * sf, 86 * sf}));
         selector->remove();
     }
 }

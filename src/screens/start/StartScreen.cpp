@@ -31,6 +31,7 @@ void StartScreen::init(std::function<void()> ready, const ScreenData&) {
     if (LANG_SELECTOR) {
         _selector = std::make_shared<LanguageSelector>();
         _selector->name = NAME.selector;
+        _selector->x = _selector->y = SELECTOR_MARGIN * g.scaleFactor;
         _languageChange = _selector->onChange([this] { buildTapText(); });
         _main->addChild(_selector);
     }
@@ -51,7 +52,9 @@ void StartScreen::buildTapText() {
     }
     _tapText = std::make_shared<TextDisplay>(LOC_TAPTOSTART, TAP_TEXT_SIZE, 0xFFFFFF, sf, 0.7, true, TAP_TEXT_MAX_WIDTH);
     _tapText->name = NAME.tapText;
+    // Placed by the text itself: the plate reaches into the margin below it.
     placeTapText();
+    _tapText->addPlate("tapPlate", TAP_PLATE_RGB, TAP_PLATE_ALPHA, TAP_PLATE_PAD * sf, TAP_PLATE_CORNER * sf);
     if (index >= 0)
         _main->addChildAt(_tapText, index);
     else

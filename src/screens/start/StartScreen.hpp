@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,10 @@ public:
     static constexpr double TAP_TEXT_SIZE = 50;
     static constexpr double TAP_TEXT_BOTTOM = 10;  // the tap text's lower edge above the bottom edge
     static constexpr double TAP_TEXT_MAX_WIDTH = 700;
+    // The tap text rides on an ink plate, so that it reads over the bunting and the crowd.
+    static constexpr double TAP_PLATE_PAD = 6, TAP_PLATE_CORNER = 24, TAP_PLATE_ALPHA = 0.7;
+    static constexpr uint32_t TAP_PLATE_RGB = 0x2B2140;
+    static constexpr double SELECTOR_MARGIN = 12;  // the language selector in from the top-left corner
 
     // The tap counts only once the manager has arrived.
     static constexpr double TAP_ACCEPTED_AFTER = 2.7;  // seconds after show
