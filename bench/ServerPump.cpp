@@ -46,14 +46,10 @@ struct Rig {
         char dirTemplate[] = "/tmp/zandrel-bench-XXXXXX";
         if (!mkdtemp(dirTemplate)) throw std::runtime_error("mkdtemp");
         dir = dirTemplate;
-        auto ca = testserver::TestCertificates::makeCa("bench CA");
-        auto cert = testserver::TestCertificates::makeServer(ca, "127.0.0.1", {"IP:127.0.0.1"});
-        testserver::TestCertificates::writeFile(dir + "/ca.pem", ca.certPem);
-        testserver::TestCertificates::writeFile(dir + "/cert.pem", cert.certPem);
-        testserver::TestCertificates::writeFile(dir + "/key.pem", cert.keyPem);
-        const int port = server.start(dir + "/cert.pem", dir + "/key.pem");
+        const testserver::LoopbackFiles files = testserver::TestCertificates::writeLoopback(dir, "bench CA");
+        const int port = server.start(files.certFile, files.keyFile);
         if (port < 0) throw std::runtime_error(server.error());
-        http = std::make_unique<rt::HttpClient>(rt::HttpClientOptions{dir + "/ca.pem"});
+        http = std::make_unique<rt::HttpClient>(rt::HttpClientOptions{files.caFile});
         handler = std::make_unique<RequestHandler>(*http, clock);
         client = std::make_unique<ServerInterface>(
             *handler, ServerInterface::Config{"https://127.0.0.1:" + std::to_string(port), "Tq7xZ2mK9pL4wR",

@@ -26,15 +26,12 @@ namespace {
 
 struct Pki {
     std::string dir;
+    testserver::LoopbackFiles files;
     Pki() {
         char dirTemplate[] = "/tmp/zandrel-bench-XXXXXX";
         if (!mkdtemp(dirTemplate)) throw std::runtime_error("mkdtemp");
         dir = dirTemplate;
-        auto ca = testserver::TestCertificates::makeCa("bench CA");
-        auto cert = testserver::TestCertificates::makeServer(ca, "127.0.0.1", {"IP:127.0.0.1"});
-        testserver::TestCertificates::writeFile(dir + "/ca.pem", ca.certPem);
-        testserver::TestCertificates::writeFile(dir + "/cert.pem", cert.certPem);
-        testserver::TestCertificates::writeFile(dir + "/key.pem", cert.keyPem);
+        files = testserver::TestCertificates::writeLoopback(dir, "bench CA");
     }
     ~Pki() { std::filesystem::remove_all(dir); }
 };
@@ -47,7 +44,7 @@ const Pki& pki() {
 // One login on a connection of its own; its time in seconds, or -1 when no
 // accepted answer came within 30 s.
 double timedLogin(int port) {
-    rt::HttpClient http{rt::HttpClientOptions{pki().dir + "/ca.pem"}};
+    rt::HttpClient http{rt::HttpClientOptions{pki().files.caFile}};
     nlohmann::json request = {{"method", "login"}, {"params", {{"username", "bench"}, {"password", "pw"}}}};
     bool done = false, accepted = false;
     const auto start = Clock::now();
@@ -71,7 +68,7 @@ static void BM_LoginWhileStalled(benchmark::State& state) {
     double slowest = 0, stalling = 0, failed = 0;
     for (auto _ : state) {
         testserver::GameServer server{{"salt", "|", {{"bench", "pw", "B", "E"}}, 10, {}}};
-        const int port = server.start(pki().dir + "/cert.pem", pki().dir + "/key.pem");
+        const int port = server.start(pki().files.certFile, pki().files.keyFile);
         if (port < 0) throw std::runtime_error(server.error());
         double worst = 0;
         {

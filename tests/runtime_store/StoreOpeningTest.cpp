@@ -54,6 +54,35 @@ void healthyStore(const std::string& path) {
 
 // The shared store opened in a data directory of the test's own, with what
 // it wrote on standard error.
+// Opens the store in a child process, after `prepare` has limited the
+// child, and returns what it met: "opened", or the refusal's message.
+std::string openInChild(const std::function<void()>& prepare) {
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) return "no pipe";
+    pid_t child = fork();
+    if (child < 0) return "no child";
+    if (child == 0) {
+        close(pipeFd[0]);
+        prepare();
+        std::string report = "opened";
+        try {
+            rt::KeyValueStore::instance();
+        } catch (const rt::StoreError& e) {
+            report = e.what();
+        }
+        [[maybe_unused]] auto n = write(pipeFd[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(pipeFd[1]);
+    std::string report;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(pipeFd[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(n));
+    close(pipeFd[0]);
+    waitpid(child, nullptr, 0);
+    return report;
+}
+
 class StoreAtStart : public testing::Test {
 protected:
     void SetUp() override {
@@ -248,31 +277,11 @@ TEST_F(StoreAtStart, AFullDiskMovesNothing) {
     } cases[] = {{0, dir.str()}, {16, path}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);
-        int pipeFd[2];
-        ASSERT_EQ(pipe(pipeFd), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFd[0]);
+        const std::string report = openInChild([&] {
             signal(SIGXFSZ, SIG_IGN);
             rlimit lim{c.limit, c.limit};
             setrlimit(RLIMIT_FSIZE, &lim);
-            std::string report = "opened";
-            try {
-                rt::KeyValueStore::instance();
-            } catch (const rt::StoreError& e) {
-                report = e.what();
-            }
-            [[maybe_unused]] auto n = write(pipeFd[1], report.data(), report.size());
-            _exit(0);
-        }
-        close(pipeFd[1]);
-        std::string report;
-        char buffer[512];
-        ssize_t n;
-        while ((n = read(pipeFd[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(n));
-        close(pipeFd[0]);
-        waitpid(child, nullptr, 0);
+        });
         EXPECT_NE(report.find(c.named), std::string::npos) << report;
         EXPECT_TRUE(others().empty()) << "nothing set aside";
         EXPECT_EQ(readBytes(path), before);
@@ -287,29 +296,9 @@ TEST_F(StoreAtStart, AReadOnlyStoreMovesNothing) {
     const std::string before = readBytes(path);
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir.str(), fs::perms::all);
-    int pipeFd[2];
-    ASSERT_EQ(pipe(pipeFd), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFd[0]);
+    const std::string report = openInChild([] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
-        std::string report = "opened";
-        try {
-            rt::KeyValueStore::instance();
-        } catch (const rt::StoreError& e) {
-            report = e.what();
-        }
-        [[maybe_unused]] auto n = write(pipeFd[1], report.data(), report.size());
-        _exit(0);
-    }
-    close(pipeFd[1]);
-    std::string report;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(pipeFd[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(n));
-    close(pipeFd[0]);
-    waitpid(child, nullptr, 0);
+    });
     EXPECT_NE(report.find(path), std::string::npos) << report;
     EXPECT_NE(report.find("only be read"), std::string::npos) << report;
     EXPECT_TRUE(others().empty()) << "nothing set aside";
