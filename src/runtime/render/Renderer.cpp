@@ -82,20 +82,60 @@ struct Renderer::Frame {
     std::optional<Projection> projection;
 };
 
-Renderer::Renderer(SDL_Window* window, int width, int height) : width_(width), height_(height) {
+Renderer::Renderer(SDL_Window* window, int width, int height, bool compositeUnaccelerated)
+    : width_(width), height_(height) {
     if (window) {
-        renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) throw sdlError("cannot create a renderer for the window");
+        SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!r) throw sdlError("cannot create a renderer for the window");
+        SDL_RendererInfo info{};
+        const bool accelerated = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
+        if (accelerated || !compositeUnaccelerated) {
+            renderer_ = r;
+        } else {
+            windowRenderer_ = r;
+            openSurface(window);
+        }
     } else {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!surface_) throw sdlError("cannot create the drawing surface");
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        if (!renderer_) throw sdlError("cannot create the software renderer");
-        compositor_.emplace(static_cast<uint32_t*>(surface_->pixels), width, height, surface_->pitch / 4);
+        openSurface(nullptr);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     current_ = this;
+}
+
+void Renderer::openSurface(SDL_Window* window) {
+    // The window's own format where it is 32-bit RGB, so that presenting is a plain copy.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (window && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_RGB888;
+    if (window) {
+        frame_ = SDL_CreateTexture(windowRenderer_, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        if (!frame_) throw sdlError("cannot create the window's frame");
+        SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+        // The surface points into the locked texture; lockFrame() points it there again each frame.
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) throw sdlError("cannot lock the window's frame");
+        frameLocked_ = true;
+        surface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width_, height_, 32, pitch, format);
+    } else {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, format);
+    }
+    if (!surface_) throw sdlError("cannot create the drawing surface");
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) throw sdlError("cannot create the software renderer");
+    compositor_.emplace(static_cast<uint32_t*>(surface_->pixels), width_, height_, surface_->pitch / 4);
+}
+
+void Renderer::lockFrame() {
+    if (!frame_ || frameLocked_) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) throw sdlError("cannot lock the window's frame");
+    frameLocked_ = true;
+    if (pitch != surface_->pitch) throw std::runtime_error("the window's frame changed its row length");
+    // SDL may hand out other memory at each lock: both drawers follow it.
+    surface_->pixels = pixels;
+    compositor_->retarget(static_cast<uint32_t*>(pixels));
 }
 
 Renderer::~Renderer() {
@@ -103,6 +143,11 @@ Renderer::~Renderer() {
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
+    if (frame_) {
+        if (frameLocked_) SDL_UnlockTexture(frame_);
+        SDL_DestroyTexture(frame_);
+    }
+    if (windowRenderer_) SDL_DestroyRenderer(windowRenderer_);
 }
 
 const char* Renderer::name() const {
@@ -192,6 +237,7 @@ void Renderer::setClip(const std::optional<IntRect>& clip) {
 }
 
 void Renderer::drawStage(const Stage& stage) {
+    lockFrame();
     clip_.reset();
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (compositor_) {
@@ -305,7 +351,14 @@ void Renderer::drawRing(Point centre, double radius, const IntRect& clip, uint32
 void Renderer::present() {
     if (compositor_) compositor_->applyPendingClear();
     flushSdl();
-    SDL_RenderPresent(renderer_);
+    if (!frame_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    if (frameLocked_) SDL_UnlockTexture(frame_);
+    frameLocked_ = false;
+    SDL_RenderCopy(windowRenderer_, frame_, nullptr, nullptr);
+    SDL_RenderPresent(windowRenderer_);
 }
 
 BitmapDataPtr Renderer::readPixels() {
