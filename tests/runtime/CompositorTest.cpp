@@ -172,3 +172,31 @@ TEST(CompositorTest, TrianglesSharingAnEdgeAreBlendedOnce) {
         EXPECT_NEAR(covered, 90 * 90, 200);
     }
 }
+
+// A picture over the whole frame right after a clear is blended with the clear
+// colour alone, whatever the frame held before, also when it has transparent pixels.
+TEST(CompositorTest, AWholeFramePictureAfterAClearShowsOnlyTheClearColourBehindIt) {
+    // Sizes whose sampling boundaries fall between pixel centres.
+    const struct {
+        int sw, sh;
+        uint8_t alpha;
+    } cases[] = {{kW, kH, 255}, {kW, kH, 100}, {123, 97, 255}, {123, 97, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " alpha " << int{c.alpha});
+        const int sw = c.sw, sh = c.sh;
+        auto data = pattern(sw, sh, false);
+        std::vector<uint32_t> frame(kW * kH, 0xFFFF00FFu);  // an earlier frame
+        SoftwareCompositor compositor(frame.data(), kW, kH, kW);
+        compositor.clear(0x336699);
+        const double corners[4][2] = {{0, 0}, {kW, 0}, {kW, kH}, {0, kH}};
+        const auto v = quad(corners, c.alpha);
+        ASSERT_TRUE(compositor.drawPicture(*data, v.data(), static_cast<int>(v.size())));
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const int sx = static_cast<int>((x + 0.5) * sw / kW), sy = static_cast<int>((y + 0.5) * sh / kH);
+                const uint32_t want = referenceOver(data->pixels()[sy * sw + sx], c.alpha / 255.0, 0xFF336699u);
+                for (int shift : {0, 8, 16, 24})
+                    ASSERT_LE(std::abs(channel(frame[y * kW + x], shift) - channel(want, shift)), 1) << x << "," << y;
+            }
+    }
+}

@@ -53,6 +53,14 @@ ZANDREL_ROW_LOOP void overRowColour(uint32_t* d, uint32_t colour, int n) {
 // in 32.32 fixed-point steps of both coordinates, clamped to its edges.
 void pickAffine(uint32_t* out, const uint32_t* s, int sw, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
                 int64_t lastX, int64_t lastY) {
+    // The coordinates move in a straight line: when both ends are inside the
+    // picture, so is every pixel between them, and no clamping is needed.
+    const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
+    auto inside = [&](int64_t x, int64_t y) { return x >= 0 && (x >> 32) <= lastX && y >= 0 && (y >> 32) <= lastY; };
+    if (inside(u, v) && inside(uEnd, vEnd)) {
+        for (int i = 0; i < n; ++i, u += du, v += dv) out[i] = s[(v >> 32) * sw + (u >> 32)];
+        return;
+    }
     for (int i = 0; i < n; ++i, u += du, v += dv)
         out[i] = s[std::clamp<int64_t>(v >> 32, 0, lastY) * sw + std::clamp<int64_t>(u >> 32, 0, lastX)];
 }
@@ -185,9 +193,9 @@ void SoftwareCompositor::drawUpright(const BitmapData& data, const Box& box, uin
     const int sw = data.width(), sh = data.height();
     const float scaleX = sw / (box.x1 - box.x0), scaleY = sh / (box.y1 - box.y0);
     const bool unscaled = std::abs(scaleX - 1) < 1e-4f;
-    // An opaque picture over the whole frame needs no clearing pass: drawn
-    // whole, or faded over the clear colour, which each row is made from.
-    const bool overClear = pendingClear_ && coversAll && data.isOpaque() && (m == 255 || (m > 0 && unscaled));
+    // A picture over the whole frame needs no clearing pass: each row is made
+    // from the picture over the clear colour, or is the opaque picture itself.
+    const bool overClear = pendingClear_ && coversAll && m > 0;
     const uint32_t clearColour = pendingClear_.value_or(0);
     if (pendingClear_ && !overClear) applyPendingClear();
     pendingClear_.reset();
@@ -226,7 +234,10 @@ void SoftwareCompositor::drawUpright(const BitmapData& data, const Box& box, uin
         }
         if (sy != pickedRow) pickRow(picked.data(), srow, px.width, pos, stride, static_cast<uint64_t>(sw - 1));
         pickedRow = sy;
-        blendRow(drow, picked.data(), px.width, m);
+        if (overClear)
+            overColourScaled(drow, picked.data(), px.width, m, clearColour);
+        else
+            blendRow(drow, picked.data(), px.width, m);
     }
 }
 
