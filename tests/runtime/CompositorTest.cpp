@@ -16,13 +16,15 @@ namespace {
 
 constexpr int kW = 160, kH = 120;
 
-// A premultiplied picture with every pixel different and partly transparent.
+// A premultiplied picture with every pixel different and partly transparent,
+// with rows that begin and end in fully transparent pixels and holes between.
 std::shared_ptr<BitmapData> pattern(int w, int h, bool opaque) {
     auto data = std::make_shared<BitmapData>(w, h);
     uint32_t* px = data->pixels();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint32_t a = opaque ? 255 : 40 + (x * 37 + y * 11) % 216;
+            const bool hole = x < y % 5 || x >= w - y % 4 || (x * y) % 11 == 3 || y == h / 2;
+            const uint32_t a = opaque ? 255 : hole ? 0 : 40 + (x * 37 + y * 11) % 216;
             const uint32_t r = (x * 29) % 256 * a / 255, g = (y * 53) % 256 * a / 255, b = ((x + y) * 7) % 256 * a / 255;
             px[y * w + x] = a << 24 | r << 16 | g << 8 | b;
         }
@@ -110,8 +112,10 @@ void expectMatchesReference(const Placement& p) {
 
 }  // namespace
 
-TEST(CompositorTest, ScaledPicturesAreTheNearestSourcePixelsBlended) {
+TEST(CompositorTest, UprightPicturesAreTheNearestSourcePixelsBlended) {
     const Placement cases[] = {
+        {"unscaled", 5.3, 7.6, 1, 0, 0, 1, 255, false},
+        {"unscaled, faded", 90, 60, 1, 0, 0, 1, 77, false},
         {"enlarged 2.3", 3.37, 5.21, 2.3, 0, 0, 2.3, 255, false},
         {"enlarged unevenly", 10.6, 2.2, 1.73, 0, 0, 3.1, 255, false},
         {"a hair larger, faded", 20.25, 30.4, 1.007, 0, 0, 1.007, 160, false},

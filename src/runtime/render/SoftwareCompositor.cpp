@@ -24,7 +24,7 @@ inline uint32_t over(uint32_t src, uint32_t dst) { return src + scalePixel(dst, 
 
 // Rows of pixels: the loops the compiler vectorises, with a wider variant
 // picked at load time where the processor has it.
-#define ZANDREL_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#define ZANDREL_ROW_LOOP __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 
 ZANDREL_ROW_LOOP void overRow(uint32_t* d, const uint32_t* s, int n) {
     for (int i = 0; i < n; ++i) d[i] = over(s[i], d[i]);
@@ -183,7 +183,11 @@ void SoftwareCompositor::drawTriangle(const BitmapData& data, const RenderVertex
         uint32_t* out = copy ? drow : picked.data();
         pickAffine(out, src, data.width(), n, toFixed(u0 + A * xc + B * yc), toFixed(v0 + D * xc + E * yc), stepU, stepV,
                    data.width() - 1, data.height() - 1);
-        if (!copy) blendRow(drow, out, n, m);
+        if (copy) return;
+        int lo = 0, hi = n;
+        while (lo < hi && (out[lo] >> 24) == 0) ++lo;
+        while (hi > lo && (out[hi - 1] >> 24) == 0) --hi;
+        if (hi > lo) blendRow(drow + lo, out + lo, hi - lo, m);
     });
 }
 
@@ -192,7 +196,8 @@ void SoftwareCompositor::drawUpright(const BitmapData& data, const Box& box, uin
     const bool coversAll = px == IntRect{0, 0, width_, height_};
     const int sw = data.width(), sh = data.height();
     const float scaleX = sw / (box.x1 - box.x0), scaleY = sh / (box.y1 - box.y0);
-    const bool unscaled = std::abs(scaleX - 1) < 1e-4f;
+    const int sx = std::clamp(static_cast<int>((px.x + 0.5f - box.x0) * scaleX), 0, sw - 1);
+    const bool unscaled = std::abs(scaleX - 1) < 1e-4f && sx + px.width <= sw;
     // A picture over the whole frame needs no clearing pass: each row is made
     // from the picture over the clear colour, or is the opaque picture itself.
     const bool overClear = pendingClear_ && coversAll && m > 0;
@@ -202,18 +207,23 @@ void SoftwareCompositor::drawUpright(const BitmapData& data, const Box& box, uin
     if (m == 0 || px.isEmpty()) return;
     const uint32_t* src = data.pixels();
     const bool copy = m == 255 && data.isOpaque();
+    // Fully transparent ends of a row change nothing, unless the row is made anew over the clear colour.
+    const auto& inked = data.inkedColumns();
     if (unscaled) {
-        const int sx = std::clamp(static_cast<int>((px.x + 0.5f - box.x0) * scaleX), 0, sw - 1);
+        const int n = px.width;
         for (int y = px.y; y < px.y + px.height; ++y) {
             int sy = std::clamp(static_cast<int>((y + 0.5f - box.y0) * scaleY), 0, sh - 1);
             const uint32_t* srow = src + static_cast<size_t>(sy) * static_cast<size_t>(sw) + sx;
             uint32_t* drow = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_) + px.x;
-            if (copy)
-                std::copy_n(srow, px.width, drow);
-            else if (overClear)
-                overColourScaled(drow, srow, px.width, m, clearColour);
-            else
-                blendRow(drow, srow, px.width, m);
+            if (copy) {
+                std::copy_n(srow, n, drow);
+            } else if (overClear) {
+                overColourScaled(drow, srow, n, m, clearColour);
+            } else {
+                const auto ink = inked[static_cast<size_t>(sy)];
+                const int lo = std::max(0, ink.first - sx), hi = std::min(n, ink.end - sx);
+                if (hi > lo) blendRow(drow + lo, srow + lo, hi - lo, m);
+            }
         }
         return;
     }
@@ -221,23 +231,38 @@ void SoftwareCompositor::drawUpright(const BitmapData& data, const Box& box, uin
     const double step = sw / (static_cast<double>(box.x1) - box.x0);
     const double first = std::max(0.0, (px.x + 0.5 - box.x0) * step);
     const auto pos = static_cast<uint64_t>(first * kFixedOne), stride = static_cast<uint64_t>(step * kFixedOne);
+    const uint64_t last = static_cast<uint64_t>(sw - 1);
+    // The first destination column that picks source column c or a later one.
+    auto columnFor = [&](int c) {
+        const uint64_t target = static_cast<uint64_t>(c) << 32;
+        if (target <= pos) return 0;
+        return static_cast<int>(std::min<uint64_t>(px.width, (target - pos + stride - 1) / stride));
+    };
     thread_local std::vector<uint32_t> picked;
     picked.resize(static_cast<size_t>(px.width));
-    int pickedRow = -1;
+    int pickedRow = -1, lo = 0, hi = px.width;
     for (int y = px.y; y < px.y + px.height; ++y) {
         int sy = std::clamp(static_cast<int>((y + 0.5f - box.y0) * scaleY), 0, sh - 1);
         uint32_t* drow = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_) + px.x;
         const uint32_t* srow = src + static_cast<size_t>(sy) * static_cast<size_t>(sw);
         if (copy) {
-            pickRow(drow, srow, px.width, pos, stride, static_cast<uint64_t>(sw - 1));
+            pickRow(drow, srow, px.width, pos, stride, last);
             continue;
         }
-        if (sy != pickedRow) pickRow(picked.data(), srow, px.width, pos, stride, static_cast<uint64_t>(sw - 1));
-        pickedRow = sy;
-        if (overClear)
+        if (overClear) {
+            if (sy != pickedRow) pickRow(picked.data(), srow, px.width, pos, stride, last);
+            pickedRow = sy;
             overColourScaled(drow, picked.data(), px.width, m, clearColour);
-        else
-            blendRow(drow, picked.data(), px.width, m);
+            continue;
+        }
+        if (sy != pickedRow) {
+            const auto ink = inked[static_cast<size_t>(sy)];
+            lo = ink.end > ink.first ? columnFor(ink.first) : 0;
+            hi = ink.end > ink.first ? columnFor(ink.end) : 0;
+            if (hi > lo) pickRow(picked.data() + lo, srow, hi - lo, pos + static_cast<uint64_t>(lo) * stride, stride, last);
+            pickedRow = sy;
+        }
+        if (hi > lo) blendRow(drow + lo, picked.data() + lo, hi - lo, m);
     }
 }
 
