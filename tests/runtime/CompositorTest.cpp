@@ -177,28 +177,34 @@ TEST(CompositorTest, TrianglesSharingAnEdgeAreBlendedOnce) {
     }
 }
 
-// A picture over the whole frame right after a clear is blended with the clear
-// colour alone, whatever the frame held before, also when it has transparent pixels.
-TEST(CompositorTest, AWholeFramePictureAfterAClearShowsOnlyTheClearColourBehindIt) {
+// A picture over all that may be drawn right after a clear (the whole frame,
+// or the clip) is blended with the clear colour alone, whatever the frame
+// held before, also when it has transparent pixels; around the clip the frame is cleared.
+TEST(CompositorTest, APictureOverTheClipAfterAClearShowsOnlyTheClearColourBehindIt) {
     // Sizes whose sampling boundaries fall between pixel centres.
     const struct {
         int sw, sh;
         uint8_t alpha;
-    } cases[] = {{kW, kH, 255}, {kW, kH, 100}, {123, 97, 255}, {123, 97, 100}};
+        bool clipped;
+    } cases[] = {{kW, kH, 255, false}, {kW, kH, 100, false}, {123, 97, 255, false},
+                 {123, 97, 100, false}, {kW, kH, 255, true}, {123, 97, 100, true}};
+    const IntRect clip{20, 10, 100, 90};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " alpha " << int{c.alpha});
+        SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " alpha " << int{c.alpha} << (c.clipped ? " clipped" : ""));
         const int sw = c.sw, sh = c.sh;
         auto data = pattern(sw, sh, false);
         std::vector<uint32_t> frame(kW * kH, 0xFFFF00FFu);  // an earlier frame
         SoftwareCompositor compositor(frame.data(), kW, kH, kW);
         compositor.clear(0x336699);
+        if (c.clipped) compositor.setClip(clip);
         const double corners[4][2] = {{0, 0}, {kW, 0}, {kW, kH}, {0, kH}};
         const auto v = quad(corners, c.alpha);
         ASSERT_TRUE(compositor.drawPicture(*data, v.data(), static_cast<int>(v.size())));
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
+                const bool drawn = !c.clipped || (x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height);
                 const int sx = static_cast<int>((x + 0.5) * sw / kW), sy = static_cast<int>((y + 0.5) * sh / kH);
-                const uint32_t want = referenceOver(data->pixels()[sy * sw + sx], c.alpha / 255.0, 0xFF336699u);
+                const uint32_t want = drawn ? referenceOver(data->pixels()[sy * sw + sx], c.alpha / 255.0, 0xFF336699u) : 0xFF336699u;
                 for (int shift : {0, 8, 16, 24})
                     ASSERT_LE(std::abs(channel(frame[y * kW + x], shift) - channel(want, shift)), 1) << x << "," << y;
             }

@@ -144,6 +144,18 @@ void SoftwareCompositor::spans(const RenderVertex* t, Span&& span) const {
     }
 }
 
+void SoftwareCompositor::clearAround(const IntRect& r, uint32_t colour) {
+    for (int y = 0; y < height_; ++y) {
+        uint32_t* row = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_);
+        if (y < r.y || y >= r.y + r.height) {
+            std::fill_n(row, width_, colour);
+        } else {
+            std::fill_n(row, r.x, colour);
+            std::fill_n(row + r.x + r.width, width_ - r.x - r.width, colour);
+        }
+    }
+}
+
 void SoftwareCompositor::applyPendingClear() {
     if (!pendingClear_) return;
     std::fill_n(pixels_, static_cast<size_t>(pitch_) * static_cast<size_t>(height_), *pendingClear_);
@@ -176,13 +188,37 @@ void SoftwareCompositor::drawTriangle(const BitmapData& data, const RenderVertex
     const uint32_t* src = data.pixels();
     const bool copy = m == 255 && data.isOpaque();
     thread_local std::vector<uint32_t> picked;
+    const auto& inked = data.inkedColumns();
     spans(t, [&](int y, int x, int n) {
         const double xc = x + 0.5 - x0, yc = y + 0.5 - y0;
+        double su = u0 + A * xc + B * yc, sv = v0 + D * xc + E * yc;
+        if (!copy) {
+            // Only the part of the row that passes the inked columns of the source rows it crosses.
+            const int r0 = std::clamp(static_cast<int>(std::floor(std::min(sv, sv + D * (n - 1)))), 0, data.height() - 1);
+            const int r1 = std::clamp(static_cast<int>(std::floor(std::max(sv, sv + D * (n - 1)))), 0, data.height() - 1);
+            int first = data.width(), end = 0;
+            for (int r = r0; r <= r1; ++r) {
+                const auto ink = inked[static_cast<size_t>(r)];
+                if (ink.end > ink.first) first = std::min(first, ink.first), end = std::max(end, ink.end);
+            }
+            if (end <= first) return;
+            double t0 = 0, t1 = n;
+            if (A != 0) {
+                const double ta = (first - su) / A, tb = (end - su) / A;
+                t0 = std::max(t0, std::floor(std::min(ta, tb)) - 1);
+                t1 = std::min(t1, std::ceil(std::max(ta, tb)) + 1);
+            } else if (su < first - 1 || su > end + 1) {
+                return;
+            }
+            if (t1 <= t0) return;
+            const int skip = static_cast<int>(t0);
+            x += skip, n = static_cast<int>(t1) - skip;
+            su += A * skip, sv += D * skip;
+        }
         uint32_t* drow = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_) + x;
         if (picked.size() < static_cast<size_t>(n)) picked.resize(static_cast<size_t>(n));
         uint32_t* out = copy ? drow : picked.data();
-        pickAffine(out, src, data.width(), n, toFixed(u0 + A * xc + B * yc), toFixed(v0 + D * xc + E * yc), stepU, stepV,
-                   data.width() - 1, data.height() - 1);
+        pickAffine(out, src, data.width(), n, toFixed(su), toFixed(sv), stepU, stepV, data.width() - 1, data.height() - 1);
         if (copy) return;
         int lo = 0, hi = n;
         while (lo < hi && (out[lo] >> 24) == 0) ++lo;
@@ -193,16 +229,18 @@ void SoftwareCompositor::drawTriangle(const BitmapData& data, const RenderVertex
 
 void SoftwareCompositor::drawUpright(const BitmapData& data, const Box& box, uint32_t m) {
     IntRect px = pixelsCovered(box);
-    const bool coversAll = px == IntRect{0, 0, width_, height_};
+    const bool coversClip = px == area();
     const int sw = data.width(), sh = data.height();
     const float scaleX = sw / (box.x1 - box.x0), scaleY = sh / (box.y1 - box.y0);
     const int sx = std::clamp(static_cast<int>((px.x + 0.5f - box.x0) * scaleX), 0, sw - 1);
     const bool unscaled = std::abs(scaleX - 1) < 1e-4f && sx + px.width <= sw;
-    // A picture over the whole frame needs no clearing pass: each row is made
-    // from the picture over the clear colour, or is the opaque picture itself.
-    const bool overClear = pendingClear_ && coversAll && m > 0;
+    // A picture over all that may be drawn needs no clearing pass beneath it:
+    // each row is made from the picture over the clear colour, or is the opaque
+    // picture itself; only the frame around the clip is cleared.
+    const bool overClear = pendingClear_ && coversClip && m > 0;
     const uint32_t clearColour = pendingClear_.value_or(0);
     if (pendingClear_ && !overClear) applyPendingClear();
+    if (overClear) clearAround(px, clearColour);
     pendingClear_.reset();
     if (m == 0 || px.isEmpty()) return;
     const uint32_t* src = data.pixels();

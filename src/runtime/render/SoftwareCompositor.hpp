@@ -44,6 +44,8 @@ private:
     static bool oneColour(const RenderVertex* v, int count);
     IntRect area() const;
     IntRect pixelsCovered(const Box& b) const;
+    // Fills the frame around r with the colour.
+    void clearAround(const IntRect& r, uint32_t colour);
     void drawUpright(const BitmapData& data, const Box& box, uint32_t m);
     void drawTriangle(const BitmapData& data, const RenderVertex* t, uint32_t m);
     // Calls span(y, x, n) for the pixels of each row whose centres the
