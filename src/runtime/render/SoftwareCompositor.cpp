@@ -74,6 +74,23 @@ double edgeX(const RenderVertex& a, const RenderVertex& b, double y) {
     return a.x + (static_cast<double>(b.x) - a.x) * (y - a.y) / (static_cast<double>(b.y) - a.y);
 }
 
+ZANDREL_ROW_LOOP void overColour(uint32_t* d, const uint32_t* s, int n, uint32_t colour) {
+    for (int i = 0; i < n; ++i) d[i] = over(s[i], colour);
+}
+
+// A row of the picture over a row that is to hold one colour: the fully
+// transparent ends of the picture's row are that colour alone.
+void rowOverColour(uint32_t* d, const uint32_t* s, int n, uint32_t m, uint32_t colour, int lo, int hi) {
+    lo = std::clamp(lo, 0, n);
+    hi = std::clamp(hi, lo, n);
+    std::fill_n(d, lo, colour);
+    if (m == 255)
+        overColour(d + lo, s + lo, hi - lo, colour);
+    else
+        overColourScaled(d + lo, s + lo, hi - lo, m, colour);
+    std::fill_n(d + hi, n - hi, colour);
+}
+
 // A row of premultiplied pixels over the destination at opacity m.
 void blendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
     if (m == 255)
@@ -245,7 +262,7 @@ void SoftwareCompositor::drawUpright(const BitmapData& data, const Box& box, uin
     if (m == 0 || px.isEmpty()) return;
     const uint32_t* src = data.pixels();
     const bool copy = m == 255 && data.isOpaque();
-    // Fully transparent ends of a row change nothing, unless the row is made anew over the clear colour.
+    // Fully transparent ends of a row change nothing (or are the clear colour alone).
     const auto& inked = data.inkedColumns();
     if (unscaled) {
         const int n = px.width;
@@ -255,12 +272,13 @@ void SoftwareCompositor::drawUpright(const BitmapData& data, const Box& box, uin
             uint32_t* drow = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(pitch_) + px.x;
             if (copy) {
                 std::copy_n(srow, n, drow);
-            } else if (overClear) {
-                overColourScaled(drow, srow, n, m, clearColour);
             } else {
                 const auto ink = inked[static_cast<size_t>(sy)];
                 const int lo = std::max(0, ink.first - sx), hi = std::min(n, ink.end - sx);
-                if (hi > lo) blendRow(drow + lo, srow + lo, hi - lo, m);
+                if (overClear)
+                    rowOverColour(drow, srow, n, m, clearColour, lo, hi);
+                else if (hi > lo)
+                    blendRow(drow + lo, srow + lo, hi - lo, m);
             }
         }
         return;
@@ -287,12 +305,6 @@ void SoftwareCompositor::drawUpright(const BitmapData& data, const Box& box, uin
             pickRow(drow, srow, px.width, pos, stride, last);
             continue;
         }
-        if (overClear) {
-            if (sy != pickedRow) pickRow(picked.data(), srow, px.width, pos, stride, last);
-            pickedRow = sy;
-            overColourScaled(drow, picked.data(), px.width, m, clearColour);
-            continue;
-        }
         if (sy != pickedRow) {
             const auto ink = inked[static_cast<size_t>(sy)];
             lo = ink.end > ink.first ? columnFor(ink.first) : 0;
@@ -300,7 +312,10 @@ void SoftwareCompositor::drawUpright(const BitmapData& data, const Box& box, uin
             if (hi > lo) pickRow(picked.data() + lo, srow, hi - lo, pos + static_cast<uint64_t>(lo) * stride, stride, last);
             pickedRow = sy;
         }
-        if (hi > lo) blendRow(drow + lo, picked.data() + lo, hi - lo, m);
+        if (overClear)
+            rowOverColour(drow, picked.data(), px.width, m, clearColour, lo, hi);
+        else if (hi > lo)
+            blendRow(drow + lo, picked.data() + lo, hi - lo, m);
     }
 }
 
