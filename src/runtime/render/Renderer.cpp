@@ -85,17 +85,16 @@ struct Renderer::Frame {
 Renderer::Renderer(SDL_Window* window, int width, int height, bool compositeUnaccelerated)
     : width_(width), height_(height) {
     if (window) {
-        SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!r) throw sdlError("cannot create a renderer for the window");
+        // Only drivers that are accelerated answer this request.
+        renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         SDL_RendererInfo info{};
-        const bool accelerated = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
-        if (accelerated || !compositeUnaccelerated) {
-            renderer_ = r;
-        } else {
-            windowRenderer_ = r;
-            openSurface(window);
+        if (renderer_ && (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED))) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
         }
+        if (!renderer_ && !compositeUnaccelerated) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) openSurface(window);
+        if (!renderer_) throw sdlError("cannot create a renderer for the window");
     } else {
         openSurface(nullptr);
     }
@@ -104,50 +103,29 @@ Renderer::Renderer(SDL_Window* window, int width, int height, bool compositeUnac
 }
 
 void Renderer::openSurface(SDL_Window* window) {
-    // The window's own format where it is 32-bit RGB, so that presenting is a plain copy.
-    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-    if (window && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_RGB888;
     if (window) {
-        frame_ = SDL_CreateTexture(windowRenderer_, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-        if (!frame_) throw sdlError("cannot create the window's frame");
-        SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
-        // The surface points into the locked texture; lockFrame() points it there again each frame.
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) throw sdlError("cannot lock the window's frame");
-        frameLocked_ = true;
-        surface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width_, height_, 32, pitch, format);
-    } else {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, format);
+        // The window's own pixels, as SDL's software renderer would draw them,
+        // without a frame of its own copied there: where they are 32-bit RGB the
+        // frame is drawn into them, otherwise it is converted at each present.
+        window_ = window;
+        windowSurface_ = SDL_GetWindowSurface(window);
+        if (!windowSurface_) throw sdlError("cannot reach the window's pixels");
+        const Uint32 format = windowSurface_->format->format;
+        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) surface_ = windowSurface_;
     }
+    if (!surface_) surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) throw sdlError("cannot create the drawing surface");
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) throw sdlError("cannot create the software renderer");
     compositor_.emplace(static_cast<uint32_t*>(surface_->pixels), width_, height_, surface_->pitch / 4);
 }
 
-void Renderer::lockFrame() {
-    if (!frame_ || frameLocked_) return;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) throw sdlError("cannot lock the window's frame");
-    frameLocked_ = true;
-    if (pitch != surface_->pitch) throw std::runtime_error("the window's frame changed its row length");
-    // SDL may hand out other memory at each lock: both drawers follow it.
-    surface_->pixels = pixels;
-    compositor_->retarget(static_cast<uint32_t*>(pixels));
-}
-
 Renderer::~Renderer() {
     if (current_ == this) current_ = nullptr;
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-    if (frame_) {
-        if (frameLocked_) SDL_UnlockTexture(frame_);
-        SDL_DestroyTexture(frame_);
-    }
-    if (windowRenderer_) SDL_DestroyRenderer(windowRenderer_);
+    // The window's surface belongs to the window.
+    if (surface_ && surface_ != windowSurface_) SDL_FreeSurface(surface_);
 }
 
 const char* Renderer::name() const {
@@ -237,7 +215,6 @@ void Renderer::setClip(const std::optional<IntRect>& clip) {
 }
 
 void Renderer::drawStage(const Stage& stage) {
-    lockFrame();
     clip_.reset();
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (compositor_) {
@@ -351,14 +328,12 @@ void Renderer::drawRing(Point centre, double radius, const IntRect& clip, uint32
 void Renderer::present() {
     if (compositor_) compositor_->applyPendingClear();
     flushSdl();
-    if (!frame_) {
+    if (!window_) {
         SDL_RenderPresent(renderer_);
         return;
     }
-    if (frameLocked_) SDL_UnlockTexture(frame_);
-    frameLocked_ = false;
-    SDL_RenderCopy(windowRenderer_, frame_, nullptr, nullptr);
-    SDL_RenderPresent(windowRenderer_);
+    if (surface_ != windowSurface_) SDL_BlitSurface(surface_, nullptr, windowSurface_, nullptr);
+    SDL_UpdateWindowSurface(window_);
 }
 
 BitmapDataPtr Renderer::readPixels() {

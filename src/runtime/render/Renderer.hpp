@@ -29,9 +29,9 @@ struct RenderVertex {
 // Draws the display tree. With an accelerated renderer in a window, every
 // bitmap is a textured mesh through SDL_Renderer, its texture made from
 // BitmapData on first use and kept by id. Without acceleration (headless, or
-// a window that only has SDL's software renderer) the frame is composited in
-// memory, where SDL's renderer draws only what the compositor cannot, and a
-// window shows it through one streaming texture.
+// a window that has no accelerated renderer) the frame is composited in
+// memory, where SDL's software renderer draws only what the compositor
+// cannot, and a window presents it as its surface.
 class Renderer {
 public:
     // window null: headless, drawing on a surface of width x height.
@@ -72,12 +72,10 @@ private:
     bool sdlPending_ = false;
     void flushSdl();
     void openSurface(SDL_Window* window);
-    // A composited window: its own renderer shows frame_, whose pixels the
-    // frame is drawn into while it is locked.
-    SDL_Renderer* windowRenderer_ = nullptr;
-    SDL_Texture* frame_ = nullptr;
-    bool frameLocked_ = false;
-    void lockFrame();
+    // A composited window: its pixels (surface_ itself, unless their format
+    // differs) are shown by SDL_UpdateWindowSurface.
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* windowSurface_ = nullptr;
 
     static Renderer* current_;
     SDL_Renderer* renderer_ = nullptr;

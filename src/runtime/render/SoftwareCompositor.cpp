@@ -24,7 +24,7 @@ inline uint32_t over(uint32_t src, uint32_t dst) { return src + scalePixel(dst, 
 
 // Rows of pixels: the loops the compiler vectorises, with a wider variant
 // picked at load time where the processor has it.
-#define ZANDREL_ROW_LOOP __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#define ZANDREL_ROW_LOOP __attribute__((target_clones("avx2", "default")))
 
 ZANDREL_ROW_LOOP void overRow(uint32_t* d, const uint32_t* s, int n) {
     for (int i = 0; i < n; ++i) d[i] = over(s[i], d[i]);

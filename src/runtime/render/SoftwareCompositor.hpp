@@ -21,8 +21,6 @@ public:
     SoftwareCompositor(uint32_t* pixels, int width, int height, int pitchPixels)
         : pixels_(pixels), width_(width), height_(height), pitch_(pitchPixels) {}
 
-    // The same surface moved to other memory (a window's frame, locked again).
-    void retarget(uint32_t* pixels) { pixels_ = pixels; }
     void setClip(const std::optional<IntRect>& clip) { clip_ = clip; }
     // Clears to an opaque colour before the next drawing, unless that drawing
     // is an opaque picture covering the whole surface (a full-screen background).
