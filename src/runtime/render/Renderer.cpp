@@ -105,13 +105,16 @@ Renderer::Renderer(SDL_Window* window, int width, int height, bool compositeUnac
 void Renderer::openSurface(SDL_Window* window) {
     if (window) {
         // The window's own pixels, as SDL's software renderer would draw them,
-        // without a frame of its own copied there: where they are 32-bit RGB the
-        // frame is drawn into them, otherwise it is converted at each present.
+        // without a frame of its own copied there: where they are 32-bit RGB of
+        // the frame's size the frame is drawn into them, otherwise it is
+        // converted at each present.
         window_ = window;
         windowSurface_ = SDL_GetWindowSurface(window);
         if (!windowSurface_) throw sdlError("cannot reach the window's pixels");
         const Uint32 format = windowSurface_->format->format;
-        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) surface_ = windowSurface_;
+        if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && windowSurface_->w == width_ &&
+            windowSurface_->h == height_)
+            surface_ = windowSurface_;
     }
     if (!surface_) surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) throw sdlError("cannot create the drawing surface");
