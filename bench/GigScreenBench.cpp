@@ -4,7 +4,8 @@
 // iteration is one frame: the screen's update (song player, notes, grade
 // words, band, progress bar) and the draw of the whole stage. A key press on
 // every fourth frame, the other notes go by as misses. The resident memory
-// of the process during the gig is reported as rss_mb.
+// of the process during the gig is reported as rss_mb. The frame also runs in
+// a window by both of its paths (BenchApp.hpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -52,9 +53,9 @@ double residentMegabytes() {
     return 0;
 }
 
-void BM_GigScreenFrame(benchmark::State& state) {
+void gigScreenFrame(benchmark::State& state, zandrel::bench::Path path) {
     rt::Audio::instance().useManualOutput();
-    auto app = zandrel::bench::makeApp();
+    auto app = zandrel::bench::makeApp(path);
     zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
     zandrel::Localization::setLanguage(zandrel::Localization::EN);
     // The guest's profile in a data directory of its own, removed at the end.
@@ -105,7 +106,7 @@ void BM_GigScreenFrame(benchmark::State& state) {
                 app->input().keyUp(key, 0);
             }
             app->step(16);
-            app->draw();
+            zandrel::bench::finishFrame(*app);
             frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
         }
         std::sort(frameMs.begin(), frameMs.end());
@@ -119,6 +120,8 @@ void BM_GigScreenFrame(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 // A minute of the arena's song at most: the measurement must end inside it.
-BENCHMARK(BM_GigScreenFrame)->Unit(benchmark::kMillisecond)->Iterations(1500);
+const bool gigScreenFrames = zandrel::bench::registerPaths("BM_GigScreenFrame", gigScreenFrame, [](auto* b) {
+    b->Unit(benchmark::kMillisecond)->Iterations(1500);
+});
 
 }  // namespace

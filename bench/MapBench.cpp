@@ -1,7 +1,8 @@
 // The town map in the software renderer at 1920 x 1080: building the map
 // screen (its three frame jobs: the map art, the places with their locks, the
 // status bar, the menu and the tutorial), and one frame while the player
-// drags the map (input, follower, clamp and draw).
+// drags the map (input, follower, clamp and draw), also in a window by
+// both of its paths (BenchApp.hpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,12 +33,12 @@ using zandrel::MapScreen;
 // A headless stage at 1920 x 1080 with a profile of fame 2 (some places
 // locked) for a logged-in player (the assignment board shows).
 struct MapBench {
-    MapBench() {
+    explicit MapBench(zandrel::bench::Path path = zandrel::bench::Path::Headless) {
         dir = std::filesystem::temp_directory_path() / ("zandrel-map-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         rt::Settings::setCurrent(rt::Settings{dir.string()});
         rt::KeyValueStore::resetInstance();
-        app = zandrel::bench::makeApp();
+        app = zandrel::bench::makeApp(path);
         zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
         zandrel::Localization::setLanguage(zandrel::Localization::EN);
         auto& profile = zandrel::PlayerData::instance();
@@ -90,8 +91,8 @@ void BM_BuildMapScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildMapScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_MapFrame(benchmark::State& state) {
-    MapBench bench;
+void mapFrame(benchmark::State& state, zandrel::bench::Path path) {
+    MapBench bench(path);
     auto map = bench.build();
     map->show(*bench.parent);
     auto& input = bench.app->input();
@@ -116,7 +117,7 @@ void BM_MapFrame(benchmark::State& state) {
         y += dy;
         input.pointerMove(x, y);
         bench.app->step(16);
-        bench.app->draw();
+        zandrel::bench::finishFrame(*bench.app);
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
     input.pointerUp(x, y);
@@ -124,6 +125,8 @@ void BM_MapFrame(benchmark::State& state) {
     if (!frameMs.empty()) state.counters["median_ms"] = frameMs[frameMs.size() / 2];
     map->remove();
 }
-BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+const bool mapFrames = zandrel::bench::registerPaths("BM_MapFrame", mapFrame, [](auto* b) {
+    b->Unit(benchmark::kMillisecond)->MinTime(2.0);
+});
 
 }  // namespace

@@ -2,7 +2,7 @@
 // stored song of 60 loops (ten on each row) until it is shown and drawn once,
 // and one frame while a loop of the first row is dragged along it over the
 // others (the pointer moves, the block snaps to the beat under it, the whole
-// stage is drawn).
+// stage is drawn), also in a window by both of its paths (BenchApp.hpp).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -46,12 +46,12 @@ std::shared_ptr<MixerScreen> build(rt::App& app, rt::Container& parent, const za
     while (!ready) app.step(16);
     screen->show(parent);
     app.step(16);
-    app.draw();
+    zandrel::bench::finishFrame(app);
     return screen;
 }
 
-std::unique_ptr<rt::App> makeTextApp() {
-    auto app = zandrel::bench::makeApp();
+std::unique_ptr<rt::App> makeTextApp(zandrel::bench::Path path = zandrel::bench::Path::Headless) {
+    auto app = zandrel::bench::makeApp(path);
     zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
     zandrel::Localization::setLanguage(zandrel::Localization::EN);
     return app;
@@ -73,8 +73,8 @@ void BM_BuildMixerScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildMixerScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_MixerFrame(benchmark::State& state) {
-    auto app = makeTextApp();
+void mixerFrame(benchmark::State& state, zandrel::bench::Path path) {
+    auto app = makeTextApp(path);
     auto parent = std::make_shared<rt::Container>();
     app->stage().addChild(parent);
     auto screen = build(*app, *parent, sixtyLoops());
@@ -96,13 +96,15 @@ void BM_MixerFrame(benchmark::State& state) {
         x += step;
         app->input().pointerMove(x, y);
         app->step(16);
-        app->draw();
+        zandrel::bench::finishFrame(*app);
     }
     app->input().pointerUp(x, y);
     app->step(16);
     screen->remove();
     zandrel::GlobalUtil::instance().setStage(nullptr);
 }
-BENCHMARK(BM_MixerFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+const bool mixerFrames = zandrel::bench::registerPaths("BM_MixerFrame", mixerFrame, [](auto* b) {
+    b->Unit(benchmark::kMillisecond)->MinTime(2.0);
+});
 
 }  // namespace

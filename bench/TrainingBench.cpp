@@ -3,10 +3,15 @@
 // every frame rasterised, one a frame through the job queue, decor, exit and
 // cash line, then shown and drawn once), building Tev's cutscene of 302
 // frames (clip, texts, mask, shown and its first frame drawn), and one frame
-// of the cutscene's play, averaged over its whole length.
+// of the cutscene's play, averaged over its whole length (with the median
+// frame, the slowest of the first pass through the story, as the player sees
+// it, and the slowest of all).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "BenchApp.hpp"
 #include "quorvengine/Localization.hpp"
@@ -83,11 +88,27 @@ void BM_CutsceneFrame(benchmark::State& state) {
     auto scene = std::make_shared<MemberTrainingDisplay>();
     scene->init([] {}, tevRequest());
     scene->show(*parent);
+    std::vector<double> frameMs;
+    double firstPassMaxMs = 0;
+    bool firstPass = true;
     for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
         // Round and round the whole story, not only its first frames.
-        if (!scene->clip()->isPlaying()) scene->clip()->gotoAndPlay(1);
+        if (!scene->clip()->isPlaying()) {
+            scene->clip()->gotoAndPlay(1);
+            firstPass = false;
+        }
         app->step(33);
         app->draw();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        if (firstPass) firstPassMaxMs = std::max(firstPassMaxMs, frameMs.back());
+    }
+    if (!frameMs.empty()) {
+        state.counters["first_pass_max_ms"] = firstPassMaxMs;
+        state.counters["max_ms"] = *std::max_element(frameMs.begin(), frameMs.end());
+        std::nth_element(frameMs.begin(), frameMs.begin() + frameMs.size() / 2, frameMs.end());
+        state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+        state.counters["whole_story"] = firstPass ? 0 : 1;
     }
     scene->remove();
     zandrel::GlobalUtil::instance().setStage(nullptr);

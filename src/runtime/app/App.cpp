@@ -74,7 +74,7 @@ App::App(AppOptions options) : options_(std::move(options)) {
                                        options_.width, options_.height, SDL_WINDOW_SHOWN);
             if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
         }
-        renderer_ = std::make_unique<Renderer>(window_, options_.width, options_.height);
+        renderer_ = std::make_unique<Renderer>(window_, options_.width, options_.height, options_.compositeUnaccelerated);
     } catch (...) {
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
@@ -107,6 +107,8 @@ App& App::current() {
 bool App::exists() { return currentApp != nullptr; }
 
 int App::maxBitmapSide() const { return renderer_->maxBitmapSide(); }
+
+bool App::composited() const { return renderer_->composited(); }
 
 int64_t App::timer() const { return clock_->nowMs() - startMs_; }
 

@@ -24,6 +24,9 @@ struct AppOptions {
     int height = 640;
     bool headless = false;  // software renderer on a surface, no window
     std::string title;  // of the window
+    // False: a window without an accelerated renderer still draws through SDL's
+    // software renderer instead of the compositor (benchmarks compare the two).
+    bool compositeUnaccelerated = true;
     // The clock frames run on; null means real time. Stepped runs pass a ManualClock.
     std::shared_ptr<Clock> clock;
 };
@@ -49,6 +52,10 @@ public:
     // Milliseconds since the application started, on its clock.
     int64_t timer() const;
     bool headless() const { return options_.headless; }
+    // Whether frames are composited in memory (headless, or a window without acceleration).
+    bool composited() const;
+    // The window, null when headless.
+    SDL_Window* window() const { return window_; }
     uint64_t frameCount() const { return frames_; }
     // The largest bitmap side the renderer can draw.
     int maxBitmapSide() const;

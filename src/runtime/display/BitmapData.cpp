@@ -71,6 +71,22 @@ bool BitmapData::isOpaque() const {
     return opaque_;
 }
 
+const std::vector<BitmapData::InkedColumns>& BitmapData::inkedColumns() const {
+    if (inkedVersion_ == version_) return inked_;
+    inked_.resize(static_cast<size_t>(height_));
+    // From each end inwards: only the transparent margins and one pixel are read.
+    for (int yy = 0; yy < height_; ++yy) {
+        const uint32_t* r = pixels_.data() + static_cast<size_t>(yy) * static_cast<size_t>(width_);
+        int first = 0;
+        while (first < width_ && (r[first] >> 24) == 0) ++first;
+        int end = width_;
+        while (end > first && (r[end - 1] >> 24) == 0) --end;
+        inked_[static_cast<size_t>(yy)] = first < end ? InkedColumns{first, end} : InkedColumns{0, 0};
+    }
+    inkedVersion_ = version_;
+    return inked_;
+}
+
 IntRect BitmapData::opaqueBounds() const {
     // Every picture made from art is trimmed with this, so it avoids looking
     // at each pixel twice: whole rows are tested first (a loop the compiler

@@ -42,6 +42,12 @@ public:
     bool isOpaque() const;
     // The smallest rectangle holding every pixel that is not fully transparent.
     IntRect opaqueBounds() const;
+    // For each row, the columns [first, end) outside which every pixel is fully
+    // transparent (first == end when the whole row is); remembered until the pixels change.
+    struct InkedColumns {
+        int first, end;
+    };
+    const std::vector<InkedColumns>& inkedColumns() const;
     // A new bitmap of the pixels inside r (clipped to this bitmap).
     std::shared_ptr<BitmapData> copyRect(const IntRect& r) const;
     // Makes it width x height and fully transparent in the memory it holds,
@@ -64,6 +70,8 @@ private:
     uint64_t id_;
     mutable uint64_t opaqueVersion_ = 0;
     mutable bool opaque_ = false;
+    mutable uint64_t inkedVersion_ = 0;
+    mutable std::vector<InkedColumns> inked_;
 };
 
 using BitmapDataPtr = std::shared_ptr<BitmapData>;

@@ -83,27 +83,53 @@ struct Renderer::Frame {
     std::optional<Projection> projection;
 };
 
-Renderer::Renderer(SDL_Window* window, int width, int height) : width_(width), height_(height) {
+Renderer::Renderer(SDL_Window* window, int width, int height, bool compositeUnaccelerated)
+    : width_(width), height_(height) {
     if (window) {
+        // Only drivers that are accelerated answer this request.
         renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        SDL_RendererInfo info{};
+        if (renderer_ && (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED))) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+        if (!renderer_ && !compositeUnaccelerated) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) openSurface(window);
         if (!renderer_) throw sdlError("cannot create a renderer for the window");
     } else {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!surface_) throw sdlError("cannot create the drawing surface");
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        if (!renderer_) throw sdlError("cannot create the software renderer");
-        compositor_.emplace(static_cast<uint32_t*>(surface_->pixels), width, height, surface_->pitch / 4);
+        openSurface(nullptr);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     current_ = this;
+}
+
+void Renderer::openSurface(SDL_Window* window) {
+    if (window) {
+        // The window's own pixels, as SDL's software renderer would draw them,
+        // without a frame of its own copied there: where they are 32-bit RGB of
+        // the frame's size the frame is drawn into them, otherwise it is
+        // converted at each present.
+        window_ = window;
+        windowSurface_ = SDL_GetWindowSurface(window);
+        if (!windowSurface_) throw sdlError("cannot reach the window's pixels");
+        const Uint32 format = windowSurface_->format->format;
+        if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && windowSurface_->w == width_ &&
+            windowSurface_->h == height_)
+            surface_ = windowSurface_;
+    }
+    if (!surface_) surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) throw sdlError("cannot create the drawing surface");
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) throw sdlError("cannot create the software renderer");
+    compositor_.emplace(static_cast<uint32_t*>(surface_->pixels), width_, height_, surface_->pitch / 4);
 }
 
 Renderer::~Renderer() {
     if (current_ == this) current_ = nullptr;
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+    // The window's surface belongs to the window.
+    if (surface_ && surface_ != windowSurface_) SDL_FreeSurface(surface_);
 }
 
 const char* Renderer::name() const {
@@ -307,7 +333,12 @@ void Renderer::drawRing(Point centre, double radius, const IntRect& clip, uint32
 void Renderer::present() {
     if (compositor_) compositor_->applyPendingClear();
     flushSdl();
-    SDL_RenderPresent(renderer_);
+    if (!window_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    if (surface_ != windowSurface_) SDL_BlitSurface(surface_, nullptr, windowSurface_, nullptr);
+    SDL_UpdateWindowSurface(window_);
 }
 
 BitmapDataPtr Renderer::readPixels() {

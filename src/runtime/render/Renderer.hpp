@@ -26,13 +26,18 @@ struct RenderVertex {
     float u, v;
 };
 
-// Draws the display tree with SDL_Renderer: a GPU renderer in a window, the
-// software renderer on a surface when headless. Every bitmap is a textured
-// mesh; textures are made from BitmapData on first use and kept by id.
+// Draws the display tree. With an accelerated renderer in a window, every
+// bitmap is a textured mesh through SDL_Renderer, its texture made from
+// BitmapData on first use and kept by id. Without acceleration (headless, or
+// a window that has no accelerated renderer) the frame is composited in
+// memory, where SDL's software renderer draws only what the compositor
+// cannot, and a window presents it as its surface.
 class Renderer {
 public:
     // window null: headless, drawing on a surface of width x height.
-    Renderer(SDL_Window* window, int width, int height);
+    // compositeUnaccelerated false: a window without acceleration draws
+    // through SDL's software renderer too (benchmarks compare the two).
+    Renderer(SDL_Window* window, int width, int height, bool compositeUnaccelerated = true);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -50,6 +55,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const char* name() const;
+    // Whether the frame is composited in memory rather than drawn by SDL_Renderer.
+    bool composited() const { return compositor_.has_value(); }
     // The largest bitmap side it can draw: the texture limit, at most BitmapData's.
     int maxBitmapSide() const;
 
@@ -59,11 +66,16 @@ private:
     void setClip(const std::optional<IntRect>& clip);
     void drawRing(Point centre, double radius, const IntRect& clip, uint32_t rgb);
 
-    // Headless only: the software renderer's own fast paths, and whether SDL
-    // holds drawing commands that must land before they write.
+    // Without acceleration: the compositor, and whether SDL holds drawing
+    // commands that must land before it writes.
     std::optional<SoftwareCompositor> compositor_;
     bool sdlPending_ = false;
     void flushSdl();
+    void openSurface(SDL_Window* window);
+    // A composited window: its pixels (surface_ itself, unless their format
+    // differs) are shown by SDL_UpdateWindowSurface.
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* windowSurface_ = nullptr;
 
     static Renderer* current_;
     SDL_Renderer* renderer_ = nullptr;

@@ -10,10 +10,12 @@ namespace rt {
 
 struct RenderVertex;
 
-// Fast paths of the software renderer: pictures drawn upright (unturned,
-// unrotated, possibly scaled) and plain rectangles, blended straight into the
-// surface from premultiplied pixels. SDL's own software blending is several
-// times slower for alpha-blended sprites; everything else still goes through SDL.
+// The software renderer's drawing of pictures and fills, blended straight into
+// the surface from premultiplied pixels with the nearest source pixel: upright
+// rectangles (possibly scaled) by rows, and any other triangles (turned,
+// skewed, mirrored, the strips of a perspective) by affine stepping along each
+// row. SDL's own software blending is several times slower; what the
+// compositor refuses (vertices of several colours) still goes through SDL.
 class SoftwareCompositor {
 public:
     SoftwareCompositor(uint32_t* pixels, int width, int height, int pitchPixels)
@@ -26,10 +28,10 @@ public:
     // Does a clear still pending (before someone else draws on the surface).
     void applyPendingClear();
 
-    // Draws when the six vertices (two triangles) are an upright rectangle
-    // covering the whole picture with one opacity; false when they are not.
+    // Draws the triangles (three vertices each) when they share one opacity;
+    // false when they do not.
     bool drawPicture(const BitmapData& data, const RenderVertex* v, int count);
-    // Fills when the six vertices are an upright rectangle of one colour; false otherwise.
+    // Fills the triangles when they share one colour; false otherwise.
     bool fill(const RenderVertex* v, int count);
 
 private:
@@ -37,7 +39,17 @@ private:
         float x0, y0, x1, y1;
     };
     static std::optional<Box> uprightBox(const RenderVertex* v, int count, bool wholeTexture);
+    static bool oneColour(const RenderVertex* v, int count);
+    IntRect area() const;
     IntRect pixelsCovered(const Box& b) const;
+    // Fills the frame around r with the colour.
+    void clearAround(const IntRect& r, uint32_t colour);
+    void drawUpright(const BitmapData& data, const Box& box, uint32_t m);
+    void drawTriangle(const BitmapData& data, const RenderVertex* t, uint32_t m);
+    // Calls span(y, x, n) for the pixels of each row whose centres the
+    // triangle covers, inside the clip; triangles that share an edge share no pixel.
+    template <class Span>
+    void spans(const RenderVertex* t, Span&& span) const;
 
     uint32_t* pixels_;
     int width_;
