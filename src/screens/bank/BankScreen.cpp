@@ -104,6 +104,11 @@ void BankScreen::init(std::function<void()> ready, const ScreenData&) {
         _main->addChild(b);
         return b;
     };
+    auto board = ScreenLayout::picture(BUTTON_BOARD.art, sf, false);
+    board->name = BUTTON_BOARD.name;
+    board->x = BUTTONS_X * w;
+    board->y = h / 2 + BUTTON_BOARD.y * sf;
+    _main->addChild(board);
     _depositButton = button(DEPOSIT_BUTTON, DEPOSIT);
     _withdrawButton = button(WITHDRAW_BUTTON, WITHDRAW);
     refresh(profile);

@@ -42,6 +42,8 @@ public:
     static constexpr PanelPiece DEPOSIT_BUTTON{"deposit", "BankDepositButton", 0, -100, "vtStr127"};
     static constexpr PanelPiece WITHDRAW_BUTTON{"withdraw", "BankWithdrawButton", 0, 0, "vtStr549"};
     static constexpr double BUTTONS_X = 0.33;  // of the screen's width
+    // The plaque behind the two buttons, centred between them.
+    static constexpr PanelPiece BUTTON_BOARD{"buttonBoard", "BankButtonBoard", 0, -50};
     static constexpr const char* NAME_EXIT = "exit";
     static constexpr const char* ART_EXIT = "SongListExit";
     static constexpr double EXIT_MARGIN = 20;
