@@ -15,7 +15,7 @@ namespace {
 struct Look {
     double titleSize, lineSize, titleTop, lineTop, dateRight, starStep, starMargin, textGap;
 };
-constexpr Look LOOK{20, 15, 3, 2, 20, 40, 8, 10};
+constexpr Look LOOK{20, 15, 3, 2, 20, 40, 32, 10};  // the last star clear of the rounded end
 // Fractions of the plate: the texts start clear of its rounded end and its
 // light, as on the song list; the first star stands right of and above the origin.
 struct Share {
