@@ -79,7 +79,10 @@ TEST_F(StoreWindowTest, TilesFillRowsAtAPitchOfOnePointOneTileHeights) {
         EXPECT_NEAR(tile->x, window->viewportWidth() / perRow * (0.5 + column), 1e-9);
     }
     const auto& last = window->tiles().back();
-    EXPECT_NEAR(window->scrollMaximum(), std::max(0.0, last->y + h / 2 - window->viewportHeight()), 1e-9);
+    // Scrolled to the end, the last row shows whole: its name plate reaches the viewport's lower edge.
+    const rt::Rect drawn = last->getBounds(last->parent());
+    EXPECT_NEAR(window->scrollMaximum(), std::max(0.0, drawn.y + drawn.height - window->viewportHeight()), 1e-9);
+    EXPECT_GT(drawn.y + drawn.height, last->y + h / 2) << "the plate hangs below the tile's middle plus half its height";
 }
 
 TEST_F(StoreWindowTest, AWindowWhoseTilesFitDoesNotScroll) {

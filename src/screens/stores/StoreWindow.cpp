@@ -88,7 +88,9 @@ void StoreWindow::addItem(const BitmapSequenceItemPtr& picture, const Displayabl
     tile->y = th * (0.5 + ROW_PITCH * row);
     if (!tile->parent()) _viewport->addChild(tile);
     if (activate) tile->activate();
-    _scrollMax = std::max(0.0, tile->y + th / 2 - _viewHeight);
+    // Scrolled to the end, the last row shows whole, its name plate included.
+    const rt::Rect drawn = tile->getBounds(_viewport.get());
+    _scrollMax = std::max(_scrollMax, drawn.y + drawn.height - _viewHeight);
     ++_next;
 }
 
