@@ -1,5 +1,6 @@
 #include "screens/songselection/SongSelection.hpp"
 
+#include "runtime/display/Shape.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
@@ -44,6 +45,17 @@ SongSelection::SongSelection(BitmapSequenceItemPtr rest, BitmapSequenceItemPtr c
     const double starW = widthOf(star);
     const double step = starW + STAR_GAP * scale;
     const double first = labelHolder->x - (stars - 1) * step / 2;
+    if (stars > 0) {
+        // An ink pill under the stars, so that they read on every row's colour, the chosen yellow too.
+        const double starH = heightOf(star), pad = STAR_PILL_PAD * scale;
+        auto pill = std::make_shared<rt::Shape>();
+        pill->pointerEnabled = false;
+        pill->beginFill(STAR_PILL_RGB, STAR_PILL_ALPHA);
+        pill->drawRoundRect(first - starW / 2 - pad, top + h * 0.66 - starH / 2 - pad, (stars - 1) * step + starW + 2 * pad,
+                            starH + 2 * pad, starH / 2 + pad);
+        pill->endFill();
+        addChild(pill);
+    }
     for (int i = 0; i < stars; ++i) {
         auto s = std::make_shared<PictureBitmap>(star);
         auto holder = std::make_shared<rt::Container>();

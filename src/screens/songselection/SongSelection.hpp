@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +26,9 @@ public:
     static constexpr double TITLE_LEFT = 0.08;   // of the row's width, from its left end
     static constexpr double LABEL_RIGHT = 0.2;   // the label's centre, of the width from the right end
     static constexpr double STAR_GAP = 2;        // between stars, times the scale
+    static constexpr double STAR_PILL_PAD = 3;   // the ink pill under the stars, beyond them, times the scale
+    static constexpr uint32_t STAR_PILL_RGB = 0x2B2140;
+    static constexpr double STAR_PILL_ALPHA = 0.6;
 
     SongSelection(BitmapSequenceItemPtr rest, BitmapSequenceItemPtr chosen, const DisplayableText& title, int id,
                   Callback select, double scale, BitmapSequenceItemPtr labelWhite, BitmapSequenceItemPtr labelBlack,
