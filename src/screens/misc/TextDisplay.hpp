@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "quorvengine/DisplayableText.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
@@ -51,9 +52,12 @@ public:
     static double shadowOffset(double size);
 
     const BitmapSequenceItemPtr& item() const { return _item; }
+    // The text shown, translated.
+    const std::string& text() const { return _text; }
 
 private:
     BitmapSequenceItemPtr _item;
+    std::string _text;
 };
 
 }  // namespace zandrel

@@ -1,0 +1,244 @@
+#include "LayoutCheck.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "quorvengine/LanguageSelector.hpp"
+#include "runtime/display/Bitmap.hpp"
+#include "runtime/display/Shape.hpp"
+#include "runtime/text/TextField.hpp"
+#include "screens/Notification.hpp"
+#include "screens/misc/ActiveWidget.hpp"
+#include "screens/misc/Button.hpp"
+#include "screens/misc/TabItem.hpp"
+#include "screens/misc/TextDisplay.hpp"
+#include "screens/misc/ToggleObject.hpp"
+
+namespace zandrel::e2e {
+
+namespace {
+
+// Below this opacity a piece is taken as not shown (the first frames of a fade).
+constexpr double SHOWN_ALPHA = 0.05;
+// A piece that covers this share of the screen is a background or a dimmer,
+// not a plate a text is drawn on.
+constexpr double SCREEN_SHARE = 0.8;
+
+enum class Role { Text, Piece, Toast, Tappable };
+
+struct Drawn {
+    Role role;
+    const rt::DisplayObject* object;
+    rt::Rect bounds;                              // on the stage, clipped
+    std::vector<const rt::DisplayObject*> chain;  // the stage down to the object
+    std::string text;
+    bool banner = false;  // part of a banner
+    int order = 0;        // painting order
+};
+
+std::string pathOf(const std::vector<const rt::DisplayObject*>& chain) {
+    std::string path;
+    for (const rt::DisplayObject* o : chain) {
+        if (o->name.empty()) continue;
+        if (!path.empty()) path += '/';
+        path += o->name;
+    }
+    return path;
+}
+
+bool isBannerName(const std::string& name) {
+    return name.rfind("banner", 0) == 0 || (name.size() >= 6 && name.compare(name.size() - 6, 6, "Banner") == 0);
+}
+
+bool takesTaps(const rt::DisplayObject& o) {
+    if (!o.pointerEnabled) return false;
+    if (auto b = dynamic_cast<const Button*>(&o)) return b->isActive();
+    if (auto w = dynamic_cast<const ActiveWidget*>(&o)) return w->isActive();
+    if (auto t = dynamic_cast<const ToggleObject*>(&o)) return t->isActive();
+    if (auto t = dynamic_cast<const TabItem*>(&o)) return t->isActive();
+    return dynamic_cast<const LanguageSelector*>(&o) != nullptr;
+}
+
+bool blank(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
+}
+
+// Walks the tree in painting order and lists what is shown.
+class Walk {
+public:
+    explicit Walk(const rt::Stage& stage) : stageRect_{0, 0, double(stage.stageWidth()), double(stage.stageHeight())} {
+        // Clipped by masks and scroll windows only, so that what runs past
+        // the screen's edge shows as such.
+        visit(stage, {-1e6, -1e6, 2e6, 2e6}, 1, false);
+    }
+    std::vector<Drawn> drawn;
+    rt::Rect stageRect_;
+
+private:
+    void add(Role role, const rt::DisplayObject& o, const rt::Rect& bounds, std::string text = {}) {
+        rt::Rect r = bounds;
+        // Wholly off the screen is not shown (parked for a slide, scrolled away).
+        if (r.isEmpty() || r.intersected(stageRect_).isEmpty()) return;
+        drawn.push_back({role, &o, r, chain_, std::move(text), banner_ > 0, static_cast<int>(drawn.size())});
+    }
+
+    void visit(const rt::DisplayObject& o, rt::Rect clip, double alpha, bool toast) {
+        if (!o.visible || o.isMasking()) return;
+        alpha *= o.alpha;
+        if (alpha < SHOWN_ALPHA) return;
+        if (o.mask()) clip = clip.intersected(o.mask()->getBounds(nullptr));
+        if (const auto& s = o.scrollRect()) clip = clip.intersected(o.concatenatedMatrix().apply(*s));
+        if (clip.isEmpty()) return;
+        chain_.push_back(&o);
+        const bool banner = isBannerName(o.name);
+        banner_ += banner;
+        toast = toast || &o == Notification::noticeBack().get() || &o == Notification::noticeText().get();
+
+        if (auto label = dynamic_cast<const TextDisplay*>(&o)) {
+            if (!blank(label->text())) add(toast ? Role::Toast : Role::Text, o, o.getBounds(nullptr).intersected(clip), label->text());
+        } else if (auto field = dynamic_cast<const rt::TextField*>(&o)) {
+            if (!blank(field->text()))
+                add(toast ? Role::Toast : Role::Text, o, o.concatenatedMatrix().apply(field->textBounds()).intersected(clip),
+                    field->displayAsPassword() ? std::string("***") : field->text());
+        } else {
+            const auto shape = dynamic_cast<const rt::Shape*>(&o);
+            if (dynamic_cast<const rt::Bitmap*>(&o) || (shape && shape->paints()))
+                add(toast ? Role::Toast : Role::Piece, o, o.concatenatedMatrix().apply(o.contentBounds()).intersected(clip));
+            if (takesTaps(o)) add(Role::Tappable, o, o.getBounds(nullptr).intersected(clip));
+            if (const rt::Container* c = o.asContainer())
+                for (const auto& child : c->children()) visit(*child, clip, alpha, toast);
+        }
+        banner_ -= banner;
+        chain_.pop_back();
+    }
+
+    std::vector<const rt::DisplayObject*> chain_;
+    int banner_ = 0;
+};
+
+size_t sharedDepth(const Drawn& a, const Drawn& b) {
+    size_t n = 0;
+    while (n < a.chain.size() && n < b.chain.size() && a.chain[n] == b.chain[n]) ++n;
+    return n;
+}
+
+bool within(const rt::Rect& inner, const rt::Rect& outer, double tolerance) {
+    return inner.x >= outer.x - tolerance && inner.y >= outer.y - tolerance &&
+           inner.right() <= outer.right() + tolerance && inner.bottom() <= outer.bottom() + tolerance;
+}
+
+bool overlapping(const rt::Rect& a, const rt::Rect& b, double tolerance) {
+    const rt::Rect i = a.intersected(b);
+    return i.width > tolerance && i.height > tolerance;
+}
+
+double area(const rt::Rect& r) { return r.width * r.height; }
+
+// Two fields with the same text a few pixels apart: a text and its hand-made shadow.
+bool shadowPair(const Drawn& a, const Drawn& b) {
+    return a.text == b.text && std::abs(a.bounds.x - b.bounds.x) <= 6 && std::abs(a.bounds.y - b.bounds.y) <= 6 &&
+           std::abs(a.bounds.width - b.bounds.width) <= 2 && std::abs(a.bounds.height - b.bounds.height) <= 2;
+}
+
+std::string label(const Drawn& d) {
+    std::string text = d.text.size() > 48 ? d.text.substr(0, 45) + "..." : d.text;
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return pathOf(d.chain) + " \"" + text + "\"";
+}
+
+std::string str(const rt::Rect& r) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.0f, %.0f, %.0f x %.0f)", r.x, r.y, r.width, r.height);
+    return buf;
+}
+
+}  // namespace
+
+const char* LayoutFault::kindName(Kind kind) {
+    switch (kind) {
+        case Kind::OffScreen: return "off-screen";
+        case Kind::OutsidePiece: return "outside-piece";
+        case Kind::Overlap: return "overlap";
+        case Kind::Covers: return "covers";
+    }
+    return "?";
+}
+
+std::string LayoutFault::describe() const {
+    std::string s = std::string(kindName(kind)) + ": " + what + " " + str(whatBounds);
+    if (!other.empty()) s += " / " + other + " " + str(otherBounds);
+    return s;
+}
+
+LayoutCheck::LayoutCheck(const rt::Stage& stage) {
+    const Walk walk(stage);
+    const std::vector<Drawn>& drawn = walk.drawn;
+    const rt::Rect screen = walk.stageRect_;
+    const double T = TOLERANCE;
+
+    auto fullScreen = [&](const rt::Rect& r) { return area(r.intersected(screen)) >= SCREEN_SHARE * area(screen); };
+    // A text is hidden when a piece painted later covers it whole (toasts
+    // and banners are judged apart).
+    auto hidden = [&](const Drawn& t) {
+        for (size_t j = static_cast<size_t>(t.order) + 1; j < drawn.size(); ++j)
+            if (drawn[j].role == Role::Piece && !drawn[j].banner && within(t.bounds, drawn[j].bounds, 0)) return true;
+        return false;
+    };
+    std::vector<const Drawn*> texts, banners, tappable;
+    std::optional<Drawn> toast;  // the toast's backing and text together
+    for (const Drawn& d : drawn) {
+        if (d.role == Role::Text && !hidden(d)) texts.push_back(&d);
+        if (d.role == Role::Toast && !toast) toast = d;
+        if (d.role == Role::Toast) {
+            toast->bounds = toast->bounds.united(d.bounds);
+            if (!d.text.empty()) toast->text = d.text;
+        }
+        if (d.role == Role::Tappable) tappable.push_back(&d);
+        if (d.banner && d.role != Role::Tappable) banners.push_back(&d);
+    }
+    textsChecked_ = static_cast<int>(texts.size());
+
+    for (const Drawn* t : texts) {
+        if (!within(t->bounds, screen, T)) faults_.push_back({LayoutFault::Kind::OffScreen, label(*t), "", t->bounds, {}});
+        // The piece it is drawn on: of the pieces painted before it that lie
+        // under its centre and are big enough to carry it, the nearest relative
+        // in the tree, the topmost among equals.
+        const rt::Point centre{t->bounds.x + t->bounds.width / 2, t->bounds.y + t->bounds.height / 2};
+        const Drawn* backing = nullptr;
+        size_t depth = 0;
+        for (int j = t->order - 1; j >= 0; --j) {
+            const Drawn& p = drawn[static_cast<size_t>(j)];
+            if (p.role != Role::Piece || !p.bounds.contains(centre) || fullScreen(p.bounds)) continue;
+            // Not a mark or an icon under it: about as tall as the text, a
+            // good part of its width.
+            if (p.bounds.height < 0.8 * t->bounds.height || p.bounds.width < 0.25 * t->bounds.width) continue;
+            const size_t d = sharedDepth(*t, p);
+            if (!backing || d > depth) backing = &p, depth = d;
+        }
+        if (backing && !within(t->bounds, backing->bounds, T))
+            faults_.push_back({LayoutFault::Kind::OutsidePiece, label(*t), pathOf(backing->chain), t->bounds, backing->bounds});
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            if (overlapping(texts[i]->bounds, texts[j]->bounds, T) && !shadowPair(*texts[i], *texts[j]))
+                faults_.push_back({LayoutFault::Kind::Overlap, label(*texts[i]), label(*texts[j]), texts[i]->bounds,
+                                   texts[j]->bounds});
+
+    // Toasts and banners over what the player reads or taps. A banner's own
+    // texts and buttons are part of it.
+    auto cover = [&](const Drawn& over) {
+        for (const Drawn* b : tappable)
+            if (!b->banner && overlapping(over.bounds, b->bounds, T))
+                faults_.push_back({LayoutFault::Kind::Covers, label(over), pathOf(b->chain), over.bounds, b->bounds});
+        for (const Drawn* t : texts)
+            if (!t->banner && t->order < over.order && overlapping(over.bounds, t->bounds, T))
+                faults_.push_back({LayoutFault::Kind::Covers, label(over), label(*t), over.bounds, t->bounds});
+    };
+    if (toast) cover(*toast);
+    for (const Drawn* b : banners)
+        if (b->role == Role::Text || b->role == Role::Piece) cover(*b);
+}
+
+}  // namespace zandrel::e2e
