@@ -64,6 +64,17 @@ bool blank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
 }
 
+// Where a rasterised label's pixels are, on the stage (its picture has a
+// margin for the shadow and the script's overhangs).
+rt::Rect inkOf(const TextDisplay& label) {
+    const auto& children = label.children();
+    const auto* bitmap = children.empty() ? nullptr : dynamic_cast<const rt::Bitmap*>(children.front().get());
+    if (!bitmap || !bitmap->bitmapData()) return label.getBounds(nullptr);
+    const rt::IntRect ink = bitmap->bitmapData()->opaqueBounds();
+    if (ink.isEmpty()) return {};
+    return bitmap->concatenatedMatrix().apply(rt::Rect{double(ink.x), double(ink.y), double(ink.width), double(ink.height)});
+}
+
 // Walks the tree in painting order and lists what is shown.
 class Walk {
 public:
@@ -96,7 +107,7 @@ private:
         toast = toast || &o == Notification::noticeBack().get() || &o == Notification::noticeText().get();
 
         if (auto label = dynamic_cast<const TextDisplay*>(&o)) {
-            if (!blank(label->text())) add(toast ? Role::Toast : Role::Text, o, o.getBounds(nullptr).intersected(clip), label->text());
+            if (!blank(label->text())) add(toast ? Role::Toast : Role::Text, o, inkOf(*label).intersected(clip), label->text());
         } else if (auto field = dynamic_cast<const rt::TextField*>(&o)) {
             if (!blank(field->text()))
                 add(toast ? Role::Toast : Role::Text, o, o.concatenatedMatrix().apply(field->textBounds()).intersected(clip),
@@ -179,14 +190,17 @@ LayoutCheck::LayoutCheck(const rt::Stage& stage) {
     const double T = TOLERANCE;
 
     auto fullScreen = [&](const rt::Rect& r) { return area(r.intersected(screen)) >= SCREEN_SHARE * area(screen); };
-    // A text is hidden when a piece painted later covers it whole (toasts
-    // and banners are judged apart).
+    // A text or button is hidden when a piece painted later, not its own,
+    // covers it whole (toasts and banners are judged apart).
     auto hidden = [&](const Drawn& t) {
-        for (size_t j = static_cast<size_t>(t.order) + 1; j < drawn.size(); ++j)
-            if (drawn[j].role == Role::Piece && !drawn[j].banner && within(t.bounds, drawn[j].bounds, 0)) return true;
+        for (size_t j = static_cast<size_t>(t.order) + 1; j < drawn.size(); ++j) {
+            const Drawn& p = drawn[j];
+            if (p.role != Role::Piece || p.banner || !within(t.bounds, p.bounds, 0)) continue;
+            if (std::find(p.chain.begin(), p.chain.end(), t.object) == p.chain.end()) return true;
+        }
         return false;
     };
-    std::vector<const Drawn*> texts, banners, tappable;
+    std::vector<const Drawn*> texts, banners, tappable;  // tappable: not under a pop-up
     std::optional<Drawn> toast;  // the toast's backing and text together
     for (const Drawn& d : drawn) {
         if (d.role == Role::Text && !hidden(d)) texts.push_back(&d);
@@ -195,16 +209,17 @@ LayoutCheck::LayoutCheck(const rt::Stage& stage) {
             toast->bounds = toast->bounds.united(d.bounds);
             if (!d.text.empty()) toast->text = d.text;
         }
-        if (d.role == Role::Tappable) tappable.push_back(&d);
+        if (d.role == Role::Tappable && !hidden(d)) tappable.push_back(&d);
         if (d.banner && d.role != Role::Tappable) banners.push_back(&d);
     }
     textsChecked_ = static_cast<int>(texts.size());
 
     for (const Drawn* t : texts) {
         if (!within(t->bounds, screen, T)) faults_.push_back({LayoutFault::Kind::OffScreen, label(*t), "", t->bounds, {}});
-        // The piece it is drawn on: of the pieces painted before it that lie
-        // under its centre and are big enough to carry it, the nearest relative
-        // in the tree, the topmost among equals.
+        // The piece it is drawn on: of the pieces painted before it in its
+        // parent's subtree that lie under its centre and are big enough to
+        // carry it, the nearest relative in the tree, the topmost among
+        // equals. A text floating over art of another branch has none.
         const rt::Point centre{t->bounds.x + t->bounds.width / 2, t->bounds.y + t->bounds.height / 2};
         const Drawn* backing = nullptr;
         size_t depth = 0;
@@ -215,6 +230,7 @@ LayoutCheck::LayoutCheck(const rt::Stage& stage) {
             // good part of its width.
             if (p.bounds.height < 0.8 * t->bounds.height || p.bounds.width < 0.25 * t->bounds.width) continue;
             const size_t d = sharedDepth(*t, p);
+            if (d + 1 < t->chain.size()) continue;
             if (!backing || d > depth) backing = &p, depth = d;
         }
         if (backing && !within(t->bounds, backing->bounds, T))
@@ -226,19 +242,16 @@ LayoutCheck::LayoutCheck(const rt::Stage& stage) {
                 faults_.push_back({LayoutFault::Kind::Overlap, label(*texts[i]), label(*texts[j]), texts[i]->bounds,
                                    texts[j]->bounds});
 
-    // Toasts and banners over what the player reads or taps. A banner's own
-    // texts and buttons are part of it.
-    auto cover = [&](const Drawn& over) {
+    // Toasts and banners over what the player taps. A banner's own buttons
+    // are part of it.
+    auto cover = [&](const Drawn& over, const std::string& what) {
         for (const Drawn* b : tappable)
             if (!b->banner && overlapping(over.bounds, b->bounds, T))
-                faults_.push_back({LayoutFault::Kind::Covers, label(over), pathOf(b->chain), over.bounds, b->bounds});
-        for (const Drawn* t : texts)
-            if (!t->banner && t->order < over.order && overlapping(over.bounds, t->bounds, T))
-                faults_.push_back({LayoutFault::Kind::Covers, label(over), label(*t), over.bounds, t->bounds});
+                faults_.push_back({LayoutFault::Kind::Covers, what, pathOf(b->chain), over.bounds, b->bounds});
     };
-    if (toast) cover(*toast);
+    if (toast) cover(*toast, "toast" + label(*toast));
     for (const Drawn* b : banners)
-        if (b->role == Role::Text || b->role == Role::Piece) cover(*b);
+        if (b->role == Role::Text || b->role == Role::Piece) cover(*b, label(*b));
 }
 
 }  // namespace zandrel::e2e

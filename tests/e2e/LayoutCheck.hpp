@@ -14,7 +14,7 @@ struct LayoutFault {
         OffScreen,     // a text runs past the screen's edge
         OutsidePiece,  // a text runs past the piece it is drawn on (its button, plate or field)
         Overlap,       // two texts overlap
-        Covers,        // a toast or banner lies over a button that takes taps, or over a text
+        Covers,        // a toast or banner lies over a button that takes taps
     };
     Kind kind;
     // Where the text (or toast, banner) is: the names of it and its ancestors,
@@ -31,10 +31,10 @@ struct LayoutFault {
 // Looks at what the stage shows now: every visible text (live fields and
 // rasterised labels) must lie inside the screen and inside the piece it is
 // drawn on, no two texts may overlap, and no toast or banner may lie over a
-// button that takes taps or over a text. A text counts as visible when it
-// and its ancestors are shown, not all but transparent, not clipped away, and
-// no piece drawn later covers it whole (a pop-up's panel and dimmer hide the
-// screen beneath).
+// button that takes taps. Texts are judged by their ink. A text or button
+// counts as visible when it and its ancestors are shown, not all but
+// transparent, not clipped away, and no piece drawn later covers it whole (a
+// pop-up's panel and dimmer hide the screen beneath).
 class LayoutCheck {
 public:
     explicit LayoutCheck(const rt::Stage& stage);

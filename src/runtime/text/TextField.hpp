@@ -101,8 +101,8 @@ public:
     int unknownGlyphCount() const { return unknown_; }
     // Everything the text paints, glyph overhangs included, united with the field.
     Rect paintBounds() const { return paintBounds_; }
-    // The laid-out lines alone, where they stand in the field (their logical
-    // boxes); empty for an empty text.
+    // The ink of the laid-out glyphs alone, where it stands in the field;
+    // empty for an empty text.
     Rect textBounds() const { return textBounds_; }
 
     // The number of characters (code points) of text().
