@@ -1,5 +1,6 @@
 #include "screens/training/MemberTrainingDisplay.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lprintf.hpp"
@@ -172,11 +173,20 @@ void MemberTrainingDisplay::onFrameEnd() {
     _hint->y += mask.y + mask.height - EDGE * sf - (hb.y + hb.height);
     rt::Tween::to(_hint, MOTION.hintFade, {{rt::Prop::Alpha, 1}});
 
+    // Its resting place stays; a long turned text is made smaller so that
+    // its corners stay inside the picture.
+    _parent->addChild(_banner);
+    const rt::Point at{mask.x + MOTION.bannerAt.x * mask.width, mask.y + MOTION.bannerAt.y * mask.height};
+    _banner->x = _banner->y = 0;
+    _banner->scaleX = _banner->scaleY = 1;
+    const rt::Rect turned = _banner->getBounds(_parent);
+    double fit = 1;
+    if (turned.x < 0) fit = std::min(fit, (at.x - mask.x) / -turned.x);
+    if (turned.y < 0) fit = std::min(fit, (at.y - mask.y) / -turned.y);
+    _banner->scaleX = _banner->scaleY = std::max(fit, 0.1);
     _banner->x = MOTION.bannerFrom.x * w;
     _banner->y = MOTION.bannerFrom.y * h;
-    _parent->addChild(_banner);
-    rt::Tween::to(_banner, MOTION.bannerSlide,
-                  {{rt::Prop::X, mask.x + MOTION.bannerAt.x * mask.width}, {rt::Prop::Y, mask.y + MOTION.bannerAt.y * mask.height}});
+    rt::Tween::to(_banner, MOTION.bannerSlide, {{rt::Prop::X, at.x}, {rt::Prop::Y, at.y}});
 }
 
 void MemberTrainingDisplay::end() {
