@@ -1,7 +1,9 @@
 #include "LayoutCheck.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #include "quorvengine/LanguageSelector.hpp"
@@ -33,6 +35,7 @@ struct Drawn {
     rt::Rect bounds;                              // on the stage, clipped
     std::vector<const rt::DisplayObject*> chain;  // the stage down to the object
     std::string text;
+    const rt::Bitmap* picture = nullptr;  // a rasterised label's picture
     bool banner = false;  // part of a banner
     int order = 0;        // painting order
 };
@@ -64,15 +67,61 @@ bool blank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
 }
 
-// Where a rasterised label's pixels are, on the stage (its picture has a
-// margin for the shadow and the script's overhangs).
-rt::Rect inkOf(const TextDisplay& label) {
+// Below this opacity a label's pixel is its shadow's soft edge, not ink.
+constexpr uint32_t INK_ALPHA = 0x40;
+
+// The box of a picture's pixels at INK_ALPHA or more, remembered per picture.
+rt::IntRect inkBox(const rt::BitmapData& data) {
+    static std::map<uint64_t, std::pair<uint64_t, rt::IntRect>> known;
+    auto& [version, box] = known[data.id()];
+    if (version == data.version() + 1) return box;
+    int left = data.width(), top = data.height(), right = -1, bottom = -1;
+    const uint32_t* p = data.pixels();
+    for (int y = 0; y < data.height(); ++y)
+        for (int x = 0; x < data.width(); ++x, ++p)
+            if ((*p >> 24) >= INK_ALPHA) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    box = right < 0 ? rt::IntRect{} : rt::IntRect{left, top, right - left + 1, bottom - top + 1};
+    version = data.version() + 1;
+    return box;
+}
+
+const rt::Bitmap* pictureOf(const TextDisplay& label) {
     const auto& children = label.children();
     const auto* bitmap = children.empty() ? nullptr : dynamic_cast<const rt::Bitmap*>(children.front().get());
-    if (!bitmap || !bitmap->bitmapData()) return label.getBounds(nullptr);
-    const rt::IntRect ink = bitmap->bitmapData()->opaqueBounds();
+    return bitmap && bitmap->bitmapData() ? bitmap : nullptr;
+}
+
+// Where a rasterised label's ink is, on the stage (its picture has a margin
+// for the shadow and the script's overhangs).
+rt::Rect inkOf(const TextDisplay& label) {
+    const rt::Bitmap* bitmap = pictureOf(label);
+    if (!bitmap) return label.getBounds(nullptr);
+    const rt::IntRect ink = inkBox(*bitmap->bitmapData());
     if (ink.isEmpty()) return {};
     return bitmap->concatenatedMatrix().apply(rt::Rect{double(ink.x), double(ink.y), double(ink.width), double(ink.height)});
+}
+
+bool inkAt(const rt::Bitmap& bitmap, const rt::Matrix& toPicture, rt::Point p) {
+    const rt::BitmapData& data = *bitmap.bitmapData();
+    const rt::Point q = toPicture.apply(p);
+    const int x = static_cast<int>(std::floor(q.x)), y = static_cast<int>(std::floor(q.y));
+    if (x < 0 || y < 0 || x >= data.width() || y >= data.height()) return false;
+    return (data.pixels()[static_cast<size_t>(y) * static_cast<size_t>(data.width()) + static_cast<size_t>(x)] >> 24) >=
+           INK_ALPHA;
+}
+
+// Whether two labels' ink meets somewhere in their boxes' common part (on
+// the stage's pixel grid); a line's marks and descenders often share its
+// neighbour's box without touching its glyphs.
+bool inkMeets(const rt::Bitmap& a, const rt::Bitmap& b, const rt::Rect& common) {
+    const rt::Matrix toA = a.concatenatedMatrix().inverted(), toB = b.concatenatedMatrix().inverted();
+    for (double y = std::floor(common.y) + 0.5; y < common.bottom(); ++y)
+        for (double x = std::floor(common.x) + 0.5; x < common.right(); ++x)
+            if (inkAt(a, toA, {x, y}) && inkAt(b, toB, {x, y})) return true;
+    return false;
 }
 
 // Walks the tree in painting order and lists what is shown.
@@ -91,7 +140,7 @@ private:
         rt::Rect r = bounds;
         // Wholly off the screen is not shown (parked for a slide, scrolled away).
         if (r.isEmpty() || r.intersected(stageRect_).isEmpty()) return;
-        drawn.push_back({role, &o, r, chain_, std::move(text), banner_ > 0, static_cast<int>(drawn.size())});
+        drawn.push_back({role, &o, r, chain_, std::move(text), nullptr, banner_ > 0, static_cast<int>(drawn.size())});
     }
 
     void visit(const rt::DisplayObject& o, rt::Rect clip, double alpha, bool toast) {
@@ -107,7 +156,10 @@ private:
         toast = toast || &o == Notification::noticeBack().get() || &o == Notification::noticeText().get();
 
         if (auto label = dynamic_cast<const TextDisplay*>(&o)) {
-            if (!blank(label->text())) add(toast ? Role::Toast : Role::Text, o, inkOf(*label).intersected(clip), label->text());
+            if (!blank(label->text())) {
+                add(toast ? Role::Toast : Role::Text, o, inkOf(*label).intersected(clip), label->text());
+                if (!drawn.empty() && drawn.back().object == &o) drawn.back().picture = pictureOf(*label);
+            }
         } else if (auto field = dynamic_cast<const rt::TextField*>(&o)) {
             if (!blank(field->text()))
                 add(toast ? Role::Toast : Role::Text, o, o.concatenatedMatrix().apply(field->textBounds()).intersected(clip),
@@ -191,11 +243,12 @@ LayoutCheck::LayoutCheck(const rt::Stage& stage) {
 
     auto fullScreen = [&](const rt::Rect& r) { return area(r.intersected(screen)) >= SCREEN_SHARE * area(screen); };
     // A text or button is hidden when a piece painted later, not its own,
-    // covers it whole (toasts and banners are judged apart).
+    // covers what of it is on the screen (toasts and banners are judged apart).
     auto hidden = [&](const Drawn& t) {
+        const rt::Rect shown = t.bounds.intersected(screen);
         for (size_t j = static_cast<size_t>(t.order) + 1; j < drawn.size(); ++j) {
             const Drawn& p = drawn[j];
-            if (p.role != Role::Piece || p.banner || !within(t.bounds, p.bounds, 0)) continue;
+            if (p.role != Role::Piece || p.banner || !within(shown, p.bounds, 0)) continue;
             if (std::find(p.chain.begin(), p.chain.end(), t.object) == p.chain.end()) return true;
         }
         return false;
@@ -226,6 +279,7 @@ LayoutCheck::LayoutCheck(const rt::Stage& stage) {
         for (int j = t->order - 1; j >= 0; --j) {
             const Drawn& p = drawn[static_cast<size_t>(j)];
             if (p.role != Role::Piece || !p.bounds.contains(centre) || fullScreen(p.bounds)) continue;
+            if (p.banner && !t->banner) continue;  // a banner passing over is not its plate
             // Not a mark or an icon under it: about as tall as the text, a
             // good part of its width.
             if (p.bounds.height < 0.8 * t->bounds.height || p.bounds.width < 0.25 * t->bounds.width) continue;
@@ -238,7 +292,9 @@ LayoutCheck::LayoutCheck(const rt::Stage& stage) {
     }
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t j = i + 1; j < texts.size(); ++j)
-            if (overlapping(texts[i]->bounds, texts[j]->bounds, T) && !shadowPair(*texts[i], *texts[j]))
+            if (overlapping(texts[i]->bounds, texts[j]->bounds, T) && !shadowPair(*texts[i], *texts[j]) &&
+                (!texts[i]->picture || !texts[j]->picture ||
+                 inkMeets(*texts[i]->picture, *texts[j]->picture, texts[i]->bounds.intersected(texts[j]->bounds))))
                 faults_.push_back({LayoutFault::Kind::Overlap, label(*texts[i]), label(*texts[j]), texts[i]->bounds,
                                    texts[j]->bounds});
 

@@ -83,7 +83,15 @@ TEST(LayoutCheck, FindsEveryPlantedFaultAndNoneOnceMended) {
     button->y = 500;
     button->activate();
     auto banner = plate("dayBanner", 560, 480, 200, 60);
-    for (const rt::DisplayObjectPtr& o : std::vector<rt::DisplayObjectPtr>{edge, board, onBoard, first, second, button, banner})
+    // Rasterised labels are judged by their pixels.
+    auto third = std::make_shared<zandrel::TextDisplay>("Third", 30, 0xFFFFFF, 1);
+    auto fourth = std::make_shared<zandrel::TextDisplay>("Fourth", 30, 0xFFFFFF, 1);
+    third->x = 600;
+    third->y = 420;
+    fourth->x = 620;
+    fourth->y = 425;
+    for (const rt::DisplayObjectPtr& o :
+         std::vector<rt::DisplayObjectPtr>{edge, board, onBoard, first, second, button, banner, third, fourth})
         layer->addChild(o);
 
     std::vector<LayoutFault> faults = planted(stage);
@@ -91,7 +99,8 @@ TEST(LayoutCheck, FindsEveryPlantedFaultAndNoneOnceMended) {
     EXPECT_TRUE(has(faults, LayoutFault::Kind::OutsidePiece, "Wider than its board", "board"));
     EXPECT_TRUE(has(faults, LayoutFault::Kind::Overlap, "First", "Second"));
     EXPECT_TRUE(has(faults, LayoutFault::Kind::Covers, "dayBanner", "tapMe"));
-    EXPECT_EQ(faults.size(), 4u) << (faults.empty() ? "" : faults[0].describe());
+    EXPECT_TRUE(has(faults, LayoutFault::Kind::Overlap, "Third", "Fourth"));
+    EXPECT_EQ(faults.size(), 5u) << (faults.empty() ? "" : faults[0].describe());
 
     edge->x = 700;
     board->clear();
@@ -102,13 +111,15 @@ TEST(LayoutCheck, FindsEveryPlantedFaultAndNoneOnceMended) {
     second->y = 450;
     banner->x = 100;
     banner->y = 560;
+    fourth->x = 800;
     faults = planted(stage);
     EXPECT_TRUE(faults.empty()) << faults[0].describe();
 
     // Hidden, transparent or clipped away, a text is not looked at.
     edge->x = 900;
     edge->alpha = 0;
-    EXPECT_TRUE(planted(stage).empty());
+    faults = planted(stage);
+    EXPECT_TRUE(faults.empty()) << faults[0].describe();
 }
 
 // A kept fault needs its reason and matches only its own screen, texts,

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The layout sweep: every end-to-end program once per language and screen
-# size, each run's layout faults collected, then one table of the faults the
+# size (but the sheet of long texts, drawn on a canvas of its own in every
+# language already), each run's layout faults collected, then one table of the faults the
 # allowance list does not keep (screen x language, a count per size) and a
 # list of them. Fails when there is one. Slow: it is skipped unless
 # ZANDREL_LAYOUT_SWEEP=1 (ctest -L layout-sweep); ZANDREL_SWEEP_LANGUAGES,
@@ -26,17 +27,18 @@ for language in $languages; do
             echo "$language $size $program"
         done
     done
-done | xargs -P "$jobs" -L 1 sh -c '
-    language=$1 size=$2 program=$3 out=$4 build=$5
+done | OUT="$out" BUILD="$build" xargs -P "$jobs" -L 1 sh -c '
+    language=$1 size=$2 program=$3 out=$OUT build=$BUILD
     run="$out/$language-$size"
     mkdir -p "$run/reports/$program"
     ZANDREL_E2E_LANGUAGE=$language ZANDREL_E2E_SIZE=$size ZANDREL_HEADLESS=1 SDL_VIDEODRIVER=dummy \
         SDL_AUDIODRIVER=dummy ZANDREL_DATA_DIR="$run/data/$program" ZANDREL_LAYOUT_REPORT_DIR="$run/reports/$program" \
         ZANDREL_SCREENSHOT_DIR="$run/screenshots/$program" "$build/tests/e2e/$program" --gtest_brief=1 \
+        --gtest_filter=-LongTexts.* \
         >"$run/$program.log" 2>&1 || echo "$language $size $program: a test failed (see $run/$program.log)"
     rm -rf "$run/data/$program"
     [ "${ZANDREL_SWEEP_KEEP_PICTURES:-0}" = 1 ] || rm -rf "$run/screenshots/$program"
-' sweep {} "$out" "$build"
+' sweep
 
 # Report lines: test label screen language size kind what other allowance-line.
 cat "$out"/*/reports/*/*.tsv 2>/dev/null >"$out/faults.tsv"
