@@ -36,6 +36,8 @@ struct Board {
     double memberLevelX = 300;
     double memberTop = -290;
     double memberPitch = 30;
+    // Khmer's stacked consonants reach the next row's marks at 25.
+    double memberSize = 23;
 };
 constexpr Board BOARD;
 constexpr const char* NAME_CASH_LABEL = "cashLabel";
@@ -74,8 +76,8 @@ std::vector<HQStatus::Row> HQStatus::rows() {
     for (size_t type = 0; type < MEMBERS.size(); ++type) {
         const double y = BOARD.memberTop + BOARD.memberPitch * static_cast<double>(type);
         const std::string level = PlayerData::getLevelName(profile.getInstrumentLevel(static_cast<int>(type)));
-        rows.push_back({std::string("member") + std::to_string(type), MEMBERS[type], 25, X0 + BOARD.memberNameX, y});
-        rows.push_back({std::string("level") + std::to_string(type), DisplayableText{" - ", level}, 25,
+        rows.push_back({std::string("member") + std::to_string(type), MEMBERS[type], BOARD.memberSize, X0 + BOARD.memberNameX, y});
+        rows.push_back({std::string("level") + std::to_string(type), DisplayableText{" - ", level}, BOARD.memberSize,
                         X0 + BOARD.memberLevelX, y});
     }
     return rows;
