@@ -33,6 +33,7 @@ struct Drawn {
     Role role;
     const rt::DisplayObject* object;
     rt::Rect bounds;                              // on the stage, clipped
+    rt::Rect full;                                // the same before pieces painted later cut it
     std::vector<const rt::DisplayObject*> chain;  // the stage down to the object
     std::string text;
     const rt::Bitmap* picture = nullptr;  // a rasterised label's picture
@@ -140,7 +141,7 @@ private:
         rt::Rect r = bounds;
         // Wholly off the screen is not shown (parked for a slide, scrolled away).
         if (r.isEmpty() || r.intersected(stageRect_).isEmpty()) return;
-        drawn.push_back({role, &o, r, chain_, std::move(text), nullptr, banner_ > 0, static_cast<int>(drawn.size())});
+        drawn.push_back({role, &o, r, r, chain_, std::move(text), nullptr, banner_ > 0, static_cast<int>(drawn.size())});
     }
 
     void visit(const rt::DisplayObject& o, rt::Rect clip, double alpha, bool toast) {
@@ -200,8 +201,8 @@ double area(const rt::Rect& r) { return r.width * r.height; }
 
 // Two fields with the same text a few pixels apart: a text and its hand-made shadow.
 bool shadowPair(const Drawn& a, const Drawn& b) {
-    return a.text == b.text && std::abs(a.bounds.x - b.bounds.x) <= 6 && std::abs(a.bounds.y - b.bounds.y) <= 6 &&
-           std::abs(a.bounds.width - b.bounds.width) <= 2 && std::abs(a.bounds.height - b.bounds.height) <= 2;
+    return a.text == b.text && std::abs(a.full.x - b.full.x) <= 6 && std::abs(a.full.y - b.full.y) <= 6 &&
+           std::abs(a.full.width - b.full.width) <= 2 && std::abs(a.full.height - b.full.height) <= 2;
 }
 
 std::string label(const Drawn& d) {
@@ -237,7 +238,7 @@ std::string LayoutFault::describe() const {
 
 LayoutCheck::LayoutCheck(const rt::Stage& stage) {
     const Walk walk(stage);
-    const std::vector<Drawn>& drawn = walk.drawn;
+    std::vector<Drawn> drawn = walk.drawn;
     const rt::Rect screen = walk.stageRect_;
     const double T = TOLERANCE;
 
@@ -253,6 +254,25 @@ LayoutCheck::LayoutCheck(const rt::Stage& stage) {
         }
         return false;
     };
+    // What a piece painted later lays over a text's whole width or height,
+    // from one of its sides, is not seen (a list's row under the bottom bar).
+    for (Drawn& t : drawn) {
+        if (t.role != Role::Text) continue;
+        for (size_t j = static_cast<size_t>(t.order) + 1; j < drawn.size(); ++j) {
+            const Drawn& p = drawn[j];
+            if (p.role != Role::Piece || p.banner) continue;
+            rt::Rect& r = t.bounds;
+            const rt::Rect over = r.intersected(p.bounds);
+            if (over.isEmpty()) continue;
+            if (over.width >= r.width) {
+                if (over.y <= r.y) r = {r.x, over.bottom(), r.width, r.bottom() - over.bottom()};
+                else if (over.bottom() >= r.bottom()) r.height = over.y - r.y;
+            } else if (over.height >= r.height) {
+                if (over.x <= r.x) r = {over.right(), r.y, r.right() - over.right(), r.height};
+                else if (over.right() >= r.right()) r.width = over.x - r.x;
+            }
+        }
+    }
     std::vector<const Drawn*> texts, banners, tappable;  // tappable: not under a pop-up
     std::optional<Drawn> toast;  // the toast's backing and text together
     for (const Drawn& d : drawn) {
@@ -279,7 +299,7 @@ LayoutCheck::LayoutCheck(const rt::Stage& stage) {
         for (int j = t->order - 1; j >= 0; --j) {
             const Drawn& p = drawn[static_cast<size_t>(j)];
             if (p.role != Role::Piece || !p.bounds.contains(centre) || fullScreen(p.bounds)) continue;
-            if (p.banner && !t->banner) continue;  // a banner passing over is not its plate
+            if (p.banner != t->banner) continue;  // a banner and what it passes over are not on each other
             // Not a mark or an icon under it: about as tall as the text, a
             // good part of its width.
             if (p.bounds.height < 0.8 * t->bounds.height || p.bounds.width < 0.25 * t->bounds.width) continue;
