@@ -12,7 +12,8 @@
 namespace zandrel {
 
 namespace {
-constexpr double NAME_FIT = 0.9;
+// Of the plate's width: its white middle, inside the ribbon's tails.
+constexpr double NAME_FIT = 0.82;
 }
 
 StoreSelection::StoreSelection(BitmapSequenceItemPtr background, BitmapSequenceItemPtr namePlate, Callback callback)
