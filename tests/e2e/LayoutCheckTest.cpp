@@ -68,7 +68,8 @@ TEST(LayoutCheck, FindsEveryPlantedFaultAndNoneOnceMended) {
     layer->name = "planted";
     stage.addChild(layer);
 
-    auto edge = text("Past the edge", 900, 300);
+    const double right = stage.stageWidth();
+    auto edge = text("Past the edge", right - 60, 300);
     auto board = plate("board", 100, 100, 120, 40);
     // Centred on its board, as a button's label is, and wider than it.
     auto onBoard = text("Wider than its board", 0, 106);
@@ -102,7 +103,7 @@ TEST(LayoutCheck, FindsEveryPlantedFaultAndNoneOnceMended) {
     EXPECT_TRUE(has(faults, LayoutFault::Kind::Overlap, "Third", "Fourth"));
     EXPECT_EQ(faults.size(), 5u) << (faults.empty() ? "" : faults[0].describe());
 
-    edge->x = 700;
+    edge->x = right - 260;
     board->clear();
     board->beginFill(0x336699);
     board->drawRect(0, 0, onBoard->width() + 12, 40);
@@ -116,7 +117,7 @@ TEST(LayoutCheck, FindsEveryPlantedFaultAndNoneOnceMended) {
     EXPECT_TRUE(faults.empty()) << faults[0].describe();
 
     // Hidden, transparent or clipped away, a text is not looked at.
-    edge->x = 900;
+    edge->x = right - 60;
     edge->alpha = 0;
     faults = planted(stage);
     EXPECT_TRUE(faults.empty()) << faults[0].describe();

@@ -21,27 +21,33 @@ out="$build/layout-sweep"
 rm -rf "$out"
 mkdir -p "$out"
 
+# Each test in a program of its own, as CTest runs them.
+for program in $programs; do
+    "$build/tests/e2e/$program" --gtest_list_tests | awk -v p="$program" '
+        /^[^ ]/ { suite = $1; next }
+        { print p, suite $1 }'
+done | grep -v " LongTexts\." >"$out/tests.txt"
+
 for language in $languages; do
     for size in $sizes; do
-        for program in $programs; do
-            echo "$language $size $program"
-        done
+        sed "s/^/$language $size /" "$out/tests.txt"
     done
 done | OUT="$out" BUILD="$build" xargs -P "$jobs" -L 1 sh -c '
-    language=$1 size=$2 program=$3 out=$OUT build=$BUILD
+    language=$1 size=$2 program=$3 test=$4 out=$OUT build=$BUILD
     run="$out/$language-$size"
-    mkdir -p "$run/reports/$program"
+    slug=$(echo "$test" | tr "/" "_")
+    mkdir -p "$run/reports" "$run/logs"
     ZANDREL_E2E_LANGUAGE=$language ZANDREL_E2E_SIZE=$size ZANDREL_HEADLESS=1 SDL_VIDEODRIVER=dummy \
-        SDL_AUDIODRIVER=dummy ZANDREL_DATA_DIR="$run/data/$program" ZANDREL_LAYOUT_REPORT_DIR="$run/reports/$program" \
-        ZANDREL_SCREENSHOT_DIR="$run/screenshots/$program" "$build/tests/e2e/$program" --gtest_brief=1 \
-        --gtest_filter=-LongTexts.* \
-        >"$run/$program.log" 2>&1 || echo "$language $size $program: a test failed (see $run/$program.log)"
-    rm -rf "$run/data/$program"
-    [ "${ZANDREL_SWEEP_KEEP_PICTURES:-0}" = 1 ] || rm -rf "$run/screenshots/$program"
+        SDL_AUDIODRIVER=dummy ZANDREL_DATA_DIR="$run/data/$slug" ZANDREL_LAYOUT_REPORT_DIR="$run/reports" \
+        ZANDREL_SCREENSHOT_DIR="$run/screenshots/$slug" "$build/tests/e2e/$program" --gtest_brief=1 \
+        --gtest_filter="$test" >"$run/logs/$slug.log" 2>&1 ||
+        echo "$language $size $test: the test failed (see $run/logs/$slug.log)"
+    rm -rf "$run/data/$slug"
+    [ "${ZANDREL_SWEEP_KEEP_PICTURES:-0}" = 1 ] || rm -rf "$run/screenshots/$slug"
 ' sweep
 
 # Report lines: test label screen language size kind what other allowance-line.
-cat "$out"/*/reports/*/*.tsv 2>/dev/null >"$out/faults.tsv"
+cat "$out"/*/reports/*.tsv 2>/dev/null >"$out/faults.tsv"
 awk -F '\t' -v languages="$languages" -v sizes="$sizes" '
     BEGIN { nl = split(languages, L, " "); ns = split(sizes, S, " ") }
     {
