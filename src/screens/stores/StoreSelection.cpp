@@ -12,8 +12,7 @@
 namespace zandrel {
 
 namespace {
-// Of the plate's width: its white middle, inside the ribbon's tails.
-constexpr double NAME_FIT = 0.82;
+constexpr double NAME_FIT = 0.9;
 }
 
 StoreSelection::StoreSelection(BitmapSequenceItemPtr background, BitmapSequenceItemPtr namePlate, Callback callback)
