@@ -36,8 +36,6 @@ struct Board {
     double memberLevelX = 300;
     double memberTop = -290;
     double memberPitch = 30;
-    // Khmer's stacked consonants reach the next row's marks at 25.
-    double memberSize = 23;
 };
 constexpr Board BOARD;
 constexpr const char* NAME_CASH_LABEL = "cashLabel";
@@ -76,8 +74,8 @@ std::vector<HQStatus::Row> HQStatus::rows() {
     for (size_t type = 0; type < MEMBERS.size(); ++type) {
         const double y = BOARD.memberTop + BOARD.memberPitch * static_cast<double>(type);
         const std::string level = PlayerData::getLevelName(profile.getInstrumentLevel(static_cast<int>(type)));
-        rows.push_back({std::string("member") + std::to_string(type), MEMBERS[type], BOARD.memberSize, X0 + BOARD.memberNameX, y});
-        rows.push_back({std::string("level") + std::to_string(type), DisplayableText{" - ", level}, BOARD.memberSize,
+        rows.push_back({std::string("member") + std::to_string(type), MEMBERS[type], 25, X0 + BOARD.memberNameX, y});
+        rows.push_back({std::string("level") + std::to_string(type), DisplayableText{" - ", level}, 25,
                         X0 + BOARD.memberLevelX, y});
     }
     return rows;
@@ -104,6 +102,11 @@ HQStatus::HQStatus(CloseCallback closeCallback) : _onClose(std::move(closeCallba
         auto text = std::make_shared<TextDisplay>(row.text, row.size, 0x000000, sf);
         text->name = row.name;
         text->pointerEnabled = false;
+        // A member row taller than the rows' pitch (Khmer's stacked
+        // consonants) is made smaller so that it does not reach its neighbours.
+        const double ink = text->item()->bitmapData->opaqueBounds().height;
+        if (row.y >= BOARD.memberTop && ink > BOARD.memberPitch * sf)
+            text->scaleX = text->scaleY = BOARD.memberPitch * sf / ink;
         const double half = text->width() / 2;
         text->x = row.x * sf + (row.rightEnd ? -half : half);
         text->y = row.y * sf;
