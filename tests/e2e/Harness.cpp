@@ -6,8 +6,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <set>
+#include <stdexcept>
 #include <typeinfo>
+
+#include <gtest/gtest.h>
+
+#include "LayoutAllowances.hpp"
+#include "LayoutCheck.hpp"
 
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
@@ -22,6 +30,26 @@ namespace zandrel::e2e {
 
 namespace {
 
+// The layout sweep runs every test in one language and at one size, named
+// by ZANDREL_E2E_LANGUAGE and ZANDREL_E2E_SIZE ("1024x768"), and keeps its
+// pictures and reports in folders of its own.
+Harness::Options swept(Harness::Options options) {
+    if (const char* language = std::getenv("ZANDREL_E2E_LANGUAGE")) options.language = language;
+    if (const char* size = std::getenv("ZANDREL_E2E_SIZE")) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0)
+            throw std::runtime_error(std::string("ZANDREL_E2E_SIZE is not WIDTHxHEIGHT: ") + size);
+        options.width = w;
+        options.height = h;
+    }
+    return options;
+}
+
+std::string folder(const char* variable, const char* fallback) {
+    const char* set = std::getenv(variable);
+    return set && *set ? set : fallback;
+}
+
 std::string typeName(const IScreen& screen) {
     int status = 0;
     const char* mangled = typeid(screen).name();
@@ -34,7 +62,7 @@ std::string typeName(const IScreen& screen) {
 
 }  // namespace
 
-Harness::Harness(Options options) : options_(std::move(options)) {
+Harness::Harness(Options options) : options_(swept(std::move(options))) {
     auto loaded = zandrel::GameSettings::load();
     if (!loaded.settings) throw std::runtime_error(loaded.error);
     zandrel::GameSettings settings = *loaded.settings;
@@ -56,6 +84,18 @@ Harness::Harness(Options options) : options_(std::move(options)) {
     if (!options_.storeBytes.empty())
         std::ofstream(dataDir_ + "/stores.sqlite", std::ios::binary) << options_.storeBytes;
     if (!options_.language.empty()) rt::KeyValueStore::instance().set(Localization::USER_LANG, "current", options_.language);
+
+    // One report per test and size (CTest runs each test in a program of its
+    // own); the test's first harness empties it.
+    const std::string reports = folder("ZANDREL_LAYOUT_REPORT_DIR", ZANDREL_LAYOUT_REPORT_DIR);
+    std::filesystem::create_directories(reports);
+    std::string test = options_.name;
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+        test = std::string(info->test_suite_name()) + "." + info->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    reportPath_ = reports + "/" + test + "-" + std::to_string(options_.width) + "x" + std::to_string(options_.height) + ".tsv";
+    static std::set<std::string> begun;
+    if (begun.insert(reportPath_).second) std::ofstream(reportPath_, std::ios::trunc);
 
     clock_ = std::make_shared<rt::ManualClock>(0);
     rt::AppOptions o;
@@ -159,10 +199,31 @@ void Harness::key(uint32_t keyCode, uint32_t charCode) {
 }
 
 std::string Harness::screenshot(const std::string& label) {
-    std::string path = std::string(ZANDREL_SCREENSHOT_DIR) + "/" + options_.name + "-" + std::to_string(options_.width) +
+    static const std::string pictures = folder("ZANDREL_SCREENSHOT_DIR", ZANDREL_SCREENSHOT_DIR);
+    std::string path = pictures + "/" + options_.name + "-" + std::to_string(options_.width) +
                        "x" + std::to_string(options_.height) + "-" + label + ".png";
     app_->screenshot(path);
+    checkLayout(label);
     return path;
+}
+
+void Harness::checkLayout(const std::string& label) {
+    static const LayoutAllowances allowances = LayoutAllowances::fromFile(ZANDREL_LAYOUT_ALLOWANCES);
+    const LayoutCheck check(app_->stage());
+    textsChecked_ = check.textsChecked();
+    const std::string screen = currentScreen() ? typeName(*currentScreen()) : "none";
+    const std::string language = Localization::LANGUAGE();
+    const std::string size = std::to_string(options_.width) + "x" + std::to_string(options_.height);
+    std::ofstream report(reportPath_, std::ios::app);
+    for (const LayoutFault& fault : check.faults()) {
+        const LayoutAllowances::Entry* kept = allowances.find(fault, screen, language, size);
+        report << options_.name << '\t' << label << '\t' << screen << '\t' << language << '\t' << size << '\t'
+               << LayoutFault::kindName(fault.kind) << '\t' << fault.what << '\t' << fault.other << '\t'
+               << (kept ? kept->line : 0) << '\n';
+        if (!kept)
+            ADD_FAILURE() << "layout fault on " << screen << " in " << language << " at " << size << " (screenshot "
+                          << options_.name << "-" << size << "-" << label << "): " << fault.describe();
+    }
 }
 
 const IScreenPtr& Harness::currentScreen() const { return TransitionScreen::instance().currentScreen(); }

@@ -58,7 +58,12 @@ public:
     void key(uint32_t keyCode, uint32_t charCode = 0);
 
     // Writes <screenshot folder>/<name>-<width>x<height>-<label>.png and returns its path.
+    // Every screenshot is also checked for layout faults (LayoutCheck): each
+    // goes into the run's report, and one that the allowance list does not
+    // keep fails the test.
     std::string screenshot(const std::string& label);
+    // How many texts the check of the last screenshot looked at.
+    int textsChecked() const { return textsChecked_; }
     const IScreenPtr& currentScreen() const;
     int screensVisited() const { return visited_; }
 
@@ -69,6 +74,10 @@ private:
     std::unique_ptr<rt::App> app_;
     std::shared_ptr<Main> main_;
     int visited_ = 0;
+    int textsChecked_ = 0;
+    std::string reportPath_;
+
+    void checkLayout(const std::string& label);
 };
 
 }  // namespace zandrel::e2e

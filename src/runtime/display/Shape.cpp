@@ -72,6 +72,12 @@ Rect Shape::contentBounds() const {
     return r;
 }
 
+bool Shape::paints() const {
+    for (const Item& it : items_)
+        if (it.alpha > 0) return true;
+    return false;
+}
+
 bool Shape::hitContent(Point p) const {
     for (const Item& it : items_) {
         if (!it.box.contains(p)) continue;

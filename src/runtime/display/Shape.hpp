@@ -32,6 +32,8 @@ public:
     std::optional<Circle> circle() const;
 
     Rect contentBounds() const override;
+    // Whether any of its fills shows (a shape of transparent fills is a hit area).
+    bool paints() const;
     bool hitContent(Point local) const override;
     void drawContent(RenderContext& ctx) const override;
     void paintContent(Canvas& canvas) const override;

@@ -191,6 +191,7 @@ void TextField::relayout() {
 
     double lineSpace = (wraps || autoSize_ == AutoSize::None) ? fieldW_ : textW_;
     paintBounds_ = contentBounds();
+    textBounds_ = {};
     for (const Measured& m : measured) {
         double left = 0;
         if (align_ == TextAlign::Center) left = (lineSpace - m.logical.width) / 2;
@@ -200,6 +201,7 @@ void TextField::relayout() {
         Rect ink{m.ink.x + l.originX, m.ink.y + l.baseline, m.ink.width, m.ink.height};
         Rect log{left, m.logical.y + l.baseline, m.logical.width, m.logical.height};
         paintBounds_ = paintBounds_.united(ink).united(log);
+        if (!ink.isEmpty()) textBounds_ = textBounds_.isEmpty() ? ink : textBounds_.united(ink);
     }
     unknown_ = pango_layout_get_unknown_glyphs_count(layout_);
     ++version_;

@@ -101,6 +101,9 @@ public:
     int unknownGlyphCount() const { return unknown_; }
     // Everything the text paints, glyph overhangs included, united with the field.
     Rect paintBounds() const { return paintBounds_; }
+    // The ink of the laid-out glyphs alone, where it stands in the field;
+    // empty for an empty text.
+    Rect textBounds() const { return textBounds_; }
 
     // The number of characters (code points) of text().
     int length() const;
@@ -156,6 +159,7 @@ private:
     double textH_ = 0;
     int unknown_ = 0;
     Rect paintBounds_;
+    Rect textBounds_;
     uint64_t version_ = 1;
 
     // On screen the field is drawn from a raster made at the scale it is shown at.

@@ -101,6 +101,11 @@ HQStatus::HQStatus(CloseCallback closeCallback) : _onClose(std::move(closeCallba
         auto text = std::make_shared<TextDisplay>(row.text, row.size, 0x000000, sf);
         text->name = row.name;
         text->pointerEnabled = false;
+        // A member row taller than the rows' pitch (Khmer's stacked
+        // consonants) is made smaller so that it does not reach its neighbours.
+        const double ink = text->item()->bitmapData->opaqueBounds().height;
+        if (row.y >= BOARD.memberTop && ink > BOARD.memberPitch * sf)
+            text->scaleX = text->scaleY = BOARD.memberPitch * sf / ink;
         const double half = text->width() / 2;
         text->x = row.x * sf + (row.rightEnd ? -half : half);
         text->y = row.y * sf;

@@ -96,7 +96,8 @@ BitmapSequenceItemPtr TextDisplay::generateBitmapSequenceItem(const DisplayableT
 
 TextDisplay::TextDisplay(const DisplayableText& text, double size, uint32_t colour, double scale, double unused,
                          bool shadow, double maxWidth)
-    : _item(generateBitmapSequenceItem(text, size, colour, scale, unused, shadow, maxWidth)) {
+    : _item(generateBitmapSequenceItem(text, size, colour, scale, unused, shadow, maxWidth)),
+      _text(Localization::getTranslation(text)) {
     pointerEnabled = false;
     pointerChildren = false;
     auto bitmap = std::make_shared<rt::Bitmap>(_item->bitmapData, true);

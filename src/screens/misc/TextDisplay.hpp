@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "quorvengine/DisplayableText.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
@@ -52,6 +53,8 @@ public:
     static double shadowOffset(double size);
 
     const BitmapSequenceItemPtr& item() const { return _item; }
+    // The text shown, translated.
+    const std::string& text() const { return _text; }
 
     // Puts a rounded plate behind the text, which moves, turns and fades with
     // it: `pad` beyond the text on every side and `corner` its radius, both
@@ -60,6 +63,7 @@ public:
 
 private:
     BitmapSequenceItemPtr _item;
+    std::string _text;
 };
 
 }  // namespace zandrel

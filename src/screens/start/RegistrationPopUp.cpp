@@ -265,10 +265,13 @@ void RegistrationPopUp::build() {
         _panel->addChild(field);
         _fields[f] = field;
         const double left = field->x - field->width() / 2;
+        // A label of the right column stays clear of the left column's fields.
+        const double room = f >= PARENT_FIRST ? left - _fields[EMAIL]->x - _fields[EMAIL]->width() / 2 - 2 * LABEL_GAP * s
+                                              : 0;
         if (place.number)
             addLabel(place.label, place.x, place.y - CAPTION_ABOVE, false);
         else
-            addLabel(place.label, 0, place.y, true, left);
+            addLabel(place.label, 0, place.y, true, left, false, room);
     }
     // The birth date's label stands left of the month.
     addLabel(TEXT.birthdate, 0, FIELDS[MONTH].y, true, _fields[MONTH]->x - _fields[MONTH]->width() / 2);
@@ -344,10 +347,12 @@ void RegistrationPopUp::build() {
     _panel->addChild(_close);
 }
 
-void RegistrationPopUp::addLabel(const char* id, double x, double y, bool leftOfField, double fieldLeft, bool centred) {
+void RegistrationPopUp::addLabel(const char* id, double x, double y, bool leftOfField, double fieldLeft, bool centred,
+                                 double room) {
     const double s = sf();
     auto label = std::make_shared<TextDisplay>(id, leftOfField ? LABEL_SIZE : CAPTION_SIZE, INK, s, 0.7, false);
     label->name = id;
+    if (room > 0 && label->width() > room) label->scaleX = label->scaleY = room / label->width();
     label->y = y * s;
     label->x = leftOfField ? fieldLeft - LABEL_GAP * s - label->width() / 2 : x * s;
     _panel->addChild(label);

@@ -98,7 +98,10 @@ public:
 
 private:
     void build();
-    void addLabel(const char* id, double x, double y, bool leftOfField, double fieldLeft = 0, bool centred = false);
+    // room: the widest a label left of its field may be (0: no limit); a
+    // longer one is made smaller.
+    void addLabel(const char* id, double x, double y, bool leftOfField, double fieldLeft = 0, bool centred = false,
+                  double room = 0);
     void onGender(ToggleObject& chosen);
     void onAgree();
     void onSend();
