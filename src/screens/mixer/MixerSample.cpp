@@ -47,18 +47,24 @@ BitmapSequenceItemPtr MixerSample::draw(double beatWidth, double height, int len
     if (!_instList) _instList = rt::ArtLibrary::load(ART_ICONS);
     _instList->gotoAndStop(inst + 1);
     const rt::Rect ib = _instList->getBounds(_instList.get());
+    double iconRight = 0;
     if (ib.width > 0 && ib.height > 0) {
         const double k = std::min(height / ib.width, height / ib.height);
         _instList->scaleX = _instList->scaleY = k;
         _instList->x = -ib.x * k;
         _instList->y = -ib.y * k;
         drawing.addChild(_instList);
+        iconRight = ib.width * k;
     }
 
+    // The name keeps to the box right of the icon, which it would otherwise
+    // run under; a block too short for both lets the name use the whole box.
+    const double room = width - iconRight > 0.5 * width ? width - iconRight : width;
+    const double from = width - room;
     auto text = TextDisplay::layOut(DisplayableText(name), 0.5 * height, INK_COLOUR, true);
     const rt::Rect tb = text->getBounds(text.get());
-    if (tb.width > 0.95 * width) text->scaleX = text->scaleY = 0.95 * width / tb.width;
-    text->x = width / 2;
+    if (tb.width > 0.95 * room) text->scaleX = text->scaleY = 0.95 * room / tb.width;
+    text->x = from + room / 2;
     text->y = height / 2;
     drawing.addChild(text);
 
