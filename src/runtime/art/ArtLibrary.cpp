@@ -117,6 +117,11 @@ std::shared_ptr<Clip> ArtLibrary::loadFile(const std::string& path) {
     return detail::loadArtDocument(path)->instantiate();
 }
 
+std::shared_ptr<Clip> ArtLibrary::loadAlone(const std::string& name) {
+    const std::string path = detail::findArtFile(name, "");
+    return endsWith(path, kSvg) ? detail::SvgDocument::parse(path)->instantiate() : nullptr;
+}
+
 bool ArtLibrary::exists(const std::string& name) {
     if (!isPlainName(name)) return false;
     if (!searchFolder().empty()) {

@@ -20,6 +20,10 @@ public:
     // the parts a clip file names are looked up beside it first.
     static std::shared_ptr<Clip> loadFile(const std::string& path);
     static bool exists(const std::string& name);
+    // The named SVG art parsed afresh for this caller alone, outside the kept
+    // documents, so that a worker thread may load it; null for a clip file
+    // (its parts go through the kept documents). Throws as load does.
+    static std::shared_ptr<Clip> loadAlone(const std::string& name);
     // A folder whose art is found before the game's own (tests point it at
     // small fixture art); empty, the default, for none.
     static void setSearchFolder(const std::string& folder);
