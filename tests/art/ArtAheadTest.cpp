@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,26 +36,36 @@ protected:
 }  // namespace
 
 // The title's pieces made on the workers are the pictures the screen's own
-// thread makes, pixel for pixel, and the screen gets them instead of making its own.
+// thread makes, pixel for pixel.
 TEST_F(ArtAheadTest, TheTitlesPiecesMadeAheadAreThePicturesMadeInPlace) {
     ScreenLayout::rasteriseAhead(StartScreen::LAYOUT);
     for (const zandrel::LayoutPiece& piece : StartScreen::LAYOUT) {
         SCOPED_TRACE(piece.art);
         const double scale = ScreenLayout::artScale(piece);
         const bool snap = piece.scale == zandrel::ArtScale::Background;
-        const auto ahead = BitmapSequenceConverter::artPicture(piece.art, scale, scale, snap);
-        EXPECT_FALSE(ArtAhead::take(key({piece.art, scale, snap}))) << "the screen took the picture made ahead";
+        const auto ahead = ArtAhead::take(key({piece.art, scale, snap}));
+        ASSERT_TRUE(ahead && *ahead);
         const auto here =
             BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(piece.art), scale, scale, snap);
-        ASSERT_TRUE(ahead && here);
-        EXPECT_EQ(ahead->xOrigin, here->xOrigin);
-        EXPECT_EQ(ahead->yOrigin, here->yOrigin);
-        const rt::BitmapData &a = *ahead->bitmapData, &b = *here->bitmapData;
+        ASSERT_TRUE(here);
+        EXPECT_EQ((*ahead)->xOrigin, here->xOrigin);
+        EXPECT_EQ((*ahead)->yOrigin, here->yOrigin);
+        const rt::BitmapData &a = *(*ahead)->bitmapData, &b = *here->bitmapData;
         ASSERT_EQ(a.width(), b.width());
         ASSERT_EQ(a.height(), b.height());
         const size_t n = static_cast<size_t>(a.width()) * static_cast<size_t>(a.height());
         EXPECT_TRUE(std::equal(a.pixels(), a.pixels() + n, b.pixels()));
     }
+}
+
+// The screen's own request takes the picture made ahead (once) instead of making one.
+TEST_F(ArtAheadTest, TheScreenTakesThePictureMadeAhead) {
+    const zandrel::LayoutPiece& logo = *std::find_if(std::begin(StartScreen::LAYOUT), std::end(StartScreen::LAYOUT),
+                                                     [](const auto& p) { return p.art == StartScreen::ART.logo; });
+    const double scale = ScreenLayout::artScale(logo);
+    ArtAhead::start({{logo.art, scale, false}});
+    ASSERT_TRUE(BitmapSequenceConverter::artPicture(logo.art, scale, scale));
+    EXPECT_FALSE(ArtAhead::take(key({logo.art, scale, false})));
 }
 
 // What a worker cannot make for certain is made by the caller, which meets

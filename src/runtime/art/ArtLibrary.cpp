@@ -117,8 +117,9 @@ std::shared_ptr<Clip> ArtLibrary::loadFile(const std::string& path) {
     return detail::loadArtDocument(path)->instantiate();
 }
 
-std::shared_ptr<Clip> ArtLibrary::loadAlone(const std::string& name) {
-    const std::string path = detail::findArtFile(name, "");
+std::string ArtLibrary::fileOf(const std::string& name) { return detail::findArtFile(name, ""); }
+
+std::shared_ptr<Clip> ArtLibrary::loadAlone(const std::string& path) {
     return endsWith(path, kSvg) ? detail::SvgDocument::parse(path)->instantiate() : nullptr;
 }
 

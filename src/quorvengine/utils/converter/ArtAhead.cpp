@@ -14,8 +14,16 @@ void ArtAhead::start(const std::vector<Request>& requests) {
     for (const Request& r : requests) {
         const std::string key = BitmapSequenceConverter::cacheKey(r.art, "picture", r.scale, r.scale, r.snapDown);
         if (pending().count(key)) continue;
-        auto picture = std::async(std::launch::async, [r] {
-            auto clip = rt::ArtLibrary::loadAlone(r.art);
+        // Found here, so that the workers read nothing the caller may change; a
+        // missing art is left to the caller, who names it.
+        std::string file;
+        try {
+            file = rt::ArtLibrary::fileOf(r.art);
+        } catch (const rt::ArtError&) {
+            continue;
+        }
+        auto picture = std::async(std::launch::async, [r, file] {
+            auto clip = rt::ArtLibrary::loadAlone(file);
             return clip ? BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*clip, r.scale, r.scale, r.snapDown)
                         : nullptr;
         });
