@@ -86,7 +86,7 @@ public:
     // table's order (the first is at the back).
     static void place(rt::Container& parent, std::span<const LayoutPiece> pieces);
     // The pieces' art rasterised on worker threads now, for a `place` to come
-    // (ArtAhead): only for art without text.
+    // (ArtAhead).
     static void rasteriseAhead(std::span<const LayoutPiece> pieces);
     // The pixel point a piece rests on.
     static rt::Point position(const LayoutPiece& piece);

@@ -79,6 +79,7 @@ TEST_F(ArtAheadTest, WhatTheWorkersCannotMakeIsLeftToTheCaller) {
     const std::vector<Case> cases = {
         {"a missing art", {"NoSuchArtAnywhere", 1, false}, false},
         {"a clip file, whose parts go through the kept documents", {"Member", 1, false}, false},
+        {"art with text, whose fonts are shared", {"TrainingTevNameBoard", 1, false}, false},
         {"art whose name loads other art by the time it is asked for", {"ThreeFrames", 1, false}, true},
     };
     for (const Case& c : cases) {

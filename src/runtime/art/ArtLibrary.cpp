@@ -120,7 +120,9 @@ std::shared_ptr<Clip> ArtLibrary::loadFile(const std::string& path) {
 std::string ArtLibrary::fileOf(const std::string& name) { return detail::findArtFile(name, ""); }
 
 std::shared_ptr<Clip> ArtLibrary::loadAlone(const std::string& path) {
-    return endsWith(path, kSvg) ? detail::SvgDocument::parse(path)->instantiate() : nullptr;
+    if (!endsWith(path, kSvg)) return nullptr;
+    auto doc = detail::SvgDocument::parse(path);
+    return doc->hasText() ? nullptr : doc->instantiate();
 }
 
 bool ArtLibrary::exists(const std::string& name) {

@@ -24,7 +24,8 @@ public:
     static std::string fileOf(const std::string& name);
     // The SVG file parsed afresh for this caller alone, outside the kept
     // documents, so that a worker thread may load it; null for a clip file
-    // (its parts go through the kept documents). Throws ArtError for a bad file.
+    // (its parts go through the kept documents) and for art with text (its
+    // fonts are shared). Throws ArtError for a bad file.
     static std::shared_ptr<Clip> loadAlone(const std::string& path);
     // A folder whose art is found before the game's own (tests point it at
     // small fixture art); empty, the default, for none.

@@ -1,5 +1,7 @@
 #include "quorvengine/utils/converter/ArtAhead.hpp"
 
+#include <system_error>
+
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 
@@ -22,12 +24,17 @@ void ArtAhead::start(const std::vector<Request>& requests) {
         } catch (const rt::ArtError&) {
             continue;
         }
-        auto picture = std::async(std::launch::async, [r, file] {
-            auto clip = rt::ArtLibrary::loadAlone(file);
-            return clip ? BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*clip, r.scale, r.scale, r.snapDown)
-                        : nullptr;
-        });
-        pending().emplace(key, Pending{std::move(picture), rt::ArtLibrary::generation()});
+        try {
+            auto picture = std::async(std::launch::async, [r, file] {
+                auto clip = rt::ArtLibrary::loadAlone(file);
+                return clip ? BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*clip, r.scale, r.scale,
+                                                                                         r.snapDown)
+                            : nullptr;
+            });
+            pending().emplace(key, Pending{std::move(picture), rt::ArtLibrary::generation()});
+        } catch (const std::system_error&) {
+            // No thread to be had: the caller makes the picture itself.
+        }
     }
 }
 

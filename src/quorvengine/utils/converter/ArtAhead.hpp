@@ -13,8 +13,8 @@ namespace zandrel {
 // Pictures of art rasterised on worker threads while the start-up's other
 // loading runs, one thread per art, and handed to artPicture when a screen
 // asks for them. Each worker parses its own document (outside ArtLibrary's
-// cache) into its own bitmap, so no state is shared; only art without text is
-// asked for ahead (text would share the font machinery across threads).
+// cache) into its own bitmap, so no state is shared; art with text (whose
+// fonts are shared) and clip files are left to the caller.
 class ArtAhead {
 public:
     struct Request {
