@@ -8,6 +8,7 @@
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/Scheduler.hpp"
+#include "quorvengine/utils/converter/ArtAhead.hpp"
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "runtime/app/Analytics.hpp"
 #include "runtime/display/Stage.hpp"
@@ -59,6 +60,7 @@ void Main::shutDown() {
     TransitionScreen::instance().reset();
     Scheduler::instance().reset();
     PopUpHandler::removeIfBuilt();
+    ArtAhead::drop();
     Notification::remove();
     SoundUtil::stopAllSFX(false);
     SoundUtil::stopBGM();
@@ -89,6 +91,8 @@ void Main::startUp(rt::Stage& stage) {
     GlobalUtil& g = GlobalUtil::instance();
     g.setStage(&stage);
     g.setScaleFactor();
+    // The title's art is rasterised on worker threads while the texts and sounds load.
+    ScreenLayout::rasteriseAhead(StartScreen::LAYOUT);
     // Pictures are rasterised beforehand at their best; the stage itself draws plainly.
     stage.quality = rt::RenderQuality::Low;
     stage.inputMode = rt::InputMode::Gesture;

@@ -1,6 +1,9 @@
 #include "screens/ScreenLayout.hpp"
 
+#include <vector>
+
 #include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/converter/ArtAhead.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Bitmap.hpp"
@@ -128,11 +131,21 @@ void ScreenLayout::setInput(rt::Container* root, Tutorial* tutorial, bool on) {
         tutorial->tutorialButton()->deactivate();
 }
 
-void ScreenLayout::place(rt::Container& parent, std::span<const LayoutPiece> pieces) {
+double ScreenLayout::artScale(const LayoutPiece& piece) {
     const GlobalUtil& g = GlobalUtil::instance();
+    return piece.scale == ArtScale::Background ? g.bgScaleFactor : g.scaleFactor;
+}
+
+void ScreenLayout::rasteriseAhead(std::span<const LayoutPiece> pieces) {
+    std::vector<ArtAhead::Request> requests;
+    for (const LayoutPiece& piece : pieces)
+        requests.push_back({piece.art, artScale(piece), piece.scale == ArtScale::Background});
+    ArtAhead::start(requests);
+}
+
+void ScreenLayout::place(rt::Container& parent, std::span<const LayoutPiece> pieces) {
     for (const LayoutPiece& piece : pieces) {
-        const bool background = piece.scale == ArtScale::Background;
-        auto box = picture(piece.art, background ? g.bgScaleFactor : g.scaleFactor, background);
+        auto box = picture(piece.art, artScale(piece), piece.scale == ArtScale::Background);
         box->name = piece.name;
         const rt::Point p = position(piece);
         box->x = p.x;

@@ -85,8 +85,13 @@ public:
     // piece's origin, named and put at its place; added to `parent` in the
     // table's order (the first is at the back).
     static void place(rt::Container& parent, std::span<const LayoutPiece> pieces);
+    // The pieces' art rasterised on worker threads now, for a `place` to come
+    // (ArtAhead).
+    static void rasteriseAhead(std::span<const LayoutPiece> pieces);
     // The pixel point a piece rests on.
     static rt::Point position(const LayoutPiece& piece);
+    // The scale the piece's art is rasterised at.
+    static double artScale(const LayoutPiece& piece);
     // The art rasterised at `scale` into a container whose origin is the art's
     // registration point (smoothed; a background snaps its size down).
     static std::shared_ptr<rt::Container> picture(const std::string& art, double scale, bool background);

@@ -117,6 +117,14 @@ std::shared_ptr<Clip> ArtLibrary::loadFile(const std::string& path) {
     return detail::loadArtDocument(path)->instantiate();
 }
 
+std::string ArtLibrary::fileOf(const std::string& name) { return detail::findArtFile(name, ""); }
+
+std::shared_ptr<Clip> ArtLibrary::loadAlone(const std::string& path) {
+    if (!endsWith(path, kSvg)) return nullptr;
+    auto doc = detail::SvgDocument::parse(path);
+    return doc->hasText() ? nullptr : doc->instantiate();
+}
+
 bool ArtLibrary::exists(const std::string& name) {
     if (!isPlainName(name)) return false;
     if (!searchFolder().empty()) {

@@ -20,6 +20,13 @@ public:
     // the parts a clip file names are looked up beside it first.
     static std::shared_ptr<Clip> loadFile(const std::string& path);
     static bool exists(const std::string& name);
+    // The file the name loads now; throws as load does.
+    static std::string fileOf(const std::string& name);
+    // The SVG file parsed afresh for this caller alone, outside the kept
+    // documents, so that a worker thread may load it; null for a clip file
+    // (its parts go through the kept documents) and for art with text (its
+    // fonts are shared). Throws ArtError for a bad file.
+    static std::shared_ptr<Clip> loadAlone(const std::string& path);
     // A folder whose art is found before the game's own (tests point it at
     // small fixture art); empty, the default, for none.
     static void setSearchFolder(const std::string& folder);

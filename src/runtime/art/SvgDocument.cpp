@@ -149,6 +149,7 @@ std::shared_ptr<SvgDocument> SvgDocument::fromText(const std::string& bytes, con
 
     std::shared_ptr<SvgDocument> doc(new SvgDocument(path));
     doc->viewBox_ = readViewBox(path, root);
+    doc->hasText_ = root.find_node([](const pugi::xml_node& n) { return std::string_view(n.name()) == "text"; });
 
     std::map<int, pugi::xml_node> frameNodes;
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {

@@ -49,6 +49,8 @@ public:
     int frameCount() const override { return static_cast<int>(frames_.size()); }
     std::shared_ptr<Clip> instantiate() const override;
     bool hasChildNamed(const std::string& name) const override;
+    // Whether it draws text (whose fonts all documents share).
+    bool hasText() const { return hasText_; }
 
     const SvgFrameInfo& frame(int k) const { return frames_.at(static_cast<size_t>(k - 1)); }
     // Ink bounds (covering strokes) in the clip's coordinates; empty when nothing is drawn.
@@ -68,6 +70,7 @@ private:
     Rect viewBox_;
     std::vector<SvgFrameInfo> frames_;
     mutable std::unordered_map<std::string, Rect> ink_;
+    bool hasText_ = false;
 };
 
 }  // namespace rt::detail

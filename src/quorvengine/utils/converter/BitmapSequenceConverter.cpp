@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "quorvengine/utils/converter/ArtAhead.hpp"
 #include "quorvengine/utils/converter/ArtPictureCache.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/render/Raster.hpp"
@@ -103,7 +104,9 @@ std::vector<BitmapSequenceItemPtr> BitmapSequenceConverter::artFrames(const std:
 }
 
 BitmapSequenceItemPtr BitmapSequenceConverter::artPicture(const std::string& art, double sx, double sy, bool snapDown) {
-    return ArtPictureCache::instance().one(cacheKey(art, "picture", sx, sy, snapDown), [&] {
+    const std::string key = cacheKey(art, "picture", sx, sy, snapDown);
+    return ArtPictureCache::instance().one(key, [&] {
+        if (auto ahead = ArtAhead::take(key)) return *ahead;
         return convertSpriteToBitmapSequenceItem(*rt::ArtLibrary::load(art), sx, sy, snapDown);
     });
 }
