@@ -13,7 +13,8 @@ namespace rt {
 class RenderContext;
 
 // Draws an object's own vector content on the screen through rasters made at the
-// scale it is shown at, one per key (a frame), kept while that scale holds.
+// scale it is shown at, one per key (a frame), kept while that scale holds
+// (within 1 %, or a few per cent while the scale moves).
 // Unlike RasterCache it paints only the content, not the children (a clip's
 // named children draw themselves), and keeps the frames of an animation.
 // Owners that paint the same art (a document's serial and a part of it) share
@@ -40,11 +41,15 @@ public:
 
 private:
     std::shared_ptr<const Raster> make(const DisplayObject& owner, const Rect& bounds) const;
+    // Drops every raster but the one of `key`.
+    void keepOnly(int key) const;
 
     uint64_t document_;
     int part_;
     mutable std::unordered_map<int, std::shared_ptr<const Raster>> entries_;
-    mutable double sx_ = 0, sy_ = 0;
+    mutable double sx_ = 0, sy_ = 0;            // the scale the kept rasters were made at
+    mutable double shownSx_ = 0, shownSy_ = 0;  // the scale of the last draw
+    mutable int lastKey_ = 0;
     mutable size_t bytes_ = 0;
 };
 
