@@ -93,3 +93,31 @@ TEST_F(SharedRasterTest, TwoLargeFramesByTurnsAreBothKept) {
     }
     EXPECT_EQ(rt::VectorCache::sharedBytes(), 0u) << "a frame was rasterised again";
 }
+
+// A composed clip prepared where it stands draws its whole story from the
+// rasters made then (a still part's later frame, a nested clip that appears
+// later), and shows what it showed before.
+TEST_F(SharedRasterTest, APreparedStoryMakesNoRasterWhileItPlays) {
+    auto scene = loadFixture("Scene.clip.json");
+    scene->x = 300;
+    scene->y = 200;
+    scene->scaleX = scene->scaleY = 2;
+    stage().addChild(scene);
+    scene->gotoAndStop(1);
+    auto before = app->grabFrame();
+    ASSERT_TRUE(before);
+    const size_t first = rt::VectorCache::sharedBytes();
+    scene->prepare(scene->concatenatedMatrix());
+    EXPECT_GT(rt::VectorCache::sharedBytes(), first);
+    auto after = app->grabFrame();
+    ASSERT_TRUE(after);
+    for (int y = 0; y < before->height(); y += 3)
+        for (int x = 0; x < before->width(); x += 3)
+            ASSERT_EQ(before->getPixel32(x, y), after->getPixel32(x, y)) << x << "," << y;
+    rt::VectorCache::clearShared();
+    for (int frame = 2; frame <= 5; ++frame) {
+        scene->gotoAndStop(frame);
+        ASSERT_TRUE(app->grabFrame());
+    }
+    EXPECT_EQ(rt::VectorCache::sharedBytes(), 0u) << "a raster was made while it played";
+}

@@ -125,6 +125,42 @@ std::shared_ptr<const VectorCache::Raster> VectorCache::make(const DisplayObject
     return r;
 }
 
+const VectorCache::Raster* VectorCache::rasterAt(const DisplayObject& owner, const Rect& bounds, int key, double sx,
+                                                 double sy, double tolerance) const {
+    if (!within(sx_, sx, tolerance) || !within(sy_, sy, tolerance)) {
+        clear();
+        sx_ = sx;
+        sy_ = sy;
+    }
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        const StoreKey shared{document_, part_, key, scaleStep(sx_), scaleStep(sy_)};
+        std::shared_ptr<const Raster> r = document_ ? store().find(shared) : nullptr;
+        if (!r) {
+            r = make(owner, bounds);
+            if (!r) return nullptr;
+            if (document_) store().put(shared, r);
+        }
+        size_t bytes = bytesOf(*r);
+        if (bytes_ + bytes > kBudgetBytes) keepOnly(lastKey_);
+        bytes_ += bytes;
+        it = entries_.emplace(key, std::move(r)).first;
+    }
+    lastKey_ = key;
+    return it->second.get();
+}
+
+void VectorCache::prepare(const DisplayObject& owner, const Rect& bounds, int key, const Matrix& toStage) const {
+    if (bounds.isEmpty()) return;
+    const double sx = std::max(std::hypot(toStage.a, toStage.b), 1e-3);
+    const double sy = std::max(std::hypot(toStage.c, toStage.d), 1e-3);
+    // What the compositor works out about a picture the first time it draws it.
+    if (const Raster* r = rasterAt(owner, bounds, key, sx, sy, 0.01)) {
+        r->bitmap->isOpaque();
+        r->bitmap->inkedColumns();
+    }
+}
+
 void VectorCache::draw(RenderContext& ctx, const DisplayObject& owner, const Rect& bounds, int key) const {
     if (bounds.isEmpty()) return;
     double sx = std::hypot(ctx.matrix.a, ctx.matrix.b), sy = std::hypot(ctx.matrix.c, ctx.matrix.d);
@@ -137,29 +173,9 @@ void VectorCache::draw(RenderContext& ctx, const DisplayObject& owner, const Rec
     const bool moving = sx != shownSx_ || sy != shownSy_;
     shownSx_ = sx;
     shownSy_ = sy;
-    const double tolerance = moving ? kMovingTolerance : 0.01;
-    if (!within(sx_, sx, tolerance) || !within(sy_, sy, tolerance)) {
-        clear();
-        sx_ = sx;
-        sy_ = sy;
-    }
-    auto it = entries_.find(key);
-    if (it == entries_.end()) {
-        const StoreKey shared{document_, part_, key, scaleStep(sx_), scaleStep(sy_)};
-        std::shared_ptr<const Raster> r = document_ ? store().find(shared) : nullptr;
-        if (!r) {
-            r = make(owner, bounds);
-            if (!r) return;
-            if (document_) store().put(shared, r);
-        }
-        size_t bytes = bytesOf(*r);
-        if (bytes_ + bytes > kBudgetBytes) keepOnly(lastKey_);
-        bytes_ += bytes;
-        it = entries_.emplace(key, std::move(r)).first;
-    }
-    lastKey_ = key;
-    const Raster& e = *it->second;
-    ctx.drawBitmap(*e.bitmap, Matrix::translation(e.ox, e.oy) * Matrix::scaling(1 / e.sx, 1 / e.sy), true);
+    const Raster* e = rasterAt(owner, bounds, key, sx, sy, moving ? kMovingTolerance : 0.01);
+    if (!e) return;
+    ctx.drawBitmap(*e->bitmap, Matrix::translation(e->ox, e->oy) * Matrix::scaling(1 / e->sx, 1 / e->sy), true);
 }
 
 }  // namespace rt

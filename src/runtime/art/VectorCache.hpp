@@ -27,6 +27,8 @@ public:
 
     // `bounds`: the content's bounds in the owner's coordinates.
     void draw(RenderContext& ctx, const DisplayObject& owner, const Rect& bounds, int key) const;
+    // Makes the raster of `key` for the owner placed by `toStage`, as a draw would.
+    void prepare(const DisplayObject& owner, const Rect& bounds, int key, const Matrix& toStage) const;
     void clear() const;
 
     // Empties the store shared by every owner.
@@ -43,6 +45,9 @@ private:
     std::shared_ptr<const Raster> make(const DisplayObject& owner, const Rect& bounds) const;
     // Drops every raster but the one of `key`.
     void keepOnly(int key) const;
+    // The raster of `key`, made when there is none at the scale within `tolerance`.
+    const Raster* rasterAt(const DisplayObject& owner, const Rect& bounds, int key, double sx, double sy,
+                           double tolerance) const;
 
     uint64_t document_;
     int part_;
