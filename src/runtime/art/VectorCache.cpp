@@ -18,7 +18,7 @@ constexpr size_t kBudgetBytes = 16u << 20;
 // While the shown scale moves (a tween), a raster within this share of it is
 // drawn scaled rather than made again at every step; at rest the raster is
 // made at the shown scale.
-constexpr double kMovingTolerance = 0.06;
+constexpr double kMovingTolerance = 0.12;
 // Rasters kept for all owners together, the least recently used going first.
 constexpr size_t kSharedBudgetBytes = 64u << 20;
 constexpr int kMaxSide = BitmapData::MAX_SIDE;
