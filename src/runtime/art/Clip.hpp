@@ -59,6 +59,11 @@ public:
     // The file the clip was made from.
     const std::string& artFile() const { return artFile_; }
 
+    // Rasterises ahead what the clip will draw placed by `toStage` (from its
+    // coordinates to the stage's), so that art first shown late in a story
+    // costs none of its frames. The clip shows what it showed before.
+    virtual void prepare(const Matrix& toStage) { (void)toStage; }
+
 protected:
     Clip(int totalFrames, std::string artFile);
 

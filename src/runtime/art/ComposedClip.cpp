@@ -1,5 +1,8 @@
 #include "runtime/art/ComposedClip.hpp"
 
+#include <algorithm>
+#include <set>
+
 #include "runtime/art/ComposedDocument.hpp"
 
 namespace rt {
@@ -17,6 +20,28 @@ ComposedClip::ComposedClip(std::shared_ptr<const detail::ComposedDocument> docum
 }
 
 void ComposedClip::showFrame(int frame) { apply(frame, false); }
+
+void ComposedClip::prepare(const Matrix& toStage) {
+    const auto& specs = doc_->parts();
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        const detail::ComposedPart& spec = specs[i];
+        Clip& clip = *parts_[i];
+        std::set<int> shown;
+        for (int frame = spec.from; frame <= std::min(spec.to, totalFrames()); ++frame) {
+            const detail::PartState s = spec.stateAt(frame);
+            if (!shown.insert(spec.nested ? 0 : s.show).second) continue;
+            clip.x = s.x;
+            clip.y = s.y;
+            clip.scaleX = s.scaleX;
+            clip.scaleY = s.scaleY;
+            clip.rotation = s.rotation;
+            if (!spec.nested) clip.gotoAndStop(s.show);
+            clip.prepare(toStage * clip.localMatrix());
+        }
+    }
+    // The parts as the current frame places them; nested clips keep their frame.
+    apply(currentFrame(), false);
+}
 
 void ComposedClip::apply(int frame, bool first) {
     const auto& specs = doc_->parts();

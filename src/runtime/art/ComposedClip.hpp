@@ -19,6 +19,10 @@ class ComposedClip : public Clip {
 public:
     explicit ComposedClip(std::shared_ptr<const detail::ComposedDocument> document);
 
+    // Every frame of a still part where it is placed when it first shows it,
+    // and each nested clip as it first appears.
+    void prepare(const Matrix& toStage) override;
+
 protected:
     void showFrame(int frame) override;
     void frameActions(int frame) override;

@@ -17,6 +17,8 @@ void SvgClip::paintContent(Canvas& canvas) const { doc_->paintLayer(canvas.cairo
 
 void SvgClip::drawContent(RenderContext& ctx) const { cache_.draw(ctx, *this, contentBounds(), currentFrame()); }
 
+void SvgClip::prepare(const Matrix& toStage) { cache_.prepare(*this, contentBounds(), currentFrame(), toStage); }
+
 void SvgClip::showFrame(int frame) {
     // Children moved elsewhere by their users stay where they are.
     for (const auto& v : topViews_)

@@ -24,6 +24,8 @@ public:
     Rect contentBounds() const override;
     void paintContent(Canvas& canvas) const override;
     void drawContent(RenderContext& ctx) const override;
+    // The frame it shows.
+    void prepare(const Matrix& toStage) override;
 
 protected:
     void showFrame(int frame) override;

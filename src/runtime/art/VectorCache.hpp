@@ -13,7 +13,8 @@ namespace rt {
 class RenderContext;
 
 // Draws an object's own vector content on the screen through rasters made at the
-// scale it is shown at, one per key (a frame), kept while that scale holds.
+// scale it is shown at, one per key (a frame), kept while that scale holds
+// (within 1 %, or a few per cent while the scale moves).
 // Unlike RasterCache it paints only the content, not the children (a clip's
 // named children draw themselves), and keeps the frames of an animation.
 // Owners that paint the same art (a document's serial and a part of it) share
@@ -26,6 +27,8 @@ public:
 
     // `bounds`: the content's bounds in the owner's coordinates.
     void draw(RenderContext& ctx, const DisplayObject& owner, const Rect& bounds, int key) const;
+    // Makes the raster of `key` for the owner placed by `toStage`, as a draw would.
+    void prepare(const DisplayObject& owner, const Rect& bounds, int key, const Matrix& toStage) const;
     void clear() const;
 
     // Empties the store shared by every owner.
@@ -40,11 +43,18 @@ public:
 
 private:
     std::shared_ptr<const Raster> make(const DisplayObject& owner, const Rect& bounds) const;
+    // Drops every raster but the one of `key`.
+    void keepOnly(int key) const;
+    // The raster of `key`, made when there is none at the scale within `tolerance`.
+    const Raster* rasterAt(const DisplayObject& owner, const Rect& bounds, int key, double sx, double sy,
+                           double tolerance) const;
 
     uint64_t document_;
     int part_;
     mutable std::unordered_map<int, std::shared_ptr<const Raster>> entries_;
-    mutable double sx_ = 0, sy_ = 0;
+    mutable double sx_ = 0, sy_ = 0;            // the scale the kept rasters were made at
+    mutable double shownSx_ = 0, shownSy_ = 0;  // the scale of the last draw
+    mutable int lastKey_ = 0;
     mutable size_t bytes_ = 0;
 };
 

@@ -97,6 +97,9 @@ void MemberTrainingDisplay::init(std::function<void()> ready, const ScreenData& 
         _clip->x = _mask->x = (g.fullScreenWidth - GlobalUtil::STAGE_WIDTH * sf) / 2;
     else
         _clip->y = _mask->y = (g.fullScreenHeight - GlobalUtil::STAGE_HEIGHT * sf) / 2;
+    // The story's art is rasterised while the screen is built (its parent sits
+    // at the stage's origin), not in the frames where it first shows.
+    _clip->prepare(_clip->localMatrix());
     if (mw < g.fullScreenWidth || mh < g.fullScreenHeight) {
         _backdrop = ScreenLayout::picture(TrainingScreen::ART_BACKGROUND, g.bgScaleFactor, true);
         _backdrop->name = NAME_BACKDROP;
