@@ -11,7 +11,6 @@
 
 #include "GameServer.hpp"
 #include "Harness.hpp"
-#include "NetworkWalk.hpp"
 #include "Roads.hpp"
 #include "TestCertificates.hpp"
 #include "player/PlayerData.hpp"
@@ -182,7 +181,15 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    static bool waitFor(Harness& h, const std::function<bool()>& done) { return waitForServer(h, done); }
+    // Frames on the game's clock, with real time for the server to answer.
+    static bool waitFor(Harness& h, const std::function<bool()>& done) {
+        for (int i = 0; i < 5000; ++i) {
+            if (done()) return true;
+            h.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
     // Logs in as the title would and loads the account's profile.
     static void logIn(Harness& h) {
         bool answered = false;

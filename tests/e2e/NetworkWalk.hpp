@@ -29,23 +29,11 @@
 
 namespace zandrel::e2e {
 
-// Frames on the game's clock, with a moment of real time for the server's
-// thread. The game's clock may run ahead of real time, but never so far that
-// a request's own time-out (on the game's clock) runs out while a busy
-// machine keeps the server's answer waiting.
+// Frames on the game's clock, with a moment of real time for the server's thread.
 inline bool waitForServer(Harness& h, const std::function<bool()>& done, int frames = 5000) {
-    using Clock = std::chrono::steady_clock;
-    constexpr int64_t FRAME_MS = 16, MOST_AHEAD_MS = 20000;
-    const auto start = Clock::now();
-    int64_t game = 0;
     for (int i = 0; i < frames; ++i) {
         if (done()) return true;
-        while (game - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() > MOST_AHEAD_MS) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        h.step(FRAME_MS);
-        game += FRAME_MS;
+        h.step();
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return done();
