@@ -8,21 +8,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "BenchApp.hpp"
+#include "ScratchProfile.hpp"
 #include "player/PlayerData.hpp"
-#include "player/ProfileCatalogue.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/Scheduler.hpp"
 #include "runtime/app/App.hpp"
 #include "runtime/app/Assets.hpp"
-#include "runtime/app/Settings.hpp"
 #include "runtime/input/InputRouter.hpp"
-#include "runtime/store/KeyValueStore.hpp"
 #include "screens/map/MapScreen.hpp"
 #include "server/ServerInterface.hpp"
 
@@ -34,18 +31,12 @@ using zandrel::MapScreen;
 // locked) for a logged-in player (the assignment board shows).
 struct MapBench {
     explicit MapBench(zandrel::bench::Path path = zandrel::bench::Path::Headless) {
-        dir = std::filesystem::temp_directory_path() / ("zandrel-map-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        rt::Settings::setCurrent(rt::Settings{dir.string()});
-        rt::KeyValueStore::resetInstance();
         app = zandrel::bench::makeApp(path);
         zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
         zandrel::Localization::setLanguage(zandrel::Localization::EN);
-        auto& profile = zandrel::PlayerData::instance();
-        profile.setCatalogue(zandrel::ProfileCatalogue::defaults());
-        profile.init("bench");
-        profile.isTutorialFirstTime(MapScreen::TUTORIAL.key);
-        profile.setFame(2);
+        auto& player = zandrel::PlayerData::instance();
+        player.isTutorialFirstTime(MapScreen::TUTORIAL.key);
+        player.setFame(2);
         zandrel::ServerInterface::instance().setLoggedIn(true);
         parent = std::make_shared<rt::Container>();
         app->stage().addChild(parent);
@@ -56,8 +47,6 @@ struct MapBench {
         parent.reset();
         zandrel::GlobalUtil::instance().setStage(nullptr);
         app.reset();
-        rt::KeyValueStore::resetInstance();
-        std::filesystem::remove_all(dir);
     }
     // init and the frames until the map reports it is built.
     std::shared_ptr<MapScreen> build() {
@@ -68,7 +57,7 @@ struct MapBench {
         return map;
     }
 
-    std::filesystem::path dir;
+    zandrel::bench::ScratchProfile profile{"map"};
     std::unique_ptr<rt::App> app;
     std::shared_ptr<rt::Container> parent;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "BenchApp.hpp"
+#include "ScratchProfile.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
@@ -51,6 +52,8 @@ std::shared_ptr<MixerScreen> build(rt::App& app, rt::Container& parent, const za
 }
 
 std::unique_ptr<rt::App> makeTextApp(zandrel::bench::Path path = zandrel::bench::Path::Headless) {
+    // A stored profile, so that the tutorial seen in `build` stays seen.
+    static zandrel::bench::ScratchProfile profile{"mixer"};
     auto app = zandrel::bench::makeApp(path);
     zandrel::Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
     zandrel::Localization::setLanguage(zandrel::Localization::EN);
