@@ -256,7 +256,8 @@ protected:
                                                        .serverUrl = "https://127.0.0.1:" + std::to_string(port),
                                                        .caFile = caFile,
                                                        .signSalt = SALT,
-                                                       .signSeparator = SEPARATOR});
+                                                       .signSeparator = SEPARATOR,
+                                                       .serverInRealTime = true});
         ServerInterface::instance().setLoggedIn(false);
         AssignmentManager::instance().restart(Assignments::source());
     }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <typeinfo>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "runtime/app/Settings.hpp"
 #include "runtime/input/InputRouter.hpp"
 #include "runtime/store/KeyValueStore.hpp"
+#include "server/RequestHandler.hpp"
 #include "screens/TransitionScreen.hpp"
 
 namespace zandrel::e2e {
@@ -126,7 +128,28 @@ rt::Point Harness::design(double x, double y) const {
     return {left + x * g.scaleFactor, top + y * g.scaleFactor};
 }
 
-void Harness::step(int64_t ms) { app_->step(ms); }
+void Harness::step(int64_t ms) {
+    if (options_.serverInRealTime && RequestHandler::instance().pendingCount() > 0) {
+        constexpr int64_t MOST_AHEAD_MS = 5000;
+        const auto now = std::chrono::steady_clock::now();
+        if (steppedWhilePending_ < 0) {
+            pendingSince_ = now;
+            steppedWhilePending_ = 0;
+        }
+        steppedWhilePending_ += ms;
+        auto real = [this] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pendingSince_)
+                .count();
+        };
+        while (steppedWhilePending_ - real() > MOST_AHEAD_MS && RequestHandler::instance().pendingCount() > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            RequestHandler::instance().pump();
+        }
+    } else {
+        steppedWhilePending_ = -1;
+    }
+    app_->step(ms);
+}
 
 void Harness::frames(int n, int64_t ms) {
     for (int i = 0; i < n; ++i) step(ms);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +30,11 @@ public:
         std::string signSeparator;
         // Bytes planted as the stores database before start-up; empty plants none.
         std::string storeBytes;
+        // While requests to the game server are pending, the game's clock (on
+        // which their time-out runs) keeps within a few seconds of real time,
+        // so that a machine too busy to let the server answer soon never times
+        // them out. Off for tests that let requests time out on purpose.
+        bool serverInRealTime = false;
     };
     explicit Harness(Options options);
     ~Harness();
@@ -75,6 +82,9 @@ private:
     std::shared_ptr<Main> main_;
     int visited_ = 0;
     int textsChecked_ = 0;
+    // Since when requests have been pending, and the game's time stepped since.
+    std::chrono::steady_clock::time_point pendingSince_{};
+    int64_t steppedWhilePending_ = -1;
     std::string reportPath_;
 
     void checkLayout(const std::string& label);
