@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildReport.hpp"
 #include "TempDir.hpp"
 #include "runtime/app/Settings.hpp"
 #include "runtime/store/KeyValueStore.hpp"
@@ -167,13 +168,8 @@ TEST_F(KeyValueStoreTest, WriteOnFullStorageFailsAndKeepsOldValue) {
         ASSERT_TRUE(store.set("player", "infoString", "old value"));
         ASSERT_TRUE(store.set("player", "untouched", everyByte()));
     }
-    int pipeFd[2];
-    ASSERT_EQ(pipe(pipeFd), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFd[0]);
-        std::string report;
+    const std::string report = reportFromChild([&] {
+        std::string line;
         try {
             rt::KeyValueStore store(path);
             store.get("player", "infoString");  // the log and the shared-memory files exist now
@@ -189,22 +185,13 @@ TEST_F(KeyValueStoreTest, WriteOnFullStorageFailsAndKeepsOldValue) {
             setrlimit(RLIMIT_FSIZE, &lim);
             bool ok = store.set("player", "infoString", std::string(4 << 20, 'n'));
             auto after = store.get("player", "infoString");
-            report = std::string(ok ? "written" : "refused") + "|" + (after ? *after : "<none>") + "|" +
+            line = std::string(ok ? "written" : "refused") + "|" + (after ? *after : "<none>") + "|" +
                      store.lastError();
         } catch (const std::exception& e) {
-            report = std::string("exception|") + e.what();
+            line = std::string("exception|") + e.what();
         }
-        [[maybe_unused]] auto n = write(pipeFd[1], report.data(), report.size());
-        _exit(0);
-    }
-    close(pipeFd[1]);
-    std::string report;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(pipeFd[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(n));
-    close(pipeFd[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+        return line;
+    });
 
     ASSERT_EQ(report.rfind("refused|old value|", 0), 0u) << report;
     EXPECT_GT(report.size(), std::string("refused|old value|").size()) << "lastError() must say why";

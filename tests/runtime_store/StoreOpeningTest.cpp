@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildReport.hpp"
 #include "TempDir.hpp"
 #include "runtime/app/Settings.hpp"
 #include "runtime/store/KeyValueStore.hpp"
@@ -57,30 +58,15 @@ void healthyStore(const std::string& path) {
 // Opens the store in a child process, after `prepare` has limited the
 // child, and returns what it met: "opened", or the refusal's message.
 std::string openInChild(const std::function<void()>& prepare) {
-    int pipeFd[2];
-    if (pipe(pipeFd) != 0) return "no pipe";
-    pid_t child = fork();
-    if (child < 0) return "no child";
-    if (child == 0) {
-        close(pipeFd[0]);
+    return reportFromChild([&] {
         prepare();
-        std::string report = "opened";
         try {
             rt::KeyValueStore::instance();
         } catch (const rt::StoreError& e) {
-            report = e.what();
+            return std::string(e.what());
         }
-        [[maybe_unused]] auto n = write(pipeFd[1], report.data(), report.size());
-        _exit(0);
-    }
-    close(pipeFd[1]);
-    std::string report;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(pipeFd[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(n));
-    close(pipeFd[0]);
-    waitpid(child, nullptr, 0);
-    return report;
+        return std::string("opened");
+    });
 }
 
 class StoreAtStart : public testing::Test {
