@@ -7,26 +7,22 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-#include <unistd.h>
 
 #include "BenchApp.hpp"
+#include "ScratchProfile.hpp"
 #include "player/PlayerData.hpp"
-#include "player/ProfileCatalogue.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/Scheduler.hpp"
 #include "quorvengine/utils/converter/ArtPictureCache.hpp"
 #include "runtime/app/App.hpp"
 #include "runtime/app/Assets.hpp"
-#include "runtime/app/Settings.hpp"
 #include "runtime/audio/Audio.hpp"
-#include "runtime/store/KeyValueStore.hpp"
 #include "screens/ScreenRequests.hpp"
 #include "screens/bank/BankScreen.hpp"
 #include "screens/game/BackgroundReference.hpp"
@@ -120,19 +116,13 @@ void BM_BuildScreen(benchmark::State& state) {
     const ScreenCase& c = SCREENS[state.range(0)];
     state.SetLabel(c.name);
     rt::Audio::instance().useManualOutput();
-    const auto dir = std::filesystem::temp_directory_path() / ("zandrel-screen-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    rt::Settings::setCurrent(rt::Settings{dir.string()});
-    rt::KeyValueStore::resetInstance();
+    const bench::ScratchProfile scratch{"screen"};
     ArtPictureCache::instance().clear();
     {
         auto app = bench::makeApp();
         Localization::loadFromFile(rt::Assets::path("text/localization.xml"));
         Localization::setLanguage(Localization::EN);
-        PlayerData& profile = PlayerData::instance();
-        profile.setCatalogue(ProfileCatalogue::defaults());
-        profile.init("bench");
-        profile.setFame(5);  // every place and venue open
+        PlayerData::instance().setFame(5);  // every place and venue open
         if (c.prepare) c.prepare();
         auto parent = std::make_shared<rt::Container>();
         app->stage().addChild(parent);
@@ -158,8 +148,6 @@ void BM_BuildScreen(benchmark::State& state) {
         parent->removeFromParent();
         GlobalUtil::instance().setStage(nullptr);
     }
-    rt::KeyValueStore::resetInstance();
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_BuildScreen)
     ->DenseRange(0, static_cast<int>(std::size(SCREENS)) - 1)
