@@ -67,6 +67,23 @@ TEST_F(InputTextTest, TapOpensTheEditorOverTheFieldWithTheTextSelected) {
     EXPECT_FALSE(rt::TextInput::isActive());
 }
 
+TEST_F(InputTextTest, ALongIdleTextShrinksToFitButTheEditorWritesAtTheFieldsSize) {
+    auto f = make(false, 60);
+    const double full = f->idleDisplay()->fontSize();
+    f->setText("Kesh");
+    EXPECT_DOUBLE_EQ(f->idleDisplay()->fontSize(), full) << "a short text keeps the field's size";
+    f->setText("a.very.long.address@example.org");
+    const auto& idle = f->idleDisplay();
+    EXPECT_LT(idle->fontSize(), full);
+    EXPECT_GE(idle->fontSize(), 0.75 * full - 1e-9) << "it shrinks no further than three quarters";
+    open();
+    ASSERT_TRUE(f->isEditing());
+    EXPECT_DOUBLE_EQ(f->editor()->field().fontSize(), full);
+    key(KEY_ENTER);
+    f->setText("Kesh");
+    EXPECT_DOUBLE_EQ(idle->fontSize(), full) << "a short text again at full size";
+}
+
 TEST_F(InputTextTest, ATapElsewhereEndsTheEditing) {
     auto f = make();
     open();

@@ -104,8 +104,9 @@ void MobileInputText::beginEditing() {
     _stageText->x = area.x;
     _stageText->y = area.y;
     _stageText->setBoxSize(area.width, area.height);
+    // The editor writes at the field's own size, not at the idle text's fitted one.
     rt::TextFormat format = _text->format();
-    format.size *= scale;
+    format.size = FONT_SIZE * _height * scale;
     _stageText->field().setFormat(format);
     stage->addChild(_stageText);
 
