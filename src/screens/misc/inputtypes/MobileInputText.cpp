@@ -14,6 +14,7 @@ constexpr double FONT_SIZE = 0.6;  // of the background's height
 constexpr double IDLE_HEIGHT = 0.8;
 constexpr double MARGIN = 0.1;  // of the height, kept free at each end of a long text
 constexpr double LEAST_SIZE = 0.75;  // of the font size: a long text shrinks so far to fit before it is cut
+constexpr double FIT_MARGIN = 0.3;   // of the height, kept free at each end of a text shrunk to fit
 constexpr double CLIP_INSET = 0.05;  // of the height: a long text stops short of the back's outline
 }  // namespace
 
@@ -85,10 +86,11 @@ void MobileInputText::setText(const std::string& text) {
 // The line is centred in the background, as the editor centres it; a text
 // too long for the background shows its beginning.
 void MobileInputText::placeIdleText() {
-    const double room = _width - 2 * MARGIN * _height, size = FONT_SIZE * _height;
+    const double room = _width - 2 * MARGIN * _height, fitRoom = _width - 2 * FIT_MARGIN * _height;
+    const double size = FONT_SIZE * _height;
     _text->setFontSize(size);
-    if (_text->textWidth() > room && _text->textWidth() > 0)
-        _text->setFontSize(std::max(LEAST_SIZE * size, size * room / _text->textWidth()));
+    if (_text->textWidth() > fitRoom && _text->textWidth() > 0)
+        _text->setFontSize(std::max(LEAST_SIZE * size, size * fitRoom / _text->textWidth()));
     bool fits = _text->textWidth() <= room + 0.5;
     _text->setAlign(fits ? rt::TextAlign::Center : rt::TextAlign::Left);
     _text->x = fits ? _left : _left + MARGIN * _height;
