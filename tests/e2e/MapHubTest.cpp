@@ -74,15 +74,26 @@ TEST_P(MapHubSizes, AGuestPansZoomsAndVisitsEveryPlace) {
     PlayerData::instance().resetData();
     auto map = arriveAtMap(h);
     ASSERT_TRUE(map);
-    // The guest's first visit opens the tutorial over the map and the banner.
+    // The guest's first visit opens the tutorial over the map; the day banner waits for it.
     h.frames(60);
     h.screenshot("first-visit");
+    // For as long as the banner would last it waits: nothing of it shows at the panel's edges.
+    for (int i = 0; i < 240 && map->tutorial()->isOpen(); ++i) {
+        h.step();
+        ASSERT_FALSE(h.app().stage().descendantByName("bannerTour")) << "the day banner plays behind the tutorial";
+    }
+    h.screenshot("first-visit-banner-leave");
     ASSERT_TRUE(map->tutorial()->isOpen());
     ASSERT_TRUE(h.tapNamed("tutorialExit"));
     h.frames(60);
     ASSERT_FALSE(map->tutorial()->isOpen());
     ASSERT_TRUE(map->inputEnabled());
     h.screenshot("map");
+    // The day is announced once the tutorial has closed.
+    ASSERT_TRUE(h.runUntil([&] { return h.app().stage().descendantByName("bannerTour") != nullptr; }, 2000));
+    h.frames(60);
+    h.screenshot("banner-after-tutorial");
+    ASSERT_TRUE(h.runUntil([&] { return h.app().stage().descendantByName("bannerTour") == nullptr; }, 5000));
 
     const auto& m = map->mapContainer();
     // A drag moves the map under the finger and coasts on; the view stays inside the map.

@@ -315,9 +315,14 @@ void MapScreen::show(rt::Container& parent) {
     _press = _map->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) { onPress(e); });
 
     // Recorded at once: it opens by itself once a profile, even if the game ends while it shows.
+    // The day banner waits for a first visit's tutorial to close, so that it
+    // never plays half seen at the panel's edges.
     _tutorial->attach(parent, Anchor::BottomRight, HUD.cornerMargin, TUTORIAL, [this] { disableAll(); },
-                      [this] { enableAll(); });
-    if (_showDay) startDayBanner();
+                      [this] {
+                          enableAll();
+                          if (_showDay) startDayBanner();
+                      });
+    if (_showDay && !_tutorial->isOpen()) startDayBanner();
     rt::Analytics::event(USAGE_EVENT);
     SoundUtil::playBGM(BGM_HUB);
 }
