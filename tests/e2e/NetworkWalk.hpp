@@ -6,6 +6,7 @@
 // result panel's rating, submission and leaderboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "MapWalk.hpp"
 #include "Roads.hpp"
 #include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/game/GameScreen.hpp"
 #include "screens/game/InstrumentSelection.hpp"
@@ -123,6 +125,14 @@ inline void rateSubmitAndLead(Harness& h, NetworkResolution& panel, int stars, c
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0]->username->text(), "1) " + player);
     EXPECT_EQ(rows[0]->score->text(), std::to_string(score));
+    // The pop-up keeps an even margin above and below, also where the screen is barely taller than it.
+    {
+        const GlobalUtil& g = GlobalUtil::instance();
+        const rt::Rect b = panel.leaderboards().main()->getBounds(nullptr);
+        const double above = b.y, below = g.fullScreenHeight - (b.y + b.height);
+        EXPECT_GE(std::min(above, below), 20 * g.scaleFactor) << above << " above, " << below << " below";
+        EXPECT_NEAR(above, below, 2);
+    }
     h.screenshot(prefix + "leaderboard");
     ASSERT_TRUE(h.tapNamed(Leaderboards::NAME_CLOSE));
     h.frames(40);

@@ -19,10 +19,12 @@ namespace zandrel {
 
 namespace {
 // The pop-up's growth in seconds; text sizes and gaps in design units.
+// screenMargin: the least room kept above and below the pop-up, which is
+// drawn nearly as tall as the design screen and so is shrunk to keep it.
 struct Look {
-    double growSeconds, titleSize, statusSize, cornerMargin, statusGap;
+    double growSeconds, titleSize, statusSize, cornerMargin, statusGap, screenMargin;
 };
-constexpr Look LOOK{0.5, 40, 25, 20, 2};
+constexpr Look LOOK{0.5, 40, 25, 20, 2, 24};
 constexpr double TITLE_BAND_MIDDLE = -265;  // the pop-up art's band for the title
 }  // namespace
 
@@ -31,6 +33,8 @@ Leaderboards::Leaderboards() {
     const CentredPanel panel = ScreenLayout::centredPanel(NAME_PANEL, ART_BACK);
     _main = panel.main;
     const double top = -panel.height / 2;
+    const double room = GlobalUtil::instance().fullScreenHeight - 2 * LOOK.screenMargin * sf;
+    _fit = panel.height > room ? room / panel.height : 1;
 
     auto title = std::make_shared<TextDisplay>(TEXT.leaderboards, LOOK.titleSize, 0x000000, sf, 0.7, true,
                                                WINDOW_WIDTH - 2 * 80);
@@ -84,7 +88,8 @@ void Leaderboards::show(rt::Container& parent, std::function<void()> onClose, in
     parent.addChild(_main);
     _open = true;
     _main->scaleX = _main->scaleY = 0;
-    rt::Tween::to(_main, LOOK.growSeconds, {{rt::Prop::ScaleX, 1}, {rt::Prop::ScaleY, 1}}, {.ease = rt::Ease::BackOut});
+    rt::Tween::to(_main, LOOK.growSeconds, {{rt::Prop::ScaleX, _fit}, {rt::Prop::ScaleY, _fit}},
+                  {.ease = rt::Ease::BackOut});
     _close->activate();
     std::weak_ptr<bool> alive = _alive;
     ServerInterface::instance().getLeaderboards(songId, [this, alive](unsigned status, const std::optional<std::string>& text) {

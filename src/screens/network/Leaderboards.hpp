@@ -82,6 +82,7 @@ private:
     bool _open = false;
     double _position = 0;
     double _bound = 0;
+    double _fit = 1;  // the open pop-up's scale: 1, or less to keep a margin on a short screen
 };
 
 }  // namespace zandrel
