@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "NetworkFixture.hpp"
+#include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/text/TextField.hpp"
 #include "score/ScoreReference.hpp"
 #include "score/ScoreTracker.hpp"
@@ -147,6 +149,53 @@ TEST_F(NetworkResultTest, CountsScoreAndRankAfterTheCountUp) {
     EXPECT_EQ(tracker.getFinalPercentage(), 77);
     EXPECT_EQ(panel->lastRank(), 2);
     EXPECT_EQ(panel->remark()->text(), text(zandrel::ResolutionDisplay::remarkOf(2)));
+}
+
+// In every language and for every rank, the remark takes two lines (three
+// where the words are long) beside the badge, above the buttons and inside the panel, and the rating's
+// label keeps clear of the counts and of the buttons.
+TEST_F(NetworkResultTest, TheRemarkAndTheRatingsLabelFitInEveryLanguage) {
+    const double sf = zandrel::GlobalUtil::instance().scaleFactor;
+    // One judgement a run: the percentages 100, 90, 80 (three GREAT and a GOOD), 50 and 10.
+    const std::vector<std::vector<int>> runs = {{ScoreReference::PERFECT},
+                                                {ScoreReference::GREAT},
+                                                {ScoreReference::GREAT, ScoreReference::GREAT, ScoreReference::GREAT,
+                                                 ScoreReference::GOOD},
+                                                {ScoreReference::GOOD},
+                                                {ScoreReference::BAD}};
+    for (const std::string& language : zandrel::Localization::languages()) {
+        zandrel::Localization::setLanguage(language);
+        build(songId(), 0);
+        const auto& main = panel->main();
+        const rt::Rect back = main->childAt(0)->getBounds(main.get());
+        const rt::Rect rate = main->descendantByName("rateLabel")->getBounds(main.get());
+        const double clear = 10 * sf;
+        const rt::Rect around{rate.x - clear, rate.y - clear, rate.width + 2 * clear, rate.height + 2 * clear};
+        for (const auto& count : panel->countFields())
+            EXPECT_TRUE(around.intersected(count->getBounds(main.get())).isEmpty()) << language << ": " << count->text();
+        const rt::Rect leaderboard = panel->button(NetworkResolution::LEADERBOARD)->getBounds(main.get());
+        EXPECT_TRUE(around.intersected(leaderboard).isEmpty()) << language;
+        for (size_t rank = 0; rank < runs.size(); ++rank) {
+            zandrel::ScoreTracker t;
+            for (int grade : runs[rank]) t.addScoreCount(grade);
+            showRun(t);
+            ASSERT_EQ(panel->lastRank(), static_cast<int>(rank));
+            const auto& remark = panel->remark();
+            const rt::Rect r = remark->getBounds(main.get());
+            SCOPED_TRACE(language + ": " + remark->text());
+            // Two lines, or in a language of long words three in small type.
+            const int lines = remark->numLines();
+            EXPECT_TRUE(lines <= 2 || (lines == 3 && remark->fontSize() < 30 * sf)) << lines << " lines";
+            EXPECT_LE(r.y + r.height, leaderboard.y);
+            EXPECT_GE(r.y, back.y);
+            EXPECT_LE(r.x + r.width, back.x + back.width);
+            panel->hide();
+            run(1);
+        }
+        panel->remove();
+        panel.reset();
+    }
+    zandrel::Localization::setLanguage(zandrel::Localization::EN);
 }
 
 struct SubmitCase {

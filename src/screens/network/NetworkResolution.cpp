@@ -25,11 +25,16 @@ constexpr const char* USAGE = "gameScreen";
 constexpr const char* ACTION = "network";
 
 // Text sizes and the gaps between the buttons and to the edge, in design units.
+// The remark is set at `remark` and, when that takes more than
+// remarkLines lines, smaller in steps down to remarkMin.
 struct Sizes {
-    double label, labelMaxWidth, score, remark, buttonGap;
+    double label, labelMaxWidth, score, remark, remarkMin, buttonGap;
+    int remarkLines;
 };
-constexpr Sizes SIZE{30, 220, 40, 40, 20};
-constexpr double RATE_MAX_WIDTH = 220;  // over the star row's plate, clear of the counts
+constexpr Sizes SIZE{30, 220, 40, 40, 26, 20, 2};
+// The rating's label stands right of the count band (its right edge at x 30),
+// RATE_GAP clear of it and of the button column, over the star row's plate.
+constexpr double COUNT_BAND_RIGHT = 30, RATE_GAP = 14;
 
 // Where the pieces stand, design units from the panel's centre, on the
 // bands of the panel's art: the count rows and the score's well on the left,
@@ -43,11 +48,11 @@ struct Places {
     double rowStep, countX;
     Spot total, score, rate, stars, badge;
     double badgeScale;
-    Spot remark;  // the centre of its top edge
+    Spot remark;  // its centre, level with the badge's
     double remarkWidth;
 };
-constexpr Places AT{{-215, -205}, 44,         -95, {-200, 78}, {-200, 132}, {90, 22}, {62, 82}, {70, -150},
-                    0.8,          {275, -225}, 190};
+constexpr Places AT{{-215, -205}, 44,         -95, {-200, 78}, {-200, 132}, {0, 22}, {62, 82}, {70, -150},
+                    0.8,          {262, -150}, 212};
 
 // The count rows' colours on the light panel: the five grades, then the combo.
 constexpr uint32_t ROW_COLOURS[6] = {0x3859A7, 0x4B843D, 0xF48020, 0x9E1D21, 0x676767, 0xB9459F};
@@ -84,6 +89,7 @@ void NetworkResolution::build() {
     const double sf = GlobalUtil::instance().scaleFactor;
     const CentredPanel panel = ScreenLayout::centredPanel(NAME_PANEL, ART.back);
     _main = panel.main;
+    _panelHeight = panel.height / sf;
 
     for (size_t i = 0; i < std::size(ROW_COLOURS); ++i) {
         const double y = (AT.rows.y + AT.rowStep * static_cast<double>(i)) * sf;
@@ -113,13 +119,8 @@ void NetworkResolution::build() {
     const double remarkWidth = AT.remarkWidth * sf;
     _remark = TextDisplay::getTLFTextField(SIZE.remark * sf, 0x000000, rt::AutoSize::Center, true, remarkWidth);
     _remark->x = AT.remark.x * sf - remarkWidth / 2;
-    _remark->y = AT.remark.y * sf;
     _main->addChild(_remark);
 
-    auto rate = std::make_shared<TextDisplay>(TEXT.rate, SIZE.label, 0x000000, sf, 0.7, true, RATE_MAX_WIDTH);
-    rate->x = AT.rate.x * sf;
-    rate->y = AT.rate.y * sf;
-    _main->addChild(rate);
     _stars = std::make_shared<RatingDisplay>([this](int value) { _targetRating = value; });
     _stars->name = "rating";
     _stars->x = AT.stars.x * sf;
@@ -127,6 +128,14 @@ void NetworkResolution::build() {
     _main->addChild(_stars);
 
     buildButtons(panel.width, panel.height);
+    // Between the count band and the buttons' column, centred there.
+    const double rateLeft = COUNT_BAND_RIGHT + RATE_GAP;
+    const double rateRight = button(LEADERBOARD)->getBounds(_main.get()).x / sf - RATE_GAP;
+    auto rate = std::make_shared<TextDisplay>(TEXT.rate, SIZE.label, 0x000000, sf, 0.7, true, rateRight - rateLeft);
+    rate->name = "rateLabel";
+    rate->x = (rateLeft + rateRight) / 2 * sf;
+    rate->y = AT.rate.y * sf;
+    _main->addChild(rate);
     _leaderboards = std::make_unique<Leaderboards>();
 }
 
@@ -186,14 +195,22 @@ void NetworkResolution::show(rt::Container& parent, const ScoreTracker& tracker)
     revealRank(_badgeHolder, _remark);
 }
 
-// A remark of many lines is made smaller to end above the buttons.
+// A remark of many lines is set smaller until it takes at most two, and
+// centred beside the badge; one still too tall is shrunk to end above the buttons.
 void NetworkResolution::fitRemark() {
     const double sf = GlobalUtil::instance().scaleFactor;
-    const double room = button(LEADERBOARD)->getBounds(_main.get()).y - SIZE.buttonGap * sf - AT.remark.y * sf;
-    const double width = _remark->width() / _remark->scaleX;
-    const double scale = std::min(1.0, room / std::max(1.0, _remark->height() / _remark->scaleY));
+    _remark->scaleX = _remark->scaleY = 1;
+    for (double size = SIZE.remark; size >= SIZE.remarkMin; size -= 2) {
+        _remark->setFontSize(size * sf);
+        if (_remark->numLines() <= SIZE.remarkLines) break;
+    }
+    const double width = _remark->width(), height = _remark->height();
+    const double highest = (-_panelHeight / 2 + SIZE.buttonGap) * sf;
+    const double lowest = button(LEADERBOARD)->getBounds(_main.get()).y - SIZE.buttonGap * sf;
+    const double scale = std::min(1.0, (lowest - highest) / std::max(1.0, height));
     _remark->scaleX = _remark->scaleY = scale;
     _remark->x = AT.remark.x * sf - width * scale / 2;
+    _remark->y = std::clamp(AT.remark.y * sf - height * scale / 2, highest, lowest - height * scale);
 }
 
 void NetworkResolution::showValues(double progress) {

@@ -73,6 +73,7 @@ private:
     int64_t _finalScore = 0;
     std::array<int64_t, 7> _targets{};  // five grades, combo, score
     int _rank = -1;
+    double _panelHeight = 0;  // design units
     rt::Container* _parent = nullptr;
     RatingDisplayPtr _stars;
     std::vector<std::pair<Tag, std::shared_ptr<TextButton>>> _buttons;
