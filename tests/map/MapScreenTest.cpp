@@ -11,7 +11,9 @@
 #include "quorvengine/utils/SoundUtil.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/game/BackgroundReference.hpp"
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "screens/map/AssignmentTab.hpp"
+#include "screens/misc/PictureBitmap.hpp"
 #include "screens/map/AssignmentUI.hpp"
 #include "screens/map/MuteToggle.hpp"
 #include "screens/misc/ClickableObject.hpp"
@@ -283,6 +285,36 @@ TEST_F(MapScreenTest, TheAssignmentBoardShowsOnlyForLoggedInPlayersWithAssignmen
         map.reset();
     }
     manager.assignmentCount = 0;
+}
+
+// Every task in every language lies inside its tab, at the HUD scales of the
+// three screen shapes (960 x 640, 4:3 at 1024 and 16:9 at 1280 wide).
+TEST_F(MapScreenTest, EveryAssignmentFitsItsTabInEveryLanguage) {
+    using M = AssignmentManager;
+    std::vector<std::string> tasks;
+    for (int id = 0; id < 100; ++id)
+        if (const auto* row = M::instance().getAssignmentDataById(id)) tasks.push_back(row->description);
+    ASSERT_GE(tasks.size(), 21u);
+    for (const double scale : {1.0, 1024.0 / 960, 1280.0 / 960}) {
+        const auto backs = zandrel::BitmapSequenceConverter::artFrames(zandrel::AssignmentUI::ART_BACK, scale, scale);
+        ASSERT_EQ(backs.size(), 3u);
+        for (const std::string& language : Localization::languages()) {
+            Localization::setLanguage(language);
+            for (int d = 0; d < 3; ++d) {
+                zandrel::AssignmentTab tab(M::getDifficultyText(d), backs[static_cast<size_t>(d)]);
+                const rt::Rect back = tab.background()->getBounds(&tab);
+                for (const std::string& task : tasks) {
+                    tab.updateText(task);
+                    const rt::Rect body = tab.body()->getBounds(&tab);
+                    SCOPED_TRACE(language + " at " + std::to_string(scale) + ": " + tab.body()->text());
+                    EXPECT_LE(body.y + body.height, back.y + back.height);
+                    EXPECT_LE(body.x + body.width, back.x + back.width);
+                }
+                tab.remove();
+            }
+        }
+    }
+    Localization::setLanguage(Localization::EN);
 }
 
 TEST_F(MapScreenTest, TheDayBannerPlaysOnlyWhenAskedAndEndsWithTheMap) {

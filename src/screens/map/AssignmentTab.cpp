@@ -1,5 +1,7 @@
 #include "screens/map/AssignmentTab.hpp"
 
+#include <algorithm>
+
 #include "quorvengine/Localization.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
@@ -55,6 +57,9 @@ void AssignmentTab::updateText(const std::string& id) {
         }
         if (_body->textHeight() <= _bodyRoom) break;
     }
+    // Still too tall at the smallest type: shrunk as a whole rather than cut at the tab's bottom.
+    const double fit = std::min(1.0, _bodyRoom / std::max(1.0, _body->textHeight()));
+    for (const auto& field : {_body, _shadow}) field->scaleX = field->scaleY = fit;
 }
 
 void AssignmentTab::remove() {

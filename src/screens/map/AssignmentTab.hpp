@@ -31,6 +31,7 @@ public:
 
     const std::shared_ptr<rt::TextField>& body() const { return _body; }
     const std::shared_ptr<TextDisplay>& title() const { return _title; }
+    const std::shared_ptr<PictureBitmap>& background() const { return _background; }
 
 private:
     std::shared_ptr<PictureBitmap> _background;

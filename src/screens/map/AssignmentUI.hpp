@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,12 @@ class AssignmentUI : public rt::Container {
 public:
     static constexpr const char* ART_BACK = "AssignmentBack";  // frames 1 to 3: easy, moderate, difficult
     static constexpr int TAB_COUNT = 3;
+    // The ink backing: its colour and opacity, its margin round the tabs and
+    // its corner radius, both in tab heights; its top corners hide under the bar.
+    static constexpr struct {
+        uint32_t rgb;
+        double alpha, pad, corner;
+    } BACKING{.rgb = 0x2B2140, .alpha = 0.92, .pad = 0.05, .corner = 0.16};
 
     // Reads the current assignments at once.
     AssignmentUI();
