@@ -407,6 +407,32 @@ TEST_F(CarouselTest, AnOptionReportsTheEntryAndTheCardShowsOnlyItsOwnButtons) {
     for (int option = 0; option < 4; ++option) EXPECT_EQ(menu->currentCard()->optionButton(option)->parent(), nullptr);
 }
 
+// The cost and owned lines keep their size and stand on a price tag, which
+// holds their ink and stays on the card, in every language.
+TEST_F(CarouselTest, TheCostAndOwnedLinesStandOnAPriceTagInsideTheCard) {
+    const double sf = zandrel::GlobalUtil::instance().scaleFactor;
+    for (const std::string& language : Localization::languages()) {
+        SCOPED_TRACE(language);
+        Localization::setLanguage(language);
+        ItemMenu cards("CandyStoreItemBack", "MusicStoreItemButton", "CandyStoreItemExitBack", nullptr);
+        cards.addItem(nullptr, "vtStr232", "vtStr089", 99999, 1, {ItemMenu::BUY}, 99);
+        cards.show(*screen, 1, nullptr);
+        run(ItemMenu::FADE_SECONDS + 0.1);
+        const auto& card = *cards.currentCard();
+        const auto tag = card.childByName(zandrel::ItemDisplay::NAME_TAG);
+        ASSERT_TRUE(tag);
+        const rt::Rect onTag = tag->getBounds(&card);
+        const rt::Rect back{-card.cardWidth() / 2, -card.cardHeight() / 2, card.cardWidth(), card.cardHeight()};
+        EXPECT_EQ(onTag.intersected(back), onTag) << "the tag leaves the card";
+        for (const auto& line : {card.costText(), card.ownedText()}) {
+            EXPECT_EQ(line->fontSize() * line->scaleX, 20 * sf);
+            const rt::Rect ink = line->transformTo(&card).apply(line->textBounds());
+            EXPECT_EQ(ink.intersected(onTag), ink) << line->text();
+        }
+        cards.remove();
+    }
+}
+
 TEST_F(CarouselTest, ASwipeThatStartsOnAnOptionButtonGlidesBackWithoutPressingIt) {
     entries({1, 2});
     open(1);
