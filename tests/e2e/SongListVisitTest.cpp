@@ -159,10 +159,19 @@ TEST_P(SongListVisit, TheStudioListsOwnSongsAndEditOpensOneInTheMixer) {
     h.screenshot("studio");
     // A drag up lifts the list at most until its last row reaches the middle.
     const GlobalUtil& g = GlobalUtil::instance();
+    // The rows show between the screen's top and the bottom bar: none lies under the bar.
+    const rt::Rect bar = h.app().stage().descendantByName(SongSelectionScreen::NAME.menu)->getBounds(nullptr);
+    const auto& window = list->rows().front()->parent()->mask();
+    ASSERT_TRUE(window);
+    EXPECT_LE(window->getBounds(nullptr).bottom(), bar.y);
     h.drag({g.fullScreenWidth / 2.0, g.fullScreenHeight * 0.7}, {g.fullScreenWidth / 2.0, 0}, 20);
     h.frames(120);
     EXPECT_LT(list->listOffset(), 0);
     EXPECT_GE(list->listOffset(), list->scrollLimit());
+    h.drag({g.fullScreenWidth / 2.0, g.fullScreenHeight * 0.7}, {g.fullScreenWidth / 2.0, 0}, 20);
+    h.frames(120);
+    EXPECT_EQ(list->listOffset(), list->scrollLimit()) << "two drags reach the end";
+    EXPECT_LE(list->rows().back()->getBounds(nullptr).bottom(), bar.y) << "at the end the last row shows whole";
     h.screenshot("studio-scrolled");
     ASSERT_TRUE(h.tapNamed(SongSelectionScreen::rowName(8)));
     h.frames(10);
@@ -192,6 +201,10 @@ TEST_P(SongListVisit, PracticeComesBackToTheListInItsMode) {
     ASSERT_TRUE(list);
     ASSERT_TRUE(h.tapNamed("tallimo"));
     h.frames(30);
+    // The last row lies under the bottom bar, out of the list's window, until the list is lifted.
+    const GlobalUtil& g = GlobalUtil::instance();
+    h.drag({g.fullScreenWidth / 2.0, g.fullScreenHeight * 0.7}, {g.fullScreenWidth / 2.0, 0}, 20);
+    h.frames(120);
     const int song = list->rows().back()->id;
     ASSERT_TRUE(h.tapNamed(SongSelectionScreen::rowName(song)));
     h.frames(10);

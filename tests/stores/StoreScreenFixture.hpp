@@ -11,6 +11,7 @@
 #include "StoreFixture.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/misc/PopUpButton.hpp"
+#include "screens/stores/StoreWindow.hpp"
 
 // A store-like screen built, shown and out of its first-visit tutorial, with
 // the usage events it sent.
@@ -56,6 +57,15 @@ protected:
         }
         input().pointerUp(from.x, from.y - 1200);
         run(2);
+    }
+    // Taps the middle of what the window's viewport shows of one of its tiles.
+    void clickShown(const rt::DisplayObject& tile) {
+        const auto viewport = store->window()->descendantByName(zandrel::StoreWindow::NAME_VIEWPORT);
+        const rt::Rect view = viewport->concatenatedMatrix().apply(*viewport->scrollRect());
+        const rt::Rect shown = tile.getBounds(nullptr).intersected(view);
+        ASSERT_FALSE(shown.isEmpty()) << "the tile is scrolled out of the window";
+        tap(shown.x + shown.width / 2, shown.y + shown.height / 2);
+        frames(1);
     }
     void answerNotification() {
         ASSERT_TRUE(zandrel::PopUpHandler::instance().isOpen());

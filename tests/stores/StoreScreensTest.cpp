@@ -47,7 +47,7 @@ TEST_F(CandyStoreTest, AllTheCashBuysFourAtTwentyFiveAndTheNotificationSaysSo) {
     ASSERT_EQ(window.shownTiles(), 16);
     scrollToBottom();
     ASSERT_EQ(window.scrollOffset(), window.scrollMaximum());
-    click(*window.tiles().at(9));
+    clickShown(*window.tiles().at(9));
     run(1);
     click(*store->menu()->currentCard()->optionButton(ItemMenu::BUY));
     run(1);
@@ -74,7 +74,7 @@ TEST_F(CandyStoreTest, APurchaseTheStoreRefusesSaysSoAndMovesNothing) {
     enter();
     const std::string before = stored();
     scrollToBottom();
-    click(*store->window()->tiles().at(9));
+    clickShown(*store->window()->tiles().at(9));
     run(1);
     click(*store->menu()->currentCard()->optionButton(ItemMenu::BUY));
     run(1);

@@ -6,16 +6,25 @@
 #include <vector>
 
 #include "StoreFixture.hpp"
+#include "instruments/InstrumentReference.hpp"
+#include "items/ItemReference.hpp"
+#include "lprintf.hpp"
 #include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/art/Clip.hpp"
 #include "runtime/text/TextField.hpp"
+#include "screens/hq/HQScreen.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/misc/PopUpButton.hpp"
 #include "screens/mixer/ScrollBar.hpp"
 #include "screens/stores/ItemCountPopUp.hpp"
 #include "screens/stores/ItemDisplay.hpp"
 #include "screens/stores/ItemMenu.hpp"
+#include "screens/stores/MusicStoreScreen.hpp"
 #include "screens/stores/StorePictures.hpp"
 #include "screens/stores/StoreWindow.hpp"
+#include "sounds/SoundReference.hpp"
 
 using zandrel::ItemCountPopUp;
 using zandrel::ItemMenu;
@@ -179,7 +188,7 @@ TEST_F(StoreWindowTest, APressThatTravelledScrollsAndOpensNoTileWhileATremblingT
     }
 }
 
-TEST_F(StoreWindowTest, TileNamesAreTranslatedPieceByPieceAndShrunkToThePlate) {
+TEST_F(StoreWindowTest, TileNamesAreTranslatedPieceByPieceAndFittedToThePlate) {
     window->addItem(nullptr, std::vector<std::string>{"vtStr232", " ", "3"});
     window->addItem(nullptr, "A name far too long to sit on a plate of this size at all", true, 1);
     const auto& shortName = window->tiles()[0]->nameText();
@@ -187,7 +196,7 @@ TEST_F(StoreWindowTest, TileNamesAreTranslatedPieceByPieceAndShrunkToThePlate) {
     EXPECT_EQ(shortName->scaleX, 1);
     const auto& tile = window->tiles()[1];
     EXPECT_LT(tile->nameText()->scaleX, 1);
-    EXPECT_NEAR(tile->nameText()->width(), 0.9 * tile->plateWidth(), 1e-6);
+    EXPECT_EQ(tile->nameText()->numLines(), 2) << "too long for one line at a readable size";
 }
 
 TEST_F(StoreWindowTest, TheCloseButtonShrinksTheWindowAwayAndCallsBackOnce) {
@@ -398,6 +407,32 @@ TEST_F(CarouselTest, AnOptionReportsTheEntryAndTheCardShowsOnlyItsOwnButtons) {
     for (int option = 0; option < 4; ++option) EXPECT_EQ(menu->currentCard()->optionButton(option)->parent(), nullptr);
 }
 
+// The cost and owned lines keep their size and stand on a price tag, which
+// holds their ink and stays on the card, in every language.
+TEST_F(CarouselTest, TheCostAndOwnedLinesStandOnAPriceTagInsideTheCard) {
+    const double sf = zandrel::GlobalUtil::instance().scaleFactor;
+    for (const std::string& language : Localization::languages()) {
+        SCOPED_TRACE(language);
+        Localization::setLanguage(language);
+        ItemMenu cards("CandyStoreItemBack", "MusicStoreItemButton", "CandyStoreItemExitBack", nullptr);
+        cards.addItem(nullptr, "vtStr232", "vtStr089", 99999, 1, {ItemMenu::BUY}, 99);
+        cards.show(*screen, 1, nullptr);
+        run(ItemMenu::FADE_SECONDS + 0.1);
+        const auto& card = *cards.currentCard();
+        const auto tag = card.childByName(zandrel::ItemDisplay::NAME_TAG);
+        ASSERT_TRUE(tag);
+        const rt::Rect onTag = tag->getBounds(&card);
+        const rt::Rect back{-card.cardWidth() / 2, -card.cardHeight() / 2, card.cardWidth(), card.cardHeight()};
+        EXPECT_EQ(onTag.intersected(back), onTag) << "the tag leaves the card";
+        for (const auto& line : {card.costText(), card.ownedText()}) {
+            EXPECT_EQ(line->fontSize() * line->scaleX, 20 * sf);
+            const rt::Rect ink = line->transformTo(&card).apply(line->textBounds());
+            EXPECT_EQ(ink.intersected(onTag), ink) << line->text();
+        }
+        cards.remove();
+    }
+}
+
 TEST_F(CarouselTest, ASwipeThatStartsOnAnOptionButtonGlidesBackWithoutPressingIt) {
     entries({1, 2});
     open(1);
@@ -449,6 +484,52 @@ TEST_F(CarouselTest, TheMoneyLineShowsTheCashOfTheMomentItOpened) {
     EXPECT_EQ(closes, 1);
     open(1);
     EXPECT_EQ(menu->moneyText()->text(), Localization::getTranslation(zandrel::SharedText::MONEY) + " $34");
+}
+
+
+// Every name a tile can show, in every language, on both shops' plates: its
+// ink stays inside the paper label on the ribbon's middle (never on the
+// ribbon's tails), at a size still easy to read.
+TEST_F(StoreFixture, EveryNameStaysOnThePlatesLabelInEveryLanguageAtAReadableSize) {
+    std::vector<std::string> names;
+    for (const auto& i : zandrel::ItemReference::instance().getItemList()) names.push_back(i.name);
+    for (const auto& i : zandrel::InstrumentReference::instance().getInstrumentList()) names.push_back(i.name);
+    for (const auto& sound : zandrel::SoundReference::instance().getSoundList())
+        if (sound.instrumentID >= 0) names.push_back(sound.name);
+    for (const char* id : {zandrel::MusicStoreScreen::TEXT.purchased, zandrel::HQScreen::TEXT.equipped}) names.push_back(id);
+    const double sf = zandrel::GlobalUtil::instance().scaleFactor;
+    const auto tile = zandrel::StorePictures::drawing(zandrel::StorePictures::ART_TILE, sf);
+    const double plateTop = tile->bitmapData->height() - tile->yOrigin;
+    for (const std::string& language : Localization::languages()) {
+        Localization::setLanguage(language);
+        std::vector<std::string> shown;
+        for (const auto& id : names) shown.push_back(Localization::getTranslation(id));
+        for (int level = 1; level <= 10; ++level)
+            shown.push_back(zandrel::lprintf(zandrel::MusicStoreScreen::TEXT.unlock, {{"level", level}}));
+        for (const char* plate : {"CandyStoreSelectionNameHolder", "MusicStoreSelectionNameHolder"}) {
+            const auto art = rt::ArtLibrary::load(plate)->childPlacement(StoreWindow::NAME_LABEL);
+            ASSERT_TRUE(art) << plate << " has no label";
+            // The paper inside its outline, on the tile.
+            const double edge = 2 * sf;
+            const rt::Rect label{art->bounds.x * sf + edge, plateTop + art->bounds.y * sf + edge,
+                                 art->bounds.width * sf - 2 * edge, art->bounds.height * sf - 2 * edge};
+            StoreWindow window("CandyStoreSelectionBack", "CandyStoreSelectionScroll", zandrel::StorePictures::ART_TILE,
+                               plate, "CandyStoreSelectionExit", nullptr);
+            for (const auto& text : shown) window.addItem(nullptr, zandrel::DisplayableText::literal(text));
+            for (const auto& t : window.tiles()) {
+                const auto& name = t->nameText();
+                SCOPED_TRACE(language + " " + plate + ": " + name->text());
+                const rt::Rect ink = name->transformTo(t.get()).apply(name->textBounds());
+                EXPECT_GE(ink.x, label.x - 1e-9);
+                EXPECT_LE(ink.right(), label.right() + 1e-9);
+                EXPECT_GE(ink.y, label.y - 1e-9);
+                EXPECT_LE(ink.bottom(), label.bottom() + 1e-9);
+                EXPECT_LE(name->numLines(), 2);
+                EXPECT_GE(name->fontSize() * name->scaleX, 13 * sf) << "too small to read";
+            }
+            window.remove();
+        }
+    }
 }
 
 }  // namespace

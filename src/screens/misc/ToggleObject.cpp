@@ -1,5 +1,7 @@
 #include "screens/misc/ToggleObject.hpp"
 
+#include <algorithm>
+
 #include "runtime/tween/Tween.hpp"
 
 namespace zandrel {
@@ -9,19 +11,37 @@ constexpr double INACTIVE_ALPHA = 0.5;
 constexpr double LABEL_SIZE = 0.5;   // of the picture's height
 constexpr double LABEL_WIDTH = 0.9;  // of its width, at most
 
+struct Room {
+    double size, width;  // the label's largest size and widest width
+};
+
+Room roomOn(const BitmapSequenceItemPtr& picture) {
+    if (!picture || !picture->bitmapData) return {0, 0};
+    return {LABEL_SIZE * picture->bitmapData->height(), LABEL_WIDTH * picture->bitmapData->width()};
+}
+
 std::shared_ptr<TextDisplay> labelFor(const DisplayableText& text, const BitmapSequenceItemPtr& picture,
-                                      uint32_t colour) {
-    double h = 0, w = 0;
-    if (picture && picture->bitmapData) {
-        h = picture->bitmapData->height();
-        w = picture->bitmapData->width();
-    }
-    return std::make_shared<TextDisplay>(text, LABEL_SIZE * h, colour, 1, 0.7, true, LABEL_WIDTH * w);
+                                      uint32_t colour, double size) {
+    const Room room = roomOn(picture);
+    return std::make_shared<TextDisplay>(text, size > 0 ? size : room.size, colour, 1, 0.7, true, room.width);
 }
 }  // namespace
 
+double ToggleObject::sharedLabelSize(std::span<const DisplayableText> labels, const BitmapSequenceItemPtr& picture) {
+    const Room room = roomOn(picture);
+    double size = room.size;
+    for (const DisplayableText& label : labels) {
+        // Measured as TextDisplay measures a label it shrinks: its text field
+        // (laid out on top, the last child); the width scales with the size.
+        const auto laidOut = TextDisplay::layOut(label, room.size, 0xFFFFFF);
+        const double wide = laidOut->children().back()->width();
+        if (wide > room.width) size = std::min(size, room.size * room.width / wide);
+    }
+    return size;
+}
+
 ToggleObject::ToggleObject(BitmapSequenceItemPtr upState, BitmapSequenceItemPtr downState, Callback callback,
-                           const DisplayableText& label, int tag_)
+                           const DisplayableText& label, int tag_, double labelSize)
     : tag(tag_),
       _callback(std::move(callback)),
       _bitmap(std::make_shared<PictureBitmap>()),
@@ -30,8 +50,8 @@ ToggleObject::ToggleObject(BitmapSequenceItemPtr upState, BitmapSequenceItemPtr 
       _withLabel(!label.empty()) {
     addChild(_bitmap);
     if (_withLabel) {
-        _upLabel = labelFor(label, _upState, 0xFFFFFF);
-        _downLabel = labelFor(label, _downState, 0x000000);
+        _upLabel = labelFor(label, _upState, 0xFFFFFF, labelSize);
+        _downLabel = labelFor(label, _downState, 0x000000, labelSize);
     }
     alpha = INACTIVE_ALPHA;
     show(_upState, _upLabel);

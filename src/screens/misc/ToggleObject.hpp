@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "quorvengine/DisplayableText.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
@@ -19,8 +20,14 @@ class ToggleObject : public rt::Container {
 public:
     using Callback = std::function<void(ToggleObject&)>;
 
+    // labelSize: the label's size in pixels; 0: half the picture's height,
+    // shrunk to fit its width.
     ToggleObject(BitmapSequenceItemPtr upState, BitmapSequenceItemPtr downState, Callback callback,
-                 const DisplayableText& label = DisplayableText(), int tag = 0);
+                 const DisplayableText& label = DisplayableText(), int tag = 0, double labelSize = 0);
+
+    // One size for the labels of a group of toggles on the same picture: the
+    // size at which the widest of them fits, at most half the picture's height.
+    static double sharedLabelSize(std::span<const DisplayableText> labels, const BitmapSequenceItemPtr& picture);
 
     // Full opacity; takes clicks only when up.
     void activate();

@@ -15,6 +15,7 @@
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/app/Analytics.hpp"
 #include "runtime/display/Bitmap.hpp"
+#include "runtime/display/Shape.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/Notification.hpp"
@@ -176,6 +177,14 @@ void SongSelectionScreen::init(std::function<void()> ready, const ScreenData& da
     } else {
         _rest.listTop = STUDIO_TOP * s;
     }
+    // The rows show only between the bars: none is half hidden under one.
+    auto clip = std::make_shared<rt::Shape>();
+    clip->name = NAME.listClip;
+    clip->beginFill(0x000000);
+    clip->drawRect(0, topBar, w, _rest.listBottom - topBar);
+    clip->endFill();
+    _back->addChild(clip);
+    _list->setMask(clip);
     refreshList();
 
     _scroll = std::make_unique<ScrollingUtil>([this](double step) { setOffset(_offset + step); });
@@ -191,6 +200,7 @@ void SongSelectionScreen::buildMenu(double s) {
     // The bar's bottom on the screen's bottom.
     _rest.menuY = h - (bar.y + bar.height);
     _menu->y = _rest.menuY;
+    _rest.listBottom = _rest.menuY + bar.y;
 
     auto handler = [this](Button& b) { onButton(b.tag); };
     auto add = [&](Tag tag, const char* art, double& edge, bool fromLeft) {
@@ -239,10 +249,14 @@ void SongSelectionScreen::buildFilters(double s) {
     _filters->y = _rest.filtersY;
     const auto pictures = frames(ART.filter, s);
     const double step = bar.width / 4;
+    std::vector<DisplayableText> labels;
+    for (const FilterArt& f : FILTERS) labels.emplace_back(f.label);
+    const double labelSize = ToggleObject::sharedLabelSize(labels, pictures.at(0));
     int i = -1;
     for (const FilterArt& f : FILTERS) {
         auto toggle = std::make_shared<ToggleObject>(pictures.at(0), pictures.size() > 1 ? pictures[1] : pictures[0],
-                                                     [this](ToggleObject& t) { onButton(t.tag); }, f.label, f.tag);
+                                                     [this](ToggleObject& t) { onButton(t.tag); }, f.label, f.tag,
+                                                     labelSize);
         toggle->name = f.key;
         toggle->x = step * i++;
         toggle->y = bar.y + bar.height / 2;

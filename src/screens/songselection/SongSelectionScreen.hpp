@@ -54,9 +54,9 @@ public:
     static constexpr const char* USAGE_EVENT = "songSelectionScreen";
 
     static constexpr struct {
-        const char *background, *dim, *list, *menu, *filters, *cash, *cost;
-    } NAME{.background = "background", .dim = "dim", .list = "list", .menu = "menu", .filters = "filters",
-           .cash = "cash", .cost = "cost"};
+        const char *background, *dim, *list, *listClip, *menu, *filters, *cash, *cost;
+    } NAME{.background = "background", .dim = "dim", .list = "list", .listClip = "listClip", .menu = "menu",
+           .filters = "filters", .cash = "cash", .cost = "cost"};
 
     // The cash and cost lines, one under the other beside the buttons; shrunk
     // together where two lines of this size do not fit the bottom bar.
@@ -169,7 +169,7 @@ private:
     double _limit = 0;
     // Where the list and the bars rest once the entrance is over.
     struct {
-        double listX = 0, listTop = 0, menuY = 0, filtersY = 0;
+        double listX = 0, listTop = 0, listBottom = 0, menuY = 0, filtersY = 0;  // listBottom: the bottom bar's top
     } _rest;
 };
 

@@ -5,6 +5,7 @@
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/display/BitmapData.hpp"
+#include "runtime/display/Shape.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpButton.hpp"
@@ -19,6 +20,16 @@ struct CardText {
     double nameSize, lineSize, nameBelowCentre, lineGap, fit;
 };
 constexpr CardText TEXT{.nameSize = 30, .lineSize = 20, .nameBelowCentre = 10, .lineGap = 5, .fit = 0.9};
+// The price tag the cost and owned lines stand on, so that they read as the
+// card's price and not as fine print in its corner: beyond their ink by `pad`,
+// an ink outline around sun yellow.
+struct PriceTag {
+    double pad, outline, corner;
+    uint32_t fill, ink;
+};
+constexpr PriceTag TAG{.pad = 4, .outline = 2, .corner = 7, .fill = 0xFFD93D, .ink = 0x2B2140};
+
+void bold(rt::TextField& field, const std::string& text) { field.setStyledText({{.text = text, .bold = true}}); }
 }  // namespace
 
 ItemDisplay::ItemDisplay(const BitmapSequenceItemPtr& background, const std::string& buttonArt,
@@ -34,6 +45,10 @@ ItemDisplay::ItemDisplay(const BitmapSequenceItemPtr& background, const std::str
     _cost = TextDisplay::getTLFTextField(TEXT.lineSize * s, 0x000000, rt::AutoSize::Left, false, 0, 0, rt::TextAlign::Left);
     _owned = TextDisplay::getTLFTextField(TEXT.lineSize * s, 0x000000, rt::AutoSize::Left, false, 0, 0, rt::TextAlign::Left);
     _description = TextDisplay::getTLFTextField(TEXT.lineSize * s, 0x000000, rt::AutoSize::Center, true, TEXT.fit * _width);
+    _tag = std::make_shared<rt::Shape>();
+    _tag->name = NAME_TAG;
+    _tag->pointerEnabled = false;
+    addChild(_tag);
     for (const auto& field : {_name, _cost, _owned, _description}) {
         field->pointerEnabled = false;
         addChild(field);
@@ -70,12 +85,22 @@ void ItemDisplay::changeContent(const BitmapSequenceItemPtr& picture, const std:
     _name->x = -_name->width() / 2;
     _name->y = TEXT.nameBelowCentre * s;
 
-    _cost->setText(Localization::getTranslation(SharedText::COST) + " $ " + Localization::numberFormat(cost));
+    bold(*_cost, Localization::getTranslation(SharedText::COST) + " $ " + Localization::numberFormat(cost));
     _cost->x = -0.45 * _width;
     _cost->y = -0.45 * _height;
-    _owned->setText(Localization::getTranslation(LOC_OWNED) + " " + std::to_string(owned));
+    bold(*_owned, Localization::getTranslation(LOC_OWNED) + " " + std::to_string(owned));
     _owned->x = _cost->x;
     _owned->y = _cost->y + _cost->height() + TEXT.lineGap * s;
+    const rt::Rect lines = _cost->transformTo(this).apply(_cost->textBounds())
+                               .united(_owned->transformTo(this).apply(_owned->textBounds()));
+    const double pad = TAG.pad * s, line = TAG.outline * s;
+    _tag->clear();
+    _tag->beginFill(TAG.ink);
+    _tag->drawRoundRect(lines.x - pad - line, lines.y - pad - line, lines.width + 2 * (pad + line),
+                        lines.height + 2 * (pad + line), (TAG.corner + TAG.outline) * s);
+    _tag->beginFill(TAG.fill);
+    _tag->drawRoundRect(lines.x - pad, lines.y - pad, lines.width + 2 * pad, lines.height + 2 * pad, TAG.corner * s);
+    _tag->endFill();
 
     _description->setText(Localization::getTranslation(description));
     _description->x = -_description->width() / 2;

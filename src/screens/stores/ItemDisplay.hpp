@@ -16,13 +16,14 @@ namespace zandrel {
 class PictureBitmap;
 class PopUpButton;
 
-// One card of the item carousel: the entry's picture, name, price, owned
-// count, description and the option buttons its owner offers.
+// One card of the item carousel: the entry's picture, name, price and owned
+// count on a price tag, description and the option buttons its owner offers.
 class ItemDisplay : public CarouselCard {
 public:
     using ItemCallback = std::function<void(int id, int option)>;
 
     static constexpr const char* LOC_OWNED = "vtStr349";
+    static constexpr const char* NAME_TAG = "priceTag";
     // Labels of the options, indexed by option code.
     static constexpr std::array<const char*, 4> OPTION_LABELS = {"vtStr072", "vtStr450", "vtStr171", "vtStr410"};
 
@@ -52,6 +53,7 @@ private:
     std::shared_ptr<rt::TextField> _cost;
     std::shared_ptr<rt::TextField> _owned;
     std::shared_ptr<rt::TextField> _description;
+    std::shared_ptr<rt::Shape> _tag;  // behind the cost and owned lines
     std::array<std::shared_ptr<PopUpButton>, 4> _buttons;
     ItemCallback _callback;
     int _id = -1;

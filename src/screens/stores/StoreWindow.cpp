@@ -7,6 +7,7 @@
 #include "quorvengine/utils/ScrollingUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
+#include "runtime/art/Clip.hpp"
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/tween/Tween.hpp"
@@ -65,6 +66,8 @@ StoreWindow::StoreWindow(const std::string& background, const std::string& scrol
 
     _tileBackground = StorePictures::drawing(tileBackground, sf);
     _namePlate = StorePictures::drawing(namePlate, sf);
+    if (const auto label = rt::ArtLibrary::load(namePlate)->childPlacement(NAME_LABEL))
+        _nameLabel = {label->bounds.x * sf, label->bounds.y * sf, label->bounds.width * sf, label->bounds.height * sf};
     _follower = std::make_unique<ScrollingUtil>([this](double d) { onScroll(d); });
 }
 
@@ -73,7 +76,7 @@ StoreWindow::~StoreWindow() = default;
 void StoreWindow::addItem(const BitmapSequenceItemPtr& picture, const DisplayableText& name, bool activate, int tag) {
     const size_t index = static_cast<size_t>(_next);
     if (index >= _tiles.size()) {
-        _tiles.push_back(std::make_shared<StoreSelection>(_tileBackground, _namePlate, [this](ClickableObject& tile) {
+        _tiles.push_back(std::make_shared<StoreSelection>(_tileBackground, _namePlate, _nameLabel, [this](ClickableObject& tile) {
             if (_onSelect) _onSelect(tile.tag);
         }));
     }

@@ -33,6 +33,8 @@ public:
     static constexpr const char* NAME_CLOSE = "storeWindowClose";
     static constexpr const char* NAME_VIEWPORT = "storeWindowViewport";
     static constexpr const char* NAME_TOUCH = "storeWindowTouch";
+    // The part of the name plate's art that a name must stay on.
+    static constexpr const char* NAME_LABEL = "label";
 
     // Art names; every picture at scaleFactor, the window centred on the screen.
     StoreWindow(const std::string& background, const std::string& scrollClip, const std::string& tileBackground,
@@ -69,6 +71,7 @@ private:
     std::shared_ptr<ClickableObject> _close;
     BitmapSequenceItemPtr _tileBackground;
     BitmapSequenceItemPtr _namePlate;
+    rt::Rect _nameLabel;  // on the plate, about its registration point
     std::vector<StoreSelectionPtr> _tiles;
     std::unique_ptr<ScrollingUtil> _follower;
     PressTravel _travel;
