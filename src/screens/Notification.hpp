@@ -13,8 +13,9 @@
 namespace zandrel {
 
 // The toast queue: short messages that slide in at the top right, below the
-// hubs' top bar (or at a screen's place), above everything, stay 0.1 s per character, slide out by
-// themselves and follow one another in order. Static operations only.
+// hubs' top bar (or at a screen's place), above everything, stay 0.1 s per
+// character, slide out by themselves and follow one another in order. Static
+// operations only.
 class Notification {
 public:
     Notification() = delete;
