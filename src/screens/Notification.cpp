@@ -40,6 +40,9 @@ constexpr double WATCH_SECONDS = 0.1;
 // A toast comes in below it, so that neither shows through the other.
 constexpr double TOP_BAR = 68;
 
+// Where the plate waits out of view, beyond the edge it comes in from.
+double hiddenX = 0;
+
 // The owner of the delayed leaving; the slides belong to the field and the backing.
 const void* leavingOwner() {
     static const char owner = 0;
@@ -133,7 +136,10 @@ void Notification::display(const std::string& text) {
     const double m = MARGIN * g.scaleFactor;
     const double left = _place ? _place->left : W / 2;
     const double top = _place ? _place->top - m : TOP_BAR * W / GlobalUtil::STAGE_WIDTH;
-    const double w = W - m - left;
+    const double right = _place && _place->right > 0 ? _place->right : W - m;
+    const double w = right - left;
+    // It comes in from the nearer side, so that it crosses nothing on its way.
+    hiddenX = left + w / 2 < W / 2 ? -w - m : W;
 
     if (!_noticeText) {
         _noticeText = TextDisplay::getTLFTextField(FONT_SIZE * g.scaleFactor, INK, rt::AutoSize::Center, true, 0, 0,
@@ -143,7 +149,7 @@ void Notification::display(const std::string& text) {
     _noticeText->setFieldWidth(w - 2 * m);
     _noticeText->y = top + 2 * m;
     _noticeText->setText(text);
-    _noticeText->x = W + m;
+    _noticeText->x = hiddenX + m;
 
     if (!_noticeBack) {
         _noticeBack = std::make_shared<rt::Container>();
@@ -152,7 +158,7 @@ void Notification::display(const std::string& text) {
         _noticeBack->pointerChildren = false;
     }
     drawPlate(*_noticeBack, w, _noticeText->height() + 2 * m, g.scaleFactor);
-    _noticeBack->x = W;
+    _noticeBack->x = hiddenX;
     _noticeBack->y = top + m;
 
     rt::Stage& stage = GlobalUtil::gameStage();
@@ -191,11 +197,9 @@ void Notification::scheduleLeaving() {
     double seconds = stayMs(_noticeText->text()) / 1000.0;
     rt::Tween::delayedCall(leavingOwner(), seconds, [] {
         if (!_noticeText || !_noticeBack) return;
-        const GlobalUtil& g = GlobalUtil::instance();
-        const double W = g.fullScreenWidth;
-        const double m = MARGIN * g.scaleFactor;
-        rt::Tween::to(_noticeBack, SLIDE_SECONDS, {{rt::Prop::X, W}}, {.ease = rt::Ease::CubicIn});
-        rt::Tween::to(_noticeText, SLIDE_SECONDS, {{rt::Prop::X, W + m}},
+        const double m = MARGIN * GlobalUtil::instance().scaleFactor;
+        rt::Tween::to(_noticeBack, SLIDE_SECONDS, {{rt::Prop::X, hiddenX}}, {.ease = rt::Ease::CubicIn});
+        rt::Tween::to(_noticeText, SLIDE_SECONDS, {{rt::Prop::X, hiddenX + m}},
                       {.ease = rt::Ease::CubicIn, .onComplete = [] { next(); }});
     });
 }

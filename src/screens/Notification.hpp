@@ -13,8 +13,9 @@
 namespace zandrel {
 
 // The toast queue: short messages that slide in at the top right, below the
-// hubs' top bar, above everything, stay 0.1 s per character, slide out by
-// themselves and follow one another in order. Static operations only.
+// hubs' top bar (or at a screen's place), above everything, stay 0.1 s per
+// character, slide out by themselves and follow one another in order. Static
+// operations only.
 class Notification {
 public:
     Notification() = delete;
@@ -31,10 +32,12 @@ public:
     static void remove();
 
     // Where a screen wants its toasts: the left edge and the top of the plate
-    // in stage pixels (the plate reaches to the right margin), clear of what
-    // matters on it; none gives the top right under the hubs' top bar.
+    // in stage pixels, and its right edge (0: the right margin), clear of what
+    // matters on it; none gives the top right under the hubs' top bar. A
+    // plate in the screen's left half comes in from the left edge.
     struct Place {
         double left, top;
+        double right = 0;
     };
     // A toast on show comes in again at the new place.
     static void setPlace(std::optional<Place> place);

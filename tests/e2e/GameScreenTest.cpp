@@ -616,46 +616,38 @@ TEST_P(Gig, TheMixerGetsItsRequestBackAndAGigLeftAtThePickerStillCostsADay) {
 std::string sizeName(const ::testing::TestParamInfo<Size>& size) {
     return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
 }
-TEST_P(Gig, AToastWaitsOutTheCountInThenStandsClearOfTheLanesAndThePauseButtonAndGivesWayToThePauseMenu) {
-    using zandrel::Localization;
+// The band, the lanes and the counts fill the gig's stage: a toast waits
+// through the count-in, the song, the pause menu and the results, and comes
+// in full once the gig is left.
+TEST_P(Gig, AToastWaitsOutTheWholeGigAndComesInFullOnceItIsLeft) {
     using zandrel::Notification;
-    const double W = h->app().stage().stageWidth(), H = h->app().stage().stageHeight();
-    const double sf = zandrel::GlobalUtil::instance().scaleFactor;
-    for (const char* language : {Localization::EN, Localization::TH, Localization::KH}) {
-        SCOPED_TRACE(language);
-        Localization::setLanguage(language);
-        Notification::remove();  // the next toast in this language's font
-        auto screen = open(franchiseRequest(PerformanceRequest::Mode::Gig));
-        // The achievement of a first venue song, as the switch announces it.
-        Notification::addNotification({"vtStr021", "\n", "vtStr079", "\n", "vtStr362"});
-        h->frames(60);
-        ASSERT_LT(screen->songTime(), 0);
-        EXPECT_FALSE(Notification::noticeText() && Notification::noticeText()->parent()) << "the band's count-in first";
-        ASSERT_TRUE(h->runUntil([&] { return screen->songTime() > 0; }));
-        ASSERT_TRUE(h->runUntil([] {
-            return Notification::noticeText() && Notification::noticeText()->parent() &&
-                   !rt::Tween::isTweening(Notification::noticeBack().get());
-        }));
-        const rt::Rect toast = Notification::noticeBack()->getBounds(nullptr);
-        const rt::Rect pause = h->app().stage().descendantByName(GameScreen::NAME.pause)->getBounds(nullptr);
-        EXPECT_TRUE(toast.intersected(pause).isEmpty());
-        EXPECT_LE(toast.right(), W);
-        // Clear of the lanes: above their far end, or right of their right edge at the toast's bottom.
-        const double above = (H - toast.bottom()) / sf;
-        const double edge = above >= 432 ? 150 : 376 - 286.7 * above / 512;
-        EXPECT_GE(toast.x, W / 2 + edge * sf);
-        shot(std::string("toast-") + language);
-        // The pause menu takes the toast away; it comes back once the menu has gone.
-        ASSERT_TRUE(h->tapNamed(GameScreen::NAME.pause));
-        h->frames(40);
-        EXPECT_FALSE(Notification::noticeText()->parent()) << "no toast over an open pop-up";
-        ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::nameOf(zandrel::GameMenuPopUp::RESUME)));
-        h->frames(60);
-        EXPECT_TRUE(Notification::noticeText()->parent());
-        EXPECT_EQ(Notification::noticeText()->text().substr(0, 5), Localization::getTranslation("vtStr021").substr(0, 5));
-        Notification::remove();
-    }
-    Localization::setLanguage(Localization::EN);
+    auto screen = open(franchiseRequest(PerformanceRequest::Mode::Gig));
+    // The achievement of a first venue song, as the switch announces it.
+    Notification::addNotification({"vtStr021", "\n", "vtStr079", "\n", "vtStr362"});
+    auto onShow = [] { return Notification::noticeText() && Notification::noticeText()->parent(); };
+    h->frames(60);
+    ASSERT_LT(screen->songTime(), 0);
+    EXPECT_FALSE(onShow()) << "during the count-in";
+    ASSERT_TRUE(h->runUntil([&] { return screen->songTime() > 0; }));
+    h->frames(120);
+    EXPECT_FALSE(onShow()) << "while the song plays";
+    shot("playing-no-toast");
+    ASSERT_TRUE(h->tapNamed(GameScreen::NAME.pause));
+    h->frames(40);
+    EXPECT_FALSE(onShow()) << "over the pause menu";
+    ASSERT_TRUE(h->tapNamed(zandrel::GameMenuPopUp::nameOf(zandrel::GameMenuPopUp::RESUME)));
+    ASSERT_TRUE(h->runUntil([&] { return screen->state() == GameScreen::State::Running; }));
+    h->frames(60);
+    EXPECT_FALSE(onShow()) << "once the menu has gone";
+    play(*screen, Input::None);
+    h->frames(200);
+    EXPECT_FALSE(onShow()) << "over the results";
+    ASSERT_TRUE(h->tapNamed(ResolutionDisplay::EXIT_BUTTON.name));
+    ASSERT_TRUE(h->waitForSwitch());
+    ASSERT_TRUE(h->runUntil(onShow));
+    EXPECT_EQ(Notification::noticeText()->text().substr(0, 5),
+              zandrel::Localization::getTranslation("vtStr021").substr(0, 5));
+    Notification::remove();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Gig, ::testing::Values(Size{960, 640}, Size{1280, 720}, Size{1024, 768}), sizeName);

@@ -53,6 +53,16 @@ protected:
             EXPECT_EQ(block.parent(), mixer->timeline().get());
         }
     }
+    // A ruler label shows when it lies wholly in the view and not at all when
+    // the screen's edge would cut it.
+    void expectRulerLabelsWhole() const {
+        const double left = mixer->scrollOffset(), right = left + W();
+        for (const auto& child : mixer->timeline()->children())
+            if (auto text = std::dynamic_pointer_cast<rt::TextField>(child)) {
+                const bool inside = text->x >= left && text->x + text->textWidth() <= right;
+                EXPECT_EQ(text->visible, inside) << text->text() << " at " << text->x << " in " << left << ".." << right;
+            }
+    }
 };
 
 TEST_F(MixerTest, ANewSongIsEmptyUnsavedAndNamedByThePlaceholder) {
@@ -76,6 +86,7 @@ TEST_F(MixerTest, ANewSongIsEmptyUnsavedAndNamedByThePlaceholder) {
     EXPECT_EQ(labels[1], "0:05");
     EXPECT_EQ(labels[12], "1:00");
     EXPECT_EQ(labels.back(), "2:55");
+    expectRulerLabelsWhole();
     EXPECT_EQ(mixer->widthPerBeat(), static_cast<int>(0.5 * mixer->sampleHeight()));
 }
 
@@ -138,6 +149,7 @@ TEST_F(MixerTest, TheScrollOffsetStaysOnTheTimeline) {
         run(3);
         EXPECT_GE(mixer->scrollOffset(), 0);
         EXPECT_LE(mixer->scrollOffset(), limit);
+        expectRulerLabelsWhole();
     };
     flick(W() * 0.6);
     EXPECT_DOUBLE_EQ(mixer->scrollOffset(), 0);

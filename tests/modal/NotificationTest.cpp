@@ -186,3 +186,28 @@ TEST_F(NotificationTest, AHoldTakesTheToastDownAndItComesBackInFullAtItsPlaceBef
     Notification::setPlace(std::nullopt);
     Notification::setHold(nullptr);
 }
+
+// A screen's place in the left half with a right edge of its own (the
+// headquarters' wall left of the trophy rack): the plate comes in from the
+// left edge, rests between the two edges and leaves to the left, so that it
+// never crosses the room's right side.
+TEST_F(NotificationTest, APlateInTheLeftHalfComesInFromTheLeftAndKeepsItsRightEdge) {
+    const double right = W() * 0.35;
+    Notification::setPlace(Notification::Place{m(), m(), right});
+    Notification::addNotification("left toast");  // 10 characters
+    ASSERT_TRUE(onStage());
+    const auto& back = Notification::noticeBack();
+    auto bounds = [&] { return back->getBounds(nullptr); };
+    EXPECT_LE(bounds().right(), 0) << "waits beyond the left edge";
+    for (int t = 0; t < 500; t += 50) {
+        ms(50);
+        EXPECT_LE(bounds().right(), right + 1e-6) << "at " << t + 50 << " ms of the slide";
+    }
+    EXPECT_NEAR(bounds().x, m(), 1e-6);
+    EXPECT_NEAR(bounds().right(), right, 1e-6);
+    EXPECT_NEAR(text()->fieldWidth(), right - 3 * m(), 1e-9);
+    ms(1000 + 500);
+    EXPECT_LE(bounds().right(), 0) << "left to the left";
+    EXPECT_FALSE(Notification::isProcessing());
+    Notification::setPlace(std::nullopt);
+}

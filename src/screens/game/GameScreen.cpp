@@ -320,14 +320,12 @@ void GameScreen::show(rt::Container& parent) {
     }
 }
 
-// Toasts come in at the right, under the pause button and right of the lanes'
-// far end, and wait while the count-in shows the band.
+// Toasts wait until the gig is left: the band, the lanes and the counts fill
+// the stage, and beside the lanes below the band there is no room for a
+// plate (under 200 px wide at 960x640), so a toast anywhere would cover
+// what the player watches; the panels are pop-ups, which hold them anyway.
 void GameScreen::keepToastsClear() {
-    const GlobalUtil& g = GlobalUtil::instance();
-    const double m = 10 * g.scaleFactor;
-    Notification::setPlace(Notification::Place{g.fullScreenWidth / 2.0 + TOAST_LEFT * g.scaleFactor,
-                                               _pauseButton->getBounds(nullptr).bottom() + m});
-    Notification::setHold([this] { return _state == State::Running && _songTime < 0; });
+    Notification::setHold([this] { return _state != State::Removed; });
 }
 
 void GameScreen::startGame(int instrumentType) {
@@ -619,7 +617,6 @@ void GameScreen::remove() {
         _state = State::Removed;
         return;
     }
-    Notification::setPlace(std::nullopt);
     Notification::setHold(nullptr);
     GlobalUtil::gameStage().inputMode = rt::InputMode::Gesture;
     _frame.disconnect();

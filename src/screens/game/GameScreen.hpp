@@ -72,9 +72,6 @@ public:
     enum ScoreRowIndex { COMBO_ROW, SCORE_ROW };
     static constexpr ScoreRow SCORE_ROWS[] = {{TEXT.combo, "comboNumber", 30}, {"vtStr445", "scoreNumber", 84}};
 
-    // Toasts begin this far right of the centre (design units), clear of the
-    // lanes' far end.
-    static constexpr double TOAST_LEFT = 165;
     static constexpr int LANE_COUNT = 4;
     static constexpr int FEED_LEAD_MS = 1200;
     static constexpr int COUNT_IN_MS = 3500;

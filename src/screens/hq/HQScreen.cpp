@@ -146,6 +146,9 @@ void HQScreen::repopulateItemWindow() {
 
 void HQScreen::show(rt::Container& parent) {
     StoreRoom::enter(parent, _room, *_tutorial, TUTORIAL.key, USAGE_EVENT, [this] { openTutorial(); });
+    // On the wall above the desk, left of the trophy rack, over the window.
+    if (auto rack = _room->childByName(TOAST_BESIDE))
+        StoreRoom::keepToastsBeside(*rack, StoreRoom::Side::Left, *_tutorial->tutorialButton());
 }
 
 void HQScreen::openTutorial() {
@@ -313,6 +316,7 @@ void HQScreen::onMusicStoreClick() {
 }
 
 void HQScreen::remove() {
+    StoreRoom::leave();
     ScreenLayout::release(_furniture, _exit, _tutorial, _trunk, _fridge, _picker, _status,
                           _achievements, _goToStore);
     if (_room) rt::Tween::teardown(*_room);

@@ -51,6 +51,8 @@ public:
         {"HQCouch", 357.2, 103.35, DECORATION, false, false},
         {"HQTrunk", 165.15, 168.3, TRUNK},
     }};
+    // Toasts come in left of the trophy rack.
+    static constexpr const char* TOAST_BESIDE = "HQTrophyRack";
 
     // What one unit sells back for: half the catalogue price, the fraction cut.
     static int64_t resaleValue(int cost) { return cost / 2; }

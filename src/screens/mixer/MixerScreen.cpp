@@ -268,7 +268,15 @@ void MixerScreen::initRuler() {
         label->x = _leftLimit + cell * i;
         label->y = LAYOUT.rulerTextMiddle * hr - label->textHeight() / 2;
         _sampleLayer->addChild(label);
+        _rulerLabels.push_back(label);
     }
+    showWholeLabels();
+}
+
+// A label that the screen's edge would cut shows not at all.
+void MixerScreen::showWholeLabels() {
+    const double right = _offset + GlobalUtil::instance().fullScreenWidth;
+    for (const auto& label : _rulerLabels) label->visible = label->x >= _offset && label->x + label->textWidth() <= right;
 }
 
 void MixerScreen::initMenu() {
@@ -364,6 +372,7 @@ void MixerScreen::setOffset(double offset) {
     const GlobalUtil& g = GlobalUtil::instance();
     _sampleLayer->setScrollRect(
         rt::Rect{_offset, 0, static_cast<double>(g.fullScreenWidth), static_cast<double>(g.fullScreenHeight)});
+    showWholeLabels();
 }
 
 void MixerScreen::listenToPlayHead() {
@@ -762,7 +771,7 @@ void MixerScreen::remove() {
     ScreenLayout::release(_tutorial);
     if (_main) rt::Tween::teardown(*_main);
     SoundUtil::cleanUp();
-    ScreenLayout::release(_barList, _songPlayer, _drag, _scroller, _songData, _playHead, _sampleLayer, _tabLayer, _menu,
+    ScreenLayout::release(_barList, _rulerLabels, _songPlayer, _drag, _scroller, _songData, _playHead, _sampleLayer, _tabLayer, _menu,
                           _backdrop, _main);
     _parent = nullptr;
     _enabled = false;

@@ -9,6 +9,7 @@
 #include "BadWords.hpp"
 #include "runtime/event/Connection.hpp"
 #include "runtime/geom/Point.hpp"
+#include "runtime/text/TextField.hpp"
 #include "screens/IScreen.hpp"
 #include "screens/TutorialPages.hpp"
 #include "screens/misc/Button.hpp"
@@ -100,6 +101,7 @@ public:
 private:
     void initMixer();
     void initRuler();
+    void showWholeLabels();
     void initMenu();
     void loadSong(const ScreenData& record);
     void onFacePress(Button& button);
@@ -153,6 +155,7 @@ private:
     double _sampleHeight = 0;
     int _widthPerBeat = 0;
     double _offset = 0;
+    std::vector<std::shared_ptr<rt::TextField>> _rulerLabels;
 
     std::unique_ptr<MixerSampleTab> _tab;
     MixerSamplePtr _heldSample;

@@ -62,6 +62,9 @@ void MusicStoreScreen::init(std::function<void()> ready, const ScreenData&) {
 
 void MusicStoreScreen::show(rt::Container& parent) {
     StoreRoom::enter(parent, _room, *_tutorial, TUTORIAL.key, USAGE_EVENT, [this] { openTutorial(); });
+    // Right of the wall of instruments, over the window.
+    if (auto wall = _room->childByName(TOAST_BESIDE))
+        StoreRoom::keepToastsBeside(*wall, StoreRoom::Side::Right, *_tutorial->tutorialButton());
 }
 
 void MusicStoreScreen::openTutorial() {
@@ -198,6 +201,7 @@ void MusicStoreScreen::buy(int id) {
 }
 
 void MusicStoreScreen::remove() {
+    StoreRoom::leave();
     ScreenLayout::release(_shop, _objects, _exit, _tutorial);
     if (_room) rt::Tween::teardown(*_room);
     ScreenLayout::release(_instrumentPictures, _sheetPictures, _room);

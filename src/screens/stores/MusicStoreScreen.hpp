@@ -49,6 +49,8 @@ public:
         {"MusicStoreKeyboard", -222.6, 201.35, 5},
         {"MusicStoreSoundSample", -308.65, -201.95, SHEET_TAG},
     }};
+    // The rightmost instrument on the wall; toasts come in right of it.
+    static constexpr const char* TOAST_BESIDE = "MusicStoreBassGuitar";
 
     MusicStoreScreen();
     ~MusicStoreScreen() override;

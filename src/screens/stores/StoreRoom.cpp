@@ -8,6 +8,7 @@
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/display/Container.hpp"
 #include "screens/HubScreen.hpp"
+#include "screens/Notification.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/misc/PictureBitmap.hpp"
@@ -84,6 +85,18 @@ void StoreRoom::enter(rt::Container& parent, const std::shared_ptr<rt::Container
     SoundUtil::playBGM(HubScreen::BGM_HUB);
     rt::Analytics::event(usageEvent);
 }
+
+void StoreRoom::keepToastsBeside(const rt::DisplayObject& piece, Side side, const rt::DisplayObject& tutorialButton) {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double m = TOAST_MARGIN * g.scaleFactor;
+    const rt::Rect b = piece.getBounds(nullptr);
+    if (side == Side::Right)
+        Notification::setPlace(Notification::Place{b.right() + m, tutorialButton.getBounds(nullptr).bottom() + m});
+    else
+        Notification::setPlace(Notification::Place{m, m, b.x - m});
+}
+
+void StoreRoom::leave() { Notification::setPlace(std::nullopt); }
 
 StoreRoom::Shop::Shop(const ShopArt& art, std::function<void(int tag)> onTile,
                       std::function<void(int id, int option)> onOption)

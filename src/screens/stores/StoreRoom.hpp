@@ -10,6 +10,7 @@
 
 namespace rt {
 class Container;
+class DisplayObject;
 }
 
 namespace zandrel {
@@ -36,6 +37,7 @@ public:
     static constexpr const char* ART_EXIT = "SongListExit";
     static constexpr double EXIT_MARGIN = 20;
     static constexpr double CORNER_MARGIN = 5;
+    static constexpr double TOAST_MARGIN = 10;
 
     // The art of a shop's window of tiles and of its card carousel; the
     // headquarters' trunk and fridge wear the music store's and the sweet
@@ -81,6 +83,12 @@ public:
     // `openTutorial`), plays the hub music and sends the arrival event.
     static void enter(rt::Container& parent, const std::shared_ptr<rt::Container>& room, Tutorial& tutorial,
                       const char* tutorialKey, const char* usageEvent, const std::function<void()>& openTutorial);
+    // Toasts come in on the room's wall beside a piece: right of it below
+    // the tutorial button, or left of it from the top-left corner, so that
+    // they cover nothing that takes taps; `leave` puts them back.
+    enum class Side { Left, Right };
+    static void keepToastsBeside(const rt::DisplayObject& piece, Side side, const rt::DisplayObject& tutorialButton);
+    static void leave();
 };
 
 }  // namespace zandrel

@@ -1,7 +1,9 @@
 #include "screens/production/layers/CoverLayer.hpp"
 
 #include "quorvengine/utils/GlobalUtil.hpp"
+#include "runtime/display/Shape.hpp"
 #include "screens/misc/TabHandler.hpp"
+#include "screens/production/ProductionScreen.hpp"
 #include "screens/production/tabs/AlbumCoverTab.hpp"
 #include "screens/production/tabs/BorderColorTab.hpp"
 #include "screens/production/tabs/TitleEntryTab.hpp"
@@ -15,6 +17,41 @@ BitmapSequenceItemPtr pictureAt(const std::vector<BitmapSequenceItemPtr>& set, i
     return index >= 0 && static_cast<size_t>(index) < set.size() ? set[static_cast<size_t>(index)] : nullptr;
 }
 
+// The preview's mount, in design units of the border square: a paper rim in an
+// ink outline with a soft shadow under it, so that any border colour (black
+// by default) reads as the cover's frame and not as a hole in the page.
+constexpr struct {
+    double x = -250, y = -30;  // from the wizard's middle
+    double preview = 0.8;      // of the album's size
+    double paper = 12;
+    double ink = 4;
+    double shadowDrop = 6;
+    double shadowAlpha = 0.3;
+    uint32_t paperRgb = 0xF7F3E9;
+    uint32_t inkRgb = 0x2B2140;
+} MOUNT;
+
+std::shared_ptr<rt::Shape> makeMount(double sf) {
+    auto mount = std::make_shared<rt::Shape>();
+    mount->name = "coverMount";
+    mount->pointerEnabled = false;
+    mount->x = MOUNT.x * sf;
+    mount->y = MOUNT.y * sf;
+    mount->scaleX = mount->scaleY = MOUNT.preview;
+    const double inner = ProductionScreen::BORDER_SIDE / 2 + MOUNT.paper;
+    const double outer = inner + MOUNT.ink;
+    const double corner = ProductionScreen::BORDER_CORNER;
+    auto square = [&](uint32_t rgb, double alpha, double half, double dy, double radius) {
+        mount->beginFill(rgb, alpha);
+        mount->drawRoundRect(-half * sf, (dy - half) * sf, 2 * half * sf, 2 * half * sf, radius * sf);
+        mount->endFill();
+    };
+    square(MOUNT.inkRgb, MOUNT.shadowAlpha, outer, MOUNT.shadowDrop, corner + MOUNT.paper + MOUNT.ink);
+    square(MOUNT.inkRgb, 1, outer, 0, corner + MOUNT.paper + MOUNT.ink);
+    square(MOUNT.paperRgb, 1, inner, 0, corner + MOUNT.paper);
+    return mount;
+}
+
 }  // namespace
 
 CoverLayer::CoverLayer(const std::vector<BitmapSequenceItemPtr>& coverBitSeq,
@@ -22,7 +59,8 @@ CoverLayer::CoverLayer(const std::vector<BitmapSequenceItemPtr>& coverBitSeq,
     : _coverBitSeq(coverBitSeq), _borderBitSeq(borderBitSeq) {
     // Design units from the wizard's middle: the preview, drawn smaller, at the left, the tabs at the right.
     const double sf = GlobalUtil::instance().scaleFactor;
-    _preview = AlbumCover::addTo(*this, "coverPreview", -250, -30, 0.8);
+    addChild(makeMount(sf));
+    _preview = AlbumCover::addTo(*this, "coverPreview", MOUNT.x, MOUNT.y, MOUNT.preview);
     _tabs = std::make_shared<TabHandler>(
         "AlbumCreateTabs",
         std::vector<TabHandler::PageClass>{TabHandler::pageClass<AlbumCoverTab>(), TabHandler::pageClass<BorderColorTab>(),
