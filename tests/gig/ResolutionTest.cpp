@@ -123,6 +123,44 @@ protected:
     int retries = 0, exits = 0;
 };
 
+// In every language and for every rank, the remark takes two lines (three
+// in small type where the words are long) under the badge and above the
+// buttons, and the fame label keeps clear of its star row.
+TEST_F(Panel, TheRemarkAndTheFameLabelFitInEveryLanguage) {
+    const double sf = zandrel::GlobalUtil::instance().scaleFactor;
+    // PERFECT and MISS notes giving 100, 90, 80, 60 and 0 per cent: one run a rank.
+    const std::pair<int, int> runs[] = {{10, 0}, {9, 1}, {8, 2}, {6, 4}, {0, 1}};
+    for (const std::string& language : zandrel::Localization::languages()) {
+        zandrel::Localization::setLanguage(language);
+        make(false);
+        const auto& main = panel->main();
+        const rt::Rect back = main->childAt(0)->getBounds(main.get());
+        const rt::Rect fame = main->descendantByName(ResolutionDisplay::NAME_FAME)->getBounds(main.get());
+        const rt::Rect stars = panel->stars()->getBounds(main.get());
+        EXPECT_LE(fame.x + fame.width + 10 * sf, stars.x) << language;
+        EXPECT_GE(fame.x, back.x) << language;
+        const double buttonsTop =
+            std::min(panel->exitButton()->getBounds(main.get()).y, panel->retryButton()->getBounds(main.get()).y);
+        for (size_t rank = 0; rank < std::size(runs); ++rank) {
+            panel->show(*parent, run(runs[rank].first, runs[rank].second));
+            stepFrames(200);  // the badge has grown
+            ASSERT_EQ(panel->lastRank(), static_cast<int>(rank));
+            const auto& remark = panel->remark();
+            SCOPED_TRACE(language + ": " + remark->text());
+            const int lines = remark->numLines();
+            EXPECT_TRUE(lines <= 2 || (lines == 3 && remark->fontSize() < 30 * sf)) << lines << " lines";
+            const rt::Rect r = remark->getBounds(main.get());
+            EXPECT_LE(r.y + r.height, buttonsTop);
+            EXPECT_TRUE(r.intersected(main->descendantByName("resolutionBadge")->getBounds(main.get())).isEmpty());
+            EXPECT_LE(r.x + r.width, back.x + back.width);
+            panel->hide();
+            stepFrames(60);
+        }
+        panel.reset();
+    }
+    zandrel::Localization::setLanguage(zandrel::Localization::EN);
+}
+
 TEST_F(Panel, AGigAtTheDinerPaysTheFormulaAndChangesFameWithoutRetry) {
     zandrel::PlayerData& p = zandrel::PlayerData::instance();
     const int64_t cash = p.cash();

@@ -152,8 +152,9 @@ TEST_F(NetworkResultTest, CountsScoreAndRankAfterTheCountUp) {
 }
 
 // In every language and for every rank, the remark takes two lines (three
-// where the words are long) beside the badge, above the buttons and inside the panel, and the rating's
-// label keeps clear of the counts and of the buttons.
+// where the words are long) beside the badge, above the rating's label and
+// inside the panel; the label and the star row keep clear of the counts, the
+// score's well and the buttons.
 TEST_F(NetworkResultTest, TheRemarkAndTheRatingsLabelFitInEveryLanguage) {
     const double sf = zandrel::GlobalUtil::instance().scaleFactor;
     // One judgement a run: the percentages 100, 90, 80 (three GREAT and a GOOD), 50 and 10.
@@ -175,6 +176,10 @@ TEST_F(NetworkResultTest, TheRemarkAndTheRatingsLabelFitInEveryLanguage) {
             EXPECT_TRUE(around.intersected(count->getBounds(main.get())).isEmpty()) << language << ": " << count->text();
         const rt::Rect leaderboard = panel->button(NetworkResolution::LEADERBOARD)->getBounds(main.get());
         EXPECT_TRUE(around.intersected(leaderboard).isEmpty()) << language;
+        // The star row stands right of the score's well (its right edge at x 30) and above the buttons.
+        const rt::Rect stars = panel->stars()->getBounds(main.get());
+        EXPECT_GE(stars.x, 30 * sf + clear) << language;
+        EXPECT_LE(stars.y + stars.height + clear, leaderboard.y) << language;
         for (size_t rank = 0; rank < runs.size(); ++rank) {
             zandrel::ScoreTracker t;
             for (int grade : runs[rank]) t.addScoreCount(grade);
@@ -186,7 +191,7 @@ TEST_F(NetworkResultTest, TheRemarkAndTheRatingsLabelFitInEveryLanguage) {
             // Two lines, or in a language of long words three in small type.
             const int lines = remark->numLines();
             EXPECT_TRUE(lines <= 2 || (lines == 3 && remark->fontSize() < 30 * sf)) << lines << " lines";
-            EXPECT_LE(r.y + r.height, leaderboard.y);
+            EXPECT_LE(r.y + r.height, rate.y);
             EXPECT_GE(r.y, back.y);
             EXPECT_LE(r.x + r.width, back.x + back.width);
             panel->hide();

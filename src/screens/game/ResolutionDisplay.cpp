@@ -8,7 +8,6 @@
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
-#include "runtime/geom/Point.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "score/ScoreReference.hpp"
@@ -29,16 +28,23 @@ struct Timing {
 constexpr Timing TIMING{.count = 2, .payDelay = 1, .pay = 1, .starDelay = 1, .star = 1};
 
 // Where the texts rest, design units from the panel's centre: the count
-// rows, the total score, the pay and fame lines, and the remark.
+// rows, the total score, the pay and fame lines, and the remark. The fame
+// label stands between the dot in the panel's corner and the star row, `gap`
+// clear of the stars; the remark is centred under the badge, `gap` clear of
+// it and of Exit.
 struct TextPlaces {
     double rowTop, rowStep, labelX, countX, labelSize, labelMaxWidth;
     double totalLabelY, totalLabelMaxWidth, scoreY, payY, payMaxWidth;
-    rt::Point fameLabel;
-    double remarkY;
+    double wellLeft, fameY, gap;
+    double remarkSize, remarkMinSize;
+    int remarkLines;
+    double remarkY, badgeBottom;
 };
 constexpr TextPlaces TEXTS{.rowTop = -178, .rowStep = 38, .labelX = -220, .countX = -62, .labelSize = 26,
-                           .labelMaxWidth = 250, .totalLabelY = 62, .totalLabelMaxWidth = 350, .scoreY = 104,
-                           .payY = 148, .payMaxWidth = 350, .fameLabel = {-250, 196}, .remarkY = 80};
+                           .labelMaxWidth = 250, .totalLabelY = 60, .totalLabelMaxWidth = 350, .scoreY = 109,
+                           .payY = 151, .payMaxWidth = 350, .wellLeft = -300, .fameY = 196, .gap = 14,
+                           .remarkSize = 30, .remarkMinSize = 22, .remarkLines = 2, .remarkY = 112,
+                           .badgeBottom = 42};
 
 // Each count row in a colour of its own: the grades' colours, then the combo's.
 constexpr uint32_t ROW_COLOURS[6] = {0xFFD93D, 0x6BCB77, 0x4D96FF, 0xFF9F5A, 0xFF6B6B, 0xC9A7FF};
@@ -125,26 +131,28 @@ void ResolutionDisplay::build() {
     _payLine->name = NAME_PAY;
     _main->addChild(_payLine);
 
-    auto fame = std::make_shared<TextDisplay>(SharedText::FAME, TEXTS.labelSize, 0xF7F3E9, sf, 0.7, false, 150);
-    fame->x = TEXTS.fameLabel.x * sf;
-    fame->y = TEXTS.fameLabel.y * sf;
-    _main->addChild(fame);
     auto starClip = rt::ArtLibrary::load(STARS.art);
     auto stars = BitmapSequenceConverter::convertMovieClipToBitmapSequence(*starClip, sf * 0.8, sf * 0.8);
     _stars = std::make_shared<RankingDisplay>(stars.at(0), stars.at(1), 4 * sf, sf, 5, 0);
     ScreenLayout::put(*_stars, STARS);
     _main->addChild(_stars);
+    const double starsLeft = _stars->getBounds(_main.get()).x / sf;
+    addLabelBetween(SharedText::FAME, TEXTS.labelSize, 0xF7F3E9, false, TEXTS.wellLeft, starsLeft - TEXTS.gap,
+                    TEXTS.fameY)
+        .name = NAME_FAME;
 
     ScreenLayout::put(addBadge(BADGE.art, sf), BADGE);
-    _remark = TextDisplay::getTLFTextField(30 * sf, 0xF7F3E9, rt::AutoSize::Center, true, 0.4 * _panelWidth);
-    _remark->x = BADGE.x * sf - 0.2 * _panelWidth;
-    _remark->y = TEXTS.remarkY * sf;
+    _remark = TextDisplay::getTLFTextField(TEXTS.remarkSize * sf, 0xF7F3E9, rt::AutoSize::Center, true,
+                                           0.4 * _panelWidth);
     _main->addChild(_remark);
 
     _exit = std::make_shared<PopUpButton>(EXIT_BUTTON.art, EXIT_BUTTON.text, sf, [this](Button& b) { onExit(b); });
     ScreenLayout::put(*_exit, EXIT_BUTTON);
     _exit->activate();
     _main->addChild(_exit);
+    _remarkFit = {.size = TEXTS.remarkSize, .minSize = TEXTS.remarkMinSize, .lines = TEXTS.remarkLines,
+                  .x = BADGE.x, .y = TEXTS.remarkY, .top = TEXTS.badgeBottom + TEXTS.gap,
+                  .bottom = _exit->getBounds(_main.get()).y / sf - TEXTS.gap};
     if (!_gig) {
         _retry = std::make_shared<PopUpButton>(RETRY_BUTTON.art, RETRY_BUTTON.text, sf, [this](Button&) {
             // The screen starts its new run first; the panel then closes and serves the next song end.

@@ -43,6 +43,7 @@ public:
     static constexpr PanelPiece EXIT_BUTTON{"resolutionExit", "MapPopUpButton", 255, 200, "vtStr180"};
     static constexpr PanelPiece RETRY_BUTTON{"resolutionRetry", "MapPopUpButton", 95, 200, "vtStr416"};
     static constexpr const char* NAME_PAY = "resolutionPay";
+    static constexpr const char* NAME_FAME = "resolutionFame";
 
     // The pay's score term divides by 2000 - S; S above this counts as this.
     static constexpr int MAX_PAID_GOOD_NOTES = 1999;

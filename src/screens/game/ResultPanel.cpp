@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
 #include "screens/misc/Overlay.hpp"
 #include "screens/misc/PictureBitmap.hpp"
+#include "screens/misc/TextDisplay.hpp"
 
 namespace zandrel {
 
@@ -67,6 +69,33 @@ rt::Container& ResultPanel::addBadge(const char* art, double scale) {
 void ResultPanel::setRank(int rank) {
     _badge->show(_badges[static_cast<size_t>(std::clamp(rank, 0, RANK_COUNT - 1))]);
     _remark->setText(Localization::getTranslation(remarkOf(rank)));
+    fitRemark();
+}
+
+void ResultPanel::fitRemark() {
+    const RemarkFit& fit = _remarkFit;
+    const double sf = GlobalUtil::instance().scaleFactor;
+    _remark->scaleX = _remark->scaleY = 1;
+    for (double size = fit.size; size >= fit.minSize; size -= 2) {
+        _remark->setFontSize(size * sf);
+        if (_remark->numLines() <= fit.lines) break;
+    }
+    const double width = _remark->width(), height = _remark->height();
+    const double top = fit.top * sf, bottom = fit.bottom * sf;
+    const double scale = std::min(1.0, (bottom - top) / std::max(1.0, height));
+    _remark->scaleX = _remark->scaleY = scale;
+    _remark->x = fit.x * sf - width * scale / 2;
+    _remark->y = std::clamp(fit.y * sf - height * scale / 2, top, bottom - height * scale);
+}
+
+TextDisplay& ResultPanel::addLabelBetween(const char* id, double size, uint32_t colour, bool shadow, double left,
+                                          double right, double y) {
+    const double sf = GlobalUtil::instance().scaleFactor;
+    auto label = std::make_shared<TextDisplay>(id, size, colour, sf, 0.7, shadow, right - left);
+    label->x = (left + right) / 2 * sf;
+    label->y = y * sf;
+    _main->addChild(label);
+    return *label;
 }
 
 void ResultPanel::releasePanel() {

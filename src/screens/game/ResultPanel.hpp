@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 
@@ -11,6 +12,7 @@ namespace zandrel {
 class BitmapSequenceItem;
 class PictureBitmap;
 class ScoreTracker;
+class TextDisplay;
 
 // What the performance screen asks of the panel that closes a run: opened
 // at each song end over the screen's parent, removed with the screen. The
@@ -44,6 +46,15 @@ public:
     const std::shared_ptr<rt::TextField>& remark() const { return _remark; }
 
 protected:
+    // How the remark is set, in design units from the panel's centre: at
+    // `size`, or smaller in steps of 2 down to `minSize` until it takes at
+    // most `lines` lines; centred on (x, y) and kept between `top` and `bottom`.
+    struct RemarkFit {
+        double size, minSize;
+        int lines;
+        double x, y, top, bottom;
+    };
+
     // Dims the parent, puts the panel on top and grows it from nothing (back easing).
     static void growOver(rt::Container& parent, const std::shared_ptr<rt::Container>& panel);
     // Takes the dimming away and shrinks the panel to nothing, then detaches it.
@@ -53,8 +64,13 @@ protected:
 
     // The badge's holder on the panel, empty, its pictures cut from `art` at `scale`.
     rt::Container& addBadge(const char* art, double scale);
-    // The rank's picture in the badge and its remark in the remark's text.
+    // The rank's picture in the badge and its remark in the remark's text,
+    // set as `_remarkFit` says; one still taller than the room is shrunk whole.
     void setRank(int rank);
+    // A label on the panel centred between x `left` and `right` (design
+    // units), shrunk to their distance so it keeps clear of what stands beyond.
+    TextDisplay& addLabelBetween(const char* id, double size, uint32_t colour, bool shadow, double left, double right,
+                                 double y);
     // Closes the panel's level of the dimmer if it is open, lets go of the
     // pieces held here and stops the tweens of everything on the panel.
     void releasePanel();
@@ -64,9 +80,13 @@ protected:
     std::array<std::shared_ptr<rt::TextField>, 6> _countFields;
     std::shared_ptr<rt::TextField> _scoreField;
     std::shared_ptr<rt::TextField> _remark;
+    RemarkFit _remarkFit{};
     std::shared_ptr<rt::Container> _badgeHolder;
     std::shared_ptr<PictureBitmap> _badge;
     std::array<std::shared_ptr<BitmapSequenceItem>, RANK_COUNT> _badges;
+
+private:
+    void fitRemark();
 };
 
 }  // namespace zandrel

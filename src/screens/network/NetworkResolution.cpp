@@ -32,27 +32,29 @@ struct Sizes {
     int remarkLines;
 };
 constexpr Sizes SIZE{30, 220, 40, 40, 26, 20, 2};
-// The rating's label stands right of the count band (its right edge at x 30),
-// RATE_GAP clear of it and of the button column, over the star row's plate.
-constexpr double COUNT_BAND_RIGHT = 30, RATE_GAP = 14;
+// The clear space kept between the rating's label, the remark and their neighbours.
+constexpr double GAP = 14;
 
 // Where the pieces stand, design units from the panel's centre, on the
-// bands of the panel's art: the count rows and the score's well on the left,
-// the badge's spotlight with the remark beside it, the star row's plate under
-// them, the buttons in the bottom-right corner.
+// bands of the panel's art: the count rows and the score's well on the left
+// (their right edge at x 30), the badge's spotlight with the remark beside
+// it, under them the star row's plate (x 63 to 343), the buttons in the
+// bottom-right corner below the plate.
 struct Spot {
     double x, y;
 };
 struct Places {
     Spot rows;  // the first row's label centre; each count starts at countX
     double rowStep, countX;
-    Spot total, score, rate, stars, badge;
+    Spot total, score, stars, badge;
+    double plateLeft, plateRight, rateY;  // the rating's label centred over the plate
     double badgeScale;
-    Spot remark;  // its centre, level with the badge's
+    Spot remark;  // its centre, level with the badge's with its ribbons
     double remarkWidth;
 };
-constexpr Places AT{{-215, -205}, 44,         -95, {-200, 78}, {-200, 132}, {0, 22}, {62, 82}, {70, -150},
-                    0.8,          {262, -150}, 212};
+constexpr Places AT{.rows = {-215, -205}, .rowStep = 44, .countX = -95, .total = {-200, 78}, .score = {-200, 132},
+                    .stars = {203, -23}, .badge = {70, -178}, .plateLeft = 63, .plateRight = 343, .rateY = -76,
+                    .badgeScale = 0.7, .remark = {262, -170}, .remarkWidth = 212};
 
 // The count rows' colours on the light panel: the five grades, then the combo.
 constexpr uint32_t ROW_COLOURS[6] = {0x3859A7, 0x4B843D, 0xF48020, 0x9E1D21, 0x676767, 0xB9459F};
@@ -89,7 +91,6 @@ void NetworkResolution::build() {
     const double sf = GlobalUtil::instance().scaleFactor;
     const CentredPanel panel = ScreenLayout::centredPanel(NAME_PANEL, ART.back);
     _main = panel.main;
-    _panelHeight = panel.height / sf;
 
     for (size_t i = 0; i < std::size(ROW_COLOURS); ++i) {
         const double y = (AT.rows.y + AT.rowStep * static_cast<double>(i)) * sf;
@@ -128,14 +129,12 @@ void NetworkResolution::build() {
     _main->addChild(_stars);
 
     buildButtons(panel.width, panel.height);
-    // Between the count band and the buttons' column, centred there.
-    const double rateLeft = COUNT_BAND_RIGHT + RATE_GAP;
-    const double rateRight = button(LEADERBOARD)->getBounds(_main.get()).x / sf - RATE_GAP;
-    auto rate = std::make_shared<TextDisplay>(TEXT.rate, SIZE.label, 0x000000, sf, 0.7, true, rateRight - rateLeft);
-    rate->name = "rateLabel";
-    rate->x = (rateLeft + rateRight) / 2 * sf;
-    rate->y = AT.rate.y * sf;
-    _main->addChild(rate);
+    TextDisplay& rate = addLabelBetween(TEXT.rate, SIZE.label, 0x000000, true, AT.plateLeft, AT.plateRight, AT.rateY);
+    rate.name = "rateLabel";
+    // Beside the badge, from the panel's top edge to the rating's label.
+    const double panelTop = -panel.height / sf / 2 + SIZE.buttonGap;
+    _remarkFit = {.size = SIZE.remark, .minSize = SIZE.remarkMin, .lines = SIZE.remarkLines, .x = AT.remark.x,
+                  .y = AT.remark.y, .top = panelTop, .bottom = rate.getBounds(_main.get()).y / sf - GAP};
     _leaderboards = std::make_unique<Leaderboards>();
 }
 
@@ -191,26 +190,7 @@ void NetworkResolution::show(rt::Container& parent, const ScoreTracker& tracker)
 
     _rank = rankOf(tracker.getFinalPercentage());
     setRank(_rank);
-    fitRemark();
     revealRank(_badgeHolder, _remark);
-}
-
-// A remark of many lines is set smaller until it takes at most two, and
-// centred beside the badge; one still too tall is shrunk to end above the buttons.
-void NetworkResolution::fitRemark() {
-    const double sf = GlobalUtil::instance().scaleFactor;
-    _remark->scaleX = _remark->scaleY = 1;
-    for (double size = SIZE.remark; size >= SIZE.remarkMin; size -= 2) {
-        _remark->setFontSize(size * sf);
-        if (_remark->numLines() <= SIZE.remarkLines) break;
-    }
-    const double width = _remark->width(), height = _remark->height();
-    const double highest = (-_panelHeight / 2 + SIZE.buttonGap) * sf;
-    const double lowest = button(LEADERBOARD)->getBounds(_main.get()).y - SIZE.buttonGap * sf;
-    const double scale = std::min(1.0, (lowest - highest) / std::max(1.0, height));
-    _remark->scaleX = _remark->scaleY = scale;
-    _remark->x = AT.remark.x * sf - width * scale / 2;
-    _remark->y = std::clamp(AT.remark.y * sf - height * scale / 2, highest, lowest - height * scale);
 }
 
 void NetworkResolution::showValues(double progress) {

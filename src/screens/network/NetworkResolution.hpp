@@ -63,7 +63,6 @@ private:
     void applyRating();
     void submit();
     void showValues(double progress);
-    void fitRemark();
     void setInput(bool on);
 
     std::function<void()> _restart, _exit;
@@ -73,7 +72,6 @@ private:
     int64_t _finalScore = 0;
     std::array<int64_t, 7> _targets{};  // five grades, combo, score
     int _rank = -1;
-    double _panelHeight = 0;  // design units
     rt::Container* _parent = nullptr;
     RatingDisplayPtr _stars;
     std::vector<std::pair<Tag, std::shared_ptr<TextButton>>> _buttons;
