@@ -211,6 +211,14 @@ int TextField::length() const {
     return static_cast<int>(g_utf8_strlen(text_.data(), static_cast<gssize>(text_.size())));
 }
 
+Rect TextField::lineRect(int line) const {
+    if (line < 0 || line >= numLines()) return {};
+    const Line& l = lines_[static_cast<size_t>(line)];
+    PangoRectangle log;
+    pango_layout_line_get_extents(l.line, nullptr, &log);
+    return {l.originX + log.x / kUnit, l.baseline + log.y / kUnit, log.width / kUnit, log.height / kUnit};
+}
+
 Rect TextField::caretRect(int index) const {
     // The layout holds what is shown (bullets for a password), so count in it.
     const char* shown = pango_layout_get_text(layout_);

@@ -97,6 +97,9 @@ public:
     double textWidth() const { return textW_; }
     double textHeight() const { return textH_; }
     int numLines() const { return static_cast<int>(lines_.size()); }
+    // The band of line `line` (0..numLines()-1) in field coordinates: where
+    // its text starts, the top of its line box, its width and height.
+    Rect lineRect(int line) const;
     // Characters that no installed font can show (drawn as boxes).
     int unknownGlyphCount() const { return unknown_; }
     // Everything the text paints, glyph overhangs included, united with the field.
