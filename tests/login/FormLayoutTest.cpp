@@ -140,7 +140,40 @@ TEST_F(FormLayout, TheAgreementAndThePolicyShowWhole) {
         const rt::TextField& policy = *form.policyText();
         const rt::Rect last = policy.concatenatedMatrix().apply(policy.lineRect(policy.numLines() - 1));
         EXPECT_TRUE(within(last, policy.mask()->getBounds(nullptr))) << "the last line " << str(last);
+
+        // Register with empty fields: the server lists them all.
+        tapObject(*form.registerButton());
+        popUpText();
+        h().screenshot("missing-fields");
+        expectTextInsideThePanel("missing fields");
     });
+}
+
+// The pop-up's longest texts on these screens, the offline start's question
+// and the list of missing fields, in all eight languages: inside the panel,
+// clear of its corner marks and its buttons.
+TEST_F(FormLayout, LongPopUpTextsStayInsideThePanel) {
+    const std::string everyField =
+        std::string(RegistrationPopUp::REFUSAL_LEAD, '.') + "First Name,Last_Name,Email,Birth Month,Birth Day,Birth Year,";
+    for (auto [w, hgt] : SIZES)
+        for (const char* language : LANGUAGES) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(w) + "x" + std::to_string(hgt));
+            boot(w, hgt, language, std::string("forms-popup-") + language);
+            openLogin();
+            rt::Container& parent = *login().panel()->parent();
+            popUp().showConfirmation(
+                parent, DisplayableText::literal(lprintf(LoginPopUp::TEXT.offuser,
+                                                         {{"username", "yenna"},
+                                                          {"message", Localization::getTranslation(SharedText::NOT_CONNECTED)}})));
+            seconds(0.8);
+            h().screenshot("offline-offer");
+            expectTextInsideThePanel("offline offer");
+            popUp().showNotification(parent, DisplayableText::literal(RegistrationPopUp::missingFieldsMessage(everyField)));
+            seconds(0.8);
+            h().screenshot("missing-fields");
+            expectTextInsideThePanel("missing fields");
+            answer(popUp().okButton());
+        }
 }
 
 }  // namespace
