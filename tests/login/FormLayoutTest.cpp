@@ -17,6 +17,8 @@ const char* const SCRIPTS[] = {"English", "Khmer", "Thai", "Korean"};
 const char* const LANGUAGES[] = {"English", "Cantonese", "Indonesian", "Khmer",
                                  "Korean",  "Malaysian", "Thai",       "Vietnamese"};
 
+constexpr double OUTLINE = 3;  // design units: the width of the art's outline
+
 std::string str(const rt::Rect& r) {
     return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + ", " + std::to_string(int(r.width)) +
            " x " + std::to_string(int(r.height)) + ")";
@@ -105,6 +107,47 @@ protected:
         EXPECT_GE(shown, 3) << shot << ": the sheet shows a few lines";
     }
 };
+
+// A name in the player's script.
+std::string ownScriptName(const std::string& language) {
+    if (language == "Khmer") return "ស្រីល័ក្ខ ញ៉ូវ";
+    if (language == "Thai") return "ฐิติพัฒน์ ญาญ่า";
+    if (language == "Korean") return "김지훈 박서연";
+    return "Jyqg Tevs";
+}
+
+// The user name shows whole in the login's field, at rest and while typed,
+// whatever its script and up to its longest.
+TEST_F(FormLayout, TheUserNameShowsWhole) {
+    eachCase(SCRIPTS, "forms-login", [&](const std::string& language) {
+        const double s = GlobalUtil::instance().scaleFactor;
+        InputText& field = *login().userField();
+        typeInto(*login().passwordField(), "drums-123");
+        const std::string widest(LoginPopUp::MAX_CHARS, 'W');
+        for (const std::string& name : {widest, ownScriptName(language)}) {
+            SCOPED_TRACE(name);
+            typeInto(field, name);
+            ASSERT_EQ(field.text(), name);
+            h().screenshot(name == widest ? "longest-name" : "own-script");
+            const rt::Rect back = field.getBounds(nullptr);
+            const rt::TextField& idle = *field.idleDisplay();
+            ASSERT_TRUE(idle.mask());
+            const rt::Rect ink = inkOf(idle);
+            EXPECT_FALSE(ink.isEmpty());
+            // Clear of the field's outline, and inside what its clip lets show.
+            EXPECT_TRUE(within(ink, inset(back, OUTLINE * s))) << "at rest: " << str(ink) << " in " << str(back);
+            EXPECT_TRUE(within(ink, idle.mask()->getBounds(nullptr))) << "cut by its clip";
+            // The editor scrolls a long text sideways; its line stays clear of the outline.
+            tapObject(field);
+            h().frames(3);
+            const rt::Rect typed = inkOf(field.editor()->field());
+            const rt::Rect band = inset(back, OUTLINE * s);
+            EXPECT_TRUE(typed.y >= band.y - 0.5 && typed.bottom() <= band.bottom() + 0.5)
+                << "while typed: " << str(typed) << " in " << str(back);
+            h().key(KEY_ENTER);
+        }
+    });
+}
 
 // The agreement switch's label stands in its own plate, clear of its tick
 // box, off and on; the policy's sheet ends on a whole line at the top and
