@@ -89,6 +89,27 @@ protected:
             }
     }
 
+    // A typed text shows whole in its field: at rest inside the field, clear of
+    // its outline and of its clip; while typed (the editor scrolls a long text
+    // sideways) its line clear of the outline.
+    void expectWhole(InputText& field, const std::string& text) {
+        SCOPED_TRACE(field.name + ": " + text);
+        const double s = GlobalUtil::instance().scaleFactor;
+        const rt::Rect band = inset(field.getBounds(nullptr), OUTLINE * s);
+        const rt::TextField& idle = *field.idleDisplay();
+        ASSERT_TRUE(idle.mask());
+        const rt::Rect ink = inkOf(idle);
+        EXPECT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(within(ink, band)) << "at rest: " << str(ink) << " in " << str(band);
+        EXPECT_TRUE(within(ink, idle.mask()->getBounds(nullptr))) << "cut by its clip";
+        tapObject(field);
+        h().frames(3);
+        const rt::Rect typed = inkOf(field.editor()->field());
+        EXPECT_TRUE(typed.y >= band.y - 0.5 && typed.bottom() <= band.bottom() + 0.5)
+            << "while typed: " << str(typed) << " in " << str(band);
+        h().key(KEY_ENTER);
+    }
+
     // Every line of the policy the sheet shows is whole: none is cut by the
     // sheet's bottom or top edge.
     void expectWholeLines(const RegistrationPopUp& form, const std::string& shot) {
@@ -116,36 +137,41 @@ std::string ownScriptName(const std::string& language) {
     return "Jyqg Tevs";
 }
 
-// The user name shows whole in the login's field, at rest and while typed,
-// whatever its script and up to its longest.
+// The user name shows whole in the login's field whatever its script and up
+// to its longest.
 TEST_F(FormLayout, TheUserNameShowsWhole) {
     eachCase(SCRIPTS, "forms-login", [&](const std::string& language) {
-        const double s = GlobalUtil::instance().scaleFactor;
         InputText& field = *login().userField();
         typeInto(*login().passwordField(), "drums-123");
         const std::string widest(LoginPopUp::MAX_CHARS, 'W');
         for (const std::string& name : {widest, ownScriptName(language)}) {
-            SCOPED_TRACE(name);
             typeInto(field, name);
             ASSERT_EQ(field.text(), name);
             h().screenshot(name == widest ? "longest-name" : "own-script");
-            const rt::Rect back = field.getBounds(nullptr);
-            const rt::TextField& idle = *field.idleDisplay();
-            ASSERT_TRUE(idle.mask());
-            const rt::Rect ink = inkOf(idle);
-            EXPECT_FALSE(ink.isEmpty());
-            // Clear of the field's outline, and inside what its clip lets show.
-            EXPECT_TRUE(within(ink, inset(back, OUTLINE * s))) << "at rest: " << str(ink) << " in " << str(back);
-            EXPECT_TRUE(within(ink, idle.mask()->getBounds(nullptr))) << "cut by its clip";
-            // The editor scrolls a long text sideways; its line stays clear of the outline.
-            tapObject(field);
-            h().frames(3);
-            const rt::Rect typed = inkOf(field.editor()->field());
-            const rt::Rect band = inset(back, OUTLINE * s);
-            EXPECT_TRUE(typed.y >= band.y - 0.5 && typed.bottom() <= band.bottom() + 0.5)
-                << "while typed: " << str(typed) << " in " << str(back);
-            h().key(KEY_ENTER);
+            expectWhole(field, name);
         }
+    });
+}
+
+// The same in the registration form's fields, at their longest and in the
+// player's script.
+TEST_F(FormLayout, TheRegistrationFieldsShowTheirTextsWhole) {
+    eachCase(SCRIPTS, "forms-registration-fields", [&](const std::string& language) {
+        RegistrationPopUp& form = openForm();
+        const std::string name = ownScriptName(language), widest(20, 'W');
+        const std::string email = std::string(27, 'w') + "@example.org";  // 40 characters
+        const std::pair<RegistrationPopUp::Field, std::string> texts[] = {
+            {RegistrationPopUp::FIRST, name},           {RegistrationPopUp::LAST, widest},
+            {RegistrationPopUp::EMAIL, email},          {RegistrationPopUp::MONTH, "12"},
+            {RegistrationPopUp::DAY, "28"},             {RegistrationPopUp::YEAR, "2012"},
+            {RegistrationPopUp::PARENT_FIRST, widest},  {RegistrationPopUp::PARENT_LAST, name},
+            {RegistrationPopUp::PARENT_EMAIL, email}};
+        for (const auto& [f, text] : texts) {
+            typeInto(*form.field(f), text);
+            ASSERT_EQ(form.field(f)->text(), text);
+        }
+        h().screenshot("filled");
+        for (const auto& [f, text] : texts) expectWhole(*form.field(f), text);
     });
 }
 
