@@ -27,6 +27,7 @@
 #include "runtime/store/KeyValueStore.hpp"
 #include "server/RequestHandler.hpp"
 #include "screens/TransitionScreen.hpp"
+#include "screens/misc/PopUpHandler.hpp"
 
 namespace zandrel::e2e {
 
@@ -116,6 +117,8 @@ Harness::Harness(Options options) : options_(swept(std::move(options))) {
 Harness::~Harness() {
     TransitionScreen::instance().reset();
     Scheduler::instance().reset();
+    // The next harness may boot at another size: its pop-up is built for that screen.
+    PopUpHandler::removeIfBuilt();
     main_.reset();
     app_.reset();
     rt::KeyValueStore::resetInstance();

@@ -97,7 +97,7 @@ const rt::Bitmap* pictureOf(const TextDisplay& label) {
 
 // Where a rasterised label's ink is, on the stage (its picture has a margin
 // for the shadow and the script's overhangs).
-rt::Rect inkOf(const TextDisplay& label) {
+rt::Rect labelInk(const TextDisplay& label) {
     const rt::Bitmap* bitmap = pictureOf(label);
     if (!bitmap) return label.getBounds(nullptr);
     const rt::IntRect ink = inkBox(*bitmap->bitmapData());
@@ -158,7 +158,7 @@ private:
 
         if (auto label = dynamic_cast<const TextDisplay*>(&o)) {
             if (!blank(label->text())) {
-                add(toast ? Role::Toast : Role::Text, o, inkOf(*label).intersected(clip), label->text());
+                add(toast ? Role::Toast : Role::Text, o, labelInk(*label).intersected(clip), label->text());
                 if (!drawn.empty() && drawn.back().object == &o) drawn.back().picture = pictureOf(*label);
             }
         } else if (auto field = dynamic_cast<const rt::TextField*>(&o)) {
@@ -235,6 +235,8 @@ std::string LayoutFault::describe() const {
     if (!other.empty()) s += " / " + other + " " + str(otherBounds);
     return s;
 }
+
+rt::Rect LayoutCheck::inkOf(const TextDisplay& label) { return labelInk(label); }
 
 LayoutCheck::LayoutCheck(const rt::Stage& stage) {
     const Walk walk(stage);

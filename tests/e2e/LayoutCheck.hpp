@@ -6,6 +6,10 @@
 #include "runtime/display/Stage.hpp"
 #include "runtime/geom/Rect.hpp"
 
+namespace zandrel {
+class TextDisplay;
+}
+
 namespace zandrel::e2e {
 
 // A fault of a screen's finish, found on the display tree.
@@ -42,6 +46,9 @@ public:
     const std::vector<LayoutFault>& faults() const { return faults_; }
     // How many visible texts were looked at.
     int textsChecked() const { return textsChecked_; }
+
+    // Where a rasterised label's ink is, on the stage.
+    static rt::Rect inkOf(const TextDisplay& label);
 
     // What counts as touching: overlaps and overhangs smaller than this (pixels) pass.
     static constexpr double TOLERANCE = 1.5;

@@ -106,7 +106,10 @@ TEST_F(Registration, TheFormOpensWithThePolicyAndRegisterWaitsForTheAgreement) {
     h().drag(middle, {middle.x, middle.y - 40});
     EXPECT_LT(field->y, top);
     h().drag(middle, {middle.x, middle.y - 2000});
-    EXPECT_NEAR(field->y, top - (field->textHeight() - field->fieldHeight()), 0.01);
+    // At its end the last line shows whole, a line's height at most short of the sheet's bottom.
+    const rt::Rect last = field->lineRect(field->numLines() - 1);
+    EXPECT_LE(last.bottom() - (top - field->y), field->fieldHeight() + 0.01);
+    EXPECT_GT(last.bottom() - (top - field->y), field->fieldHeight() - last.height);
     h().drag(middle, {middle.x, middle.y + 4000});
     EXPECT_DOUBLE_EQ(field->y, top);
 

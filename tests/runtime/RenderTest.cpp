@@ -8,6 +8,7 @@
 #include "runtime/display/Container.hpp"
 #include "runtime/display/Shape.hpp"
 #include "runtime/render/Raster.hpp"
+#include "runtime/text/TextField.hpp"
 
 using namespace rt;
 
@@ -104,6 +105,33 @@ TEST_F(RenderTest, ScrollRectAndMaskClip) {
     EXPECT_EQ(green(shot->getPixel32(210, 50)), 0);
     EXPECT_EQ(blue(shot->getPixel32(460, 60)), 255);
     EXPECT_EQ(blue(shot->getPixel32(420, 20)), 0);
+}
+
+// A text scrolled under a still mask: the lines that come under the mask
+// after the first frame show too (the picture kept for drawing the text is
+// not cut by the mask), and the mask still clips.
+TEST_F(RenderTest, AMaskedTextMovedUnderItsMaskShowsItsOtherLines) {
+    auto sheet = std::make_shared<TextField>(TextFormat{"sans-serif", 30, 0x0000FF});
+    sheet->setFieldSize(300, 600);
+    sheet->setMultiline(true);
+    sheet->setText("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\nten");
+    sheet->x = 400;
+    auto window = rect(0, 400, 0, 300, 100);
+    sheet->setMask(window);
+    stage().addChild(sheet);
+    stage().addChild(window);
+    // Blue ink somewhere in the rows [top, top + height) under the sheet.
+    auto inkIn = [&](const BitmapData& shot, int top, int height) {
+        for (int y = top; y < top + height; ++y)
+            for (int x = 400; x < 700; ++x)
+                if (blue(shot.getPixel32(x, y)) > 200 && red(shot.getPixel32(x, y)) < 60) return true;
+        return false;
+    };
+    EXPECT_TRUE(inkIn(*app->grabFrame(), 0, 100));
+    sheet->y = -sheet->lineRect(6).y;  // "seven" at the top
+    auto shot = app->grabFrame();
+    EXPECT_TRUE(inkIn(*shot, 0, 100)) << "the lines scrolled under the mask show";
+    EXPECT_FALSE(inkIn(*shot, 110, 200)) << "the mask still clips";
 }
 
 TEST_F(RenderTest, CircularMaskHidesEverythingOutsideTheCircle) {

@@ -75,7 +75,10 @@ TEST_F(InputTextTest, ALongIdleTextShrinksToFitButTheEditorWritesAtTheFieldsSize
     f->setText("a.very.long.address@example.org");
     const auto& idle = f->idleDisplay();
     EXPECT_LT(idle->fontSize(), full);
-    EXPECT_GE(idle->fontSize(), 0.75 * full - 1e-9) << "it shrinks no further than three quarters";
+    // As far as it must: the whole text shows inside the field.
+    const rt::Rect ink = idle->concatenatedMatrix().apply(idle->textBounds()), back = f->getBounds(nullptr);
+    EXPECT_GT(ink.x, back.x);
+    EXPECT_LT(ink.right(), back.right());
     open();
     ASSERT_TRUE(f->isEditing());
     EXPECT_DOUBLE_EQ(f->editor()->field().fontSize(), full);

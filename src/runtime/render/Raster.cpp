@@ -12,7 +12,7 @@ namespace rt {
 
 namespace {
 
-void paintTree(const DisplayObject& o, const Matrix& m, Canvas& canvas, double alpha) {
+void paintTree(const DisplayObject& o, const Matrix& m, Canvas& canvas, double alpha, bool ownMask = true) {
     Matrix content = m;
     canvas.save();
     if (o.scrollRect()) {
@@ -21,7 +21,7 @@ void paintTree(const DisplayObject& o, const Matrix& m, Canvas& canvas, double a
         canvas.clipRect({0, 0, r.width, r.height});
         content = m * Matrix::translation(-r.x, -r.y);
     }
-    if (o.mask()) {
+    if (o.mask() && ownMask) {
         // Rectangular masks clip by their bounds in this object's coordinates.
         Rect mb = o.mask()->getBounds(&o);
         canvas.setMatrix(content);
@@ -51,9 +51,9 @@ void paintTree(const DisplayObject& o, const Matrix& m, Canvas& canvas, double a
 
 }  // namespace
 
-void Raster::draw(const DisplayObject& source, const Matrix& transform, BitmapData& target) {
+void Raster::draw(const DisplayObject& source, const Matrix& transform, BitmapData& target, bool ownMask) {
     Canvas canvas(target);
-    paintTree(source, transform, canvas, 1.0);
+    paintTree(source, transform, canvas, 1.0, ownMask);
 }
 
 }  // namespace rt

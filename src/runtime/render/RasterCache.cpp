@@ -26,7 +26,8 @@ void RasterCache::draw(RenderContext& ctx, const DisplayObject& object, const Re
         bitmap_ = std::make_shared<BitmapData>(w, h);
         ox_ = bounds.x - 1 / sx;
         oy_ = bounds.y - 1 / sy;
-        Raster::draw(object, Matrix::scaling(sx, sy) * Matrix::translation(-ox_, -oy_), *bitmap_);
+        // The renderer clips by the mask where it stands at each frame.
+        Raster::draw(object, Matrix::scaling(sx, sy) * Matrix::translation(-ox_, -oy_), *bitmap_, false);
         sx_ = sx;
         sy_ = sy;
         version_ = version;

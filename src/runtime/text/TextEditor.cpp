@@ -19,6 +19,7 @@ constexpr uint32_t KEY_BACKSPACE = 8, KEY_ENTER = 13, KEY_END = 35, KEY_HOME = 3
                    KEY_DELETE = 46, KEY_A = 65, KEY_C = 67, KEY_V = 86, KEY_X = 88;
 constexpr int64_t BLINK_MS = 530;
 constexpr uint32_t SELECTION_COLOUR = 0x4D96FF;
+constexpr double INK_INSET = 0.06;  // of the box's height, kept clear of the outline of the art beneath
 
 // Where a caret may stand and what Backspace removes, by the text's script
 // (a Thai or Khmer cluster is one stop; Backspace may take one mark of it).
@@ -358,8 +359,9 @@ void TextEditor::layout() {
         scroll_ = std::clamp(scroll_, 0.0, textWidth - inner);
         field_->x = pad - scroll_;
     }
-    double lineHeight = caretInText.height > 0 ? caretInText.height : field_->fontSize() * 1.2;
-    field_->y = (height_ - lineHeight) / 2 - caretInText.y;
+    const double lineHeight = caretInText.height > 0 ? caretInText.height : field_->fontSize() * 1.2;
+    // The line in the middle of the box, its ink kept clear of the outline.
+    field_->y = field_->yCentredIn(height_ * INK_INSET, height_ * (1 - 2 * INK_INSET));
 
     auto toBox = [&](const Rect& r) { return Rect{r.x + field_->x, r.y + field_->y, r.width, r.height}; };
     selection_->clear();

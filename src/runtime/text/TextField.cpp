@@ -211,6 +211,23 @@ int TextField::length() const {
     return static_cast<int>(g_utf8_strlen(text_.data(), static_cast<gssize>(text_.size())));
 }
 
+Rect TextField::lineRect(int line) const {
+    if (line < 0 || line >= numLines()) return {};
+    const Line& l = lines_[static_cast<size_t>(line)];
+    PangoRectangle log;
+    pango_layout_line_get_extents(l.line, nullptr, &log);
+    return {l.originX + log.x / kUnit, l.baseline + log.y / kUnit, log.width / kUnit, log.height / kUnit};
+}
+
+double TextField::yCentredIn(double top, double height) const {
+    const Rect line = numLines() > 0 ? lineRect(0) : Rect{0, 0, 0, size_ * 1.2};
+    double y = top + (height - line.height * scaleY) / 2 - line.y * scaleY;
+    if (textBounds_.isEmpty()) return y;
+    const double inkTop = textBounds_.y * scaleY, inkHeight = textBounds_.height * scaleY;
+    if (inkHeight > height) return top + (height - inkHeight) / 2 - inkTop;
+    return std::clamp(y, top - inkTop, top + height - inkHeight - inkTop);
+}
+
 Rect TextField::caretRect(int index) const {
     // The layout holds what is shown (bullets for a password), so count in it.
     const char* shown = pango_layout_get_text(layout_);

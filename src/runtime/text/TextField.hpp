@@ -97,6 +97,14 @@ public:
     double textWidth() const { return textW_; }
     double textHeight() const { return textH_; }
     int numLines() const { return static_cast<int>(lines_.size()); }
+    // The band of line `line` (0..numLines()-1) in field coordinates: where
+    // its text starts, the top of its line box, its width and height.
+    Rect lineRect(int line) const;
+    // The y (in the parent's coordinates) that puts the first line's box in
+    // the middle of the band from `top`, `height` high, moved as little as
+    // needed to keep the ink inside the band; ink taller than the band is
+    // centred in it.
+    double yCentredIn(double top, double height) const;
     // Characters that no installed font can show (drawn as boxes).
     int unknownGlyphCount() const { return unknown_; }
     // Everything the text paints, glyph overhangs included, united with the field.

@@ -1,9 +1,12 @@
 #include "screens/misc/PopUpHandler.hpp"
 
+#include <algorithm>
+
 #include "quorvengine/LanguageSelector.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/art/ArtError.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/Container.hpp"
 #include "runtime/text/TextField.hpp"
@@ -23,6 +26,10 @@ constexpr double FONT_SIZE = 30;
 constexpr double TEXT_WIDTH = 0.85;   // of the background's width
 constexpr double TEXT_LEFT = -0.4;    // of the background's width
 constexpr double TEXT_CENTRE = -0.15;  // of the background's height, from the centre
+constexpr const char* TEXT_AREA = "textArea";  // the art's part where a message may stand
+constexpr double BUTTON_GAP = 8;       // design units between a message and the buttons
+constexpr double LEAST_SIZE = 16;      // a message is set no smaller to fit
+constexpr double SHRINK_STEP = 0.94;
 
 }  // namespace
 
@@ -50,6 +57,9 @@ PopUpHandler::PopUpHandler(Enforcer) {
     _main->addChild(_background);
     _width = picture ? picture->bitmapData->width() : 0;
     _height = picture ? picture->bitmapData->height() : 0;
+    const auto area = art->childPlacement(TEXT_AREA);
+    if (!area) throw rt::ArtError(std::string(ART_BACKGROUND) + " lacks its " + TEXT_AREA);
+    _textArea = {area->bounds.x * sf, area->bounds.y * sf, area->bounds.width * sf, area->bounds.height * sf};
 
     _displayText = TextDisplay::getTLFTextField(FONT_SIZE * sf, 0x000000, rt::AutoSize::Center, true,
                                                 TEXT_WIDTH * _width, 0, rt::TextAlign::Center);
@@ -108,13 +118,29 @@ void PopUpHandler::showMessageDisplay(rt::Container& parent, const DisplayableTe
 void PopUpHandler::showPopUp(rt::Container& parent, const DisplayableText& text) {
     Overlay::show(parent, _main);
     _displayText->setText(Localization::getTranslation(text));
-    _displayText->y = -_displayText->height() / 2 + TEXT_CENTRE * _height;
+    placeText();
     parent.addChild(_main);
     _main->scaleX = 0;
     _main->scaleY = 0;
     // Replaces a shrink under way, whose detach then never comes.
     rt::Tween::to(_main, GROW_SECONDS, {{rt::Prop::ScaleX, 1.0}, {rt::Prop::ScaleY, 1.0}}, {.ease = rt::Ease::BackOut});
     _state = State::Open;
+}
+
+void PopUpHandler::placeText() {
+    const double sf = GlobalUtil::instance().scaleFactor;
+    double bottom = _textArea.bottom();
+    for (const auto& b : {_yesButton, _noButton, _okButton})
+        if (b->parent() == _main.get()) bottom = std::min(bottom, b->getBounds(_main.get()).y - BUTTON_GAP * sf);
+    const double room = bottom - _textArea.y;
+    double size = FONT_SIZE * sf;
+    _displayText->setFontSize(size);
+    while (_displayText->height() > room && size * SHRINK_STEP >= LEAST_SIZE * sf) {
+        size *= SHRINK_STEP;
+        _displayText->setFontSize(size);
+    }
+    const double h = _displayText->height();
+    _displayText->y = std::clamp(-h / 2 + TEXT_CENTRE * _height, _textArea.y, std::max(_textArea.y, bottom - h));
 }
 
 void PopUpHandler::hide() {

@@ -74,6 +74,10 @@ private:
 
     void showButtons(std::initializer_list<const PopUpButtonPtr*> shown);
     void showPopUp(rt::Container& parent, const DisplayableText& text);
+    // The message 0.15 of the height above the centre where it fits the art's
+    // text area (clear of its corner marks and above the buttons shown),
+    // else moved into it, and set smaller while it is taller than the area.
+    void placeText();
     void onFirstCallback();
     void onSecondCallback();
     void answer(Callback& chosen);
@@ -86,6 +90,7 @@ private:
     std::shared_ptr<rt::Container> _main;
     std::shared_ptr<rt::TextField> _displayText;
     std::shared_ptr<PictureBitmap> _background;
+    rt::Rect _textArea;  // pixels, from the pop-up's centre
     double _height = 0;
     double _width = 0;
     State _state = State::Closed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
@@ -61,7 +62,7 @@ constexpr double GENDER_CENTRE_X = -220;
 constexpr double NOTE_X = 220, NOTE_Y = -240;
 constexpr double TERMS_X = 212, TERMS_Y = 80;
 constexpr double POLICY_SIZE = 20;
-constexpr double AGREE_X = -20, AGREE_Y = 240;
+constexpr double AGREE_X = -100, AGREE_Y = 235;
 constexpr double SEND_X = 300, SEND_Y = 240;
 constexpr double CLOSE_X = 432, CLOSE_Y = -282;  // the panel's top-right corner
 
@@ -305,13 +306,11 @@ void RegistrationPopUp::build() {
     _policy->x = sheet.x + sheet.width * 0.05;
     _policyTop = _policy->y = sheet.y + sheet.height * 0.05;
     _policyHeight = height;
-    auto clip = std::make_shared<rt::Shape>();
-    clip->beginFill(0x000000);
-    clip->drawRect(_policy->x, _policyTop, width, height);
-    clip->endFill();
-    _policyBox->addChild(clip);
+    _policyClip = std::make_shared<rt::Shape>();
+    _policyBox->addChild(_policyClip);
     _policyBox->addChild(_policy);
-    _policy->setMask(clip);
+    _policy->setMask(_policyClip);
+    showPolicyFrom(0);
     _panel->addChild(_policyBox);
     // The drag follows the pointer over the whole stage until it is released.
     _connections.push_back(_policyBox->addEventListener(rt::EventType::PointerDown, [this](rt::Event& e) {
@@ -322,7 +321,10 @@ void RegistrationPopUp::build() {
             scrollPolicy(move.stageY - _dragY);
             _dragY = move.stageY;
         }));
-        _drag.push_back(stage.addEventListener(rt::EventType::PointerUp, [this](rt::Event&) { endDrag(); }));
+        _drag.push_back(stage.addEventListener(rt::EventType::PointerUp, [this](rt::Event&) {
+            settlePolicy();
+            endDrag();
+        }));
     }));
 
     const auto agree = frames(ART.agree);
@@ -360,9 +362,46 @@ void RegistrationPopUp::addLabel(const char* id, double x, double y, bool leftOf
     if (leftOfField || centred) Localization::fixAlignment(*label, *_background, MARGIN * s, centred);
 }
 
-void RegistrationPopUp::scrollPolicy(double dy) {
-    const double overflow = std::max(0.0, _policy->textHeight() - _policyHeight);
-    _policy->y = std::clamp(_policy->y + dy, _policyTop - overflow, _policyTop);
+void RegistrationPopUp::scrollPolicy(double dy) { showPolicyFrom(_policyTop - _policy->y - dy); }
+
+double RegistrationPopUp::lastPolicyOffset() const {
+    const int n = _policy->numLines();
+    if (n == 0) return 0;
+    const double end = _policy->lineRect(n - 1).bottom();
+    for (int i = 0; i < n; ++i)
+        if (end - _policy->lineRect(i).y <= _policyHeight) return _policy->lineRect(i).y;
+    return _policy->lineRect(n - 1).y;  // one line taller than the sheet
+}
+
+void RegistrationPopUp::showPolicyFrom(double offset) {
+    offset = std::clamp(offset, 0.0, lastPolicyOffset());
+    _policy->y = _policyTop - offset;
+    double bottom = _policyHeight;
+    if (_policy->numLines() > 0) {
+        bottom = 0;
+        for (int i = 0; i < _policy->numLines(); ++i) {
+            const double end = _policy->lineRect(i).bottom() - offset;
+            if (end > _policyHeight) break;
+            bottom = std::max(bottom, end);
+        }
+        // A line taller than the sheet shows as much as fits.
+        if (bottom <= 0) bottom = _policyHeight;
+    }
+    _policyClip->clear();
+    _policyClip->beginFill(0x000000);
+    _policyClip->drawRect(_policy->x, _policyTop, _policy->fieldWidth(), bottom);
+    _policyClip->endFill();
+}
+
+void RegistrationPopUp::settlePolicy() {
+    const double offset = _policyTop - _policy->y, last = lastPolicyOffset();
+    double nearest = 0;
+    for (int i = 0; i < _policy->numLines(); ++i) {
+        const double top = _policy->lineRect(i).y;
+        if (top > last) break;
+        if (std::abs(top - offset) < std::abs(nearest - offset)) nearest = top;
+    }
+    showPolicyFrom(nearest);
 }
 
 // --- Showing and closing ---
@@ -373,7 +412,7 @@ void RegistrationPopUp::show(rt::Container& parent, std::function<void()> closeC
     _closeCallback = std::move(closeCallback);
     // Shown as text only: line breaks, bold and italic; nothing is loaded.
     _policy->setStyledText(rt::HtmlText::parse(policy));
-    _policy->y = _policyTop;
+    showPolicyFrom(0);
     _agreement = 0;
     _agree->untoggle();
     for (const auto& f : _fields) f->setText("");

@@ -108,6 +108,13 @@ private:
     void onReply(unsigned status, const std::optional<std::string>& text);
     void close();
     void scrollPolicy(double dy);
+    // Shows the policy from `offset` (pixels of the text above the sheet's
+    // top), within its range, clipped at the last line that shows whole.
+    void showPolicyFrom(double offset);
+    // The furthest offset: the top of the first line from which the rest fits.
+    double lastPolicyOffset() const;
+    // A drag lets go on the nearest line's top, so the top line shows whole too.
+    void settlePolicy();
     void endDrag();
 
     std::shared_ptr<rt::Container> _panel;
@@ -115,6 +122,7 @@ private:
     std::array<InputTextPtr, FIELD_COUNT> _fields;
     std::shared_ptr<rt::Container> _policyBox;
     std::shared_ptr<rt::TextField> _policy;
+    std::shared_ptr<rt::Shape> _policyClip;
     double _policyTop = 0;
     double _policyHeight = 0;
     ToggleObjectPtr _male;

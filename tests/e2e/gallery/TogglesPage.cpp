@@ -42,9 +42,10 @@ public:
         GalleryKit::caption(root, layout, "up", 550, 140);
         GalleryKit::caption(root, layout, "inactive", 750, 140);
 
-        // Row 2: the agreement switch, off and on, and an inactive one.
-        auto agree = GalleryKit::frames("AgreeToTermsButton", s);
-        const double switchX[] = {260, 700, 260}, switchY[] = {215, 215, 310};
+        // Row 2: the agreement switch, off and on, and an inactive one, at
+        // three quarters of the screen scale so that two stand side by side.
+        auto agree = GalleryKit::frames("AgreeToTermsButton", 0.75 * s);
+        const double switchX[] = {260, 710, 260}, switchY[] = {215, 215, 310};
         for (int i = 0; i < 3; ++i) {
             auto t = std::make_shared<ToggleSwitchObject>(agree[0], agree[1], nullptr, "vtStr250");
             GalleryKit::place(*t, layout, switchX[i], switchY[i]);
@@ -54,7 +55,7 @@ public:
             _all.push_back(t);
         }
         GalleryKit::caption(root, layout, "ToggleSwitchObject: off", 260, 262);
-        GalleryKit::caption(root, layout, "on", 700, 262);
+        GalleryKit::caption(root, layout, "on", 710, 262);
         GalleryKit::caption(root, layout, "inactive", 260, 357);
 
         // Row 3 and 4: star rows as the HUD draws them (0.6 of the screen scale).
@@ -84,7 +85,7 @@ public:
             {"second-chosen", [this](Harness& h) { h.tap(_layout.at(350, 90)); }},
             {"switches-flipped", [this](Harness& h) {
                  h.tap(_layout.at(260, 215));
-                 h.tap(_layout.at(700, 215));
+                 h.tap(_layout.at(710, 215));
              }},
             {"stars-tweening", [this](Harness& h) {
                  _tweened->setValue(0, true);

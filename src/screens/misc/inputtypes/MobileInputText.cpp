@@ -12,10 +12,9 @@ namespace zandrel {
 namespace {
 constexpr double FONT_SIZE = 0.6;  // of the background's height
 constexpr double IDLE_HEIGHT = 0.8;
-constexpr double MARGIN = 0.1;  // of the height, kept free at each end of a long text
-constexpr double LEAST_SIZE = 0.75;  // of the font size: a long text shrinks so far to fit before it is cut
 constexpr double FIT_MARGIN = 0.3;   // of the height, kept free at each end of a text shrunk to fit
-constexpr double CLIP_INSET = 0.05;  // of the height: a long text stops short of the back's outline
+constexpr double INK_INSET = 0.06;   // of the height: the ink stays clear of the back's outline
+constexpr double CLIP_INSET = 0.05;  // of the height: nothing is drawn over the back's outline
 }  // namespace
 
 MobileInputText::MobileInputText(BitmapSequenceItemPtr background, bool password, int maxChars,
@@ -83,18 +82,19 @@ void MobileInputText::setText(const std::string& text) {
     if (_stageText) _stageText->setText(text);
 }
 
-// The line is centred in the background, as the editor centres it; a text
-// too long for the background shows its beginning.
+// The line is centred in the background, as the editor centres it, and
+// shows whole: a text too wide, or with ink too tall, is set smaller.
 void MobileInputText::placeIdleText() {
-    const double room = _width - 2 * MARGIN * _height, fitRoom = _width - 2 * FIT_MARGIN * _height;
-    const double size = FONT_SIZE * _height;
-    _text->setFontSize(size);
-    if (_text->textWidth() > fitRoom && _text->textWidth() > 0)
-        _text->setFontSize(std::max(LEAST_SIZE * size, size * fitRoom / _text->textWidth()));
-    bool fits = _text->textWidth() <= room + 0.5;
-    _text->setAlign(fits ? rt::TextAlign::Center : rt::TextAlign::Left);
-    _text->x = fits ? _left : _left + MARGIN * _height;
-    _text->y = _top + (_height - _text->textHeight()) / 2;
+    const double fitRoom = _width - 2 * FIT_MARGIN * _height, inkRoom = _height * (1 - 2 * INK_INSET);
+    const double full = FONT_SIZE * _height;
+    _text->setFontSize(full);
+    // Width and ink grow with the size: the largest at which both fit.
+    double scale = 1;
+    if (_text->textWidth() > fitRoom) scale = fitRoom / _text->textWidth();
+    if (_text->textBounds().height * scale > inkRoom) scale = inkRoom / _text->textBounds().height;
+    _text->setFontSize(full * scale);
+    _text->x = _left;
+    _text->y = _text->yCentredIn(_top + INK_INSET * _height, inkRoom);
 }
 
 void MobileInputText::beginEditing() {
