@@ -1,5 +1,6 @@
 // The registration form: the policy made ready to show, the missing-fields
 // message, the request it sends, its controls, and every answer.
+#include "../widgets/ToggleRowCheck.hpp"
 #include "LoginFixture.hpp"
 #include "runtime/text/HtmlText.hpp"
 
@@ -80,6 +81,21 @@ TEST(RegistrationTexts, DateFieldsAreReadAsWholeNumbers) {
 
 // The road to the form from the login pop-up: the policy fetched, cleaned and
 // shown as plain text; the form's controls before anything is sent.
+// In every language the two gender labels are drawn at one size, with room
+// at the buttons' ends.
+TEST_F(Registration, TheGenderLabelsShareOneSizeThatFitsTheWider) {
+    boot();
+    for (const std::string& language : Localization::languages()) {
+        SCOPED_TRACE(language);
+        Localization::setLanguage(language);
+        RegistrationPopUp form;
+        test::expectOneLabelSizeWithRoomAtTheEnds(
+            {{form.maleToggle(), RegistrationPopUp::TEXT.male}, {form.femaleToggle(), RegistrationPopUp::TEXT.female}});
+        form.remove();
+    }
+    Localization::setLanguage(Localization::EN);
+}
+
 TEST_F(Registration, TheFormOpensWithThePolicyAndRegisterWaitsForTheAgreement) {
     boot();
     openLogin();

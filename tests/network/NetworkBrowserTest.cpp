@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "../widgets/ToggleRowCheck.hpp"
 #include "NetworkFixture.hpp"
 #include "runtime/crypto/Base64.hpp"
 #include "runtime/text/TextField.hpp"
@@ -123,6 +124,22 @@ TEST_F(NetworkBrowserTest, OpensOnTheNewestFirstPageAndPagesOnUntilTheServerHasN
     dragUp();
     EXPECT_EQ(pageRequests(), atEnd);
     EXPECT_DOUBLE_EQ(browser->listOffset(), browser->scrollBound());
+}
+
+// In every language the three filter labels are drawn at one size, with room
+// at the buttons' ends.
+TEST_F(NetworkBrowserTest, TheFilterLabelsShareOneSizeThatFitsTheWidest) {
+    for (const std::string& language : zandrel::Localization::languages()) {
+        SCOPED_TRACE(language);
+        zandrel::Localization::setLanguage(language);
+        open();
+        zandrel::test::expectOneLabelSizeWithRoomAtTheEnds({{browser->filterToggle(Screen::FILTER_NEW), Screen::TEXT.newest},
+                                                            {browser->filterToggle(Screen::FILTER_RATING), Screen::TEXT.top},
+                                                            {browser->filterToggle(Screen::FILTER_TALLIMO), Screen::TEXT.tallimo}});
+        browser->remove();
+        browser.reset();
+    }
+    zandrel::Localization::setLanguage(zandrel::Localization::EN);
 }
 
 TEST_F(NetworkBrowserTest, EachFilterStartsItsListAtThePageOne) {

@@ -2,11 +2,11 @@
 // and the studio's buttons.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../modal/ModalFixture.hpp"
+#include "../widgets/ToggleRowCheck.hpp"
 #include "achievements/AchievementReference.hpp"
 #include "assignments/AssignmentManager.hpp"
 #include "player/PlayerData.hpp"
@@ -24,8 +24,6 @@
 #include "screens/misc/Overlay.hpp"
 #include "screens/misc/PopUpButton.hpp"
 #include "screens/misc/PopUpHandler.hpp"
-#include "screens/misc/TextDisplay.hpp"
-#include "screens/misc/ToggleObject.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
 #include "server/ServerInterface.hpp"
 #include "songs/SongData.hpp"
@@ -206,37 +204,22 @@ TEST_F(SongListTest, FiltersListFranchiseSongsFirstAndKeepOwnNumbers) {
     EXPECT_TRUE(list->selection());
 }
 
-// Perform at the café (cost 100) from below, at and above the cost; a
-// damaged own song charges nothing and shows why.
-// In every language the three filter labels are drawn at one size, the one
-// at which the widest fits its button: each label shows the same share of
-// its width at half the button's height, and none is wider than the button.
+// In every language the three filter labels are drawn at one size, with room
+// at the buttons' ends.
 TEST_F(SongListTest, TheFilterLabelsShareOneSizeThatFitsTheWidest) {
-    const std::vector<std::pair<SongSelectionScreen::Tag, const char*>> filters = {
-        {SongSelectionScreen::FILTER_ALL, SongSelectionScreen::TEXT.showAll},
-        {SongSelectionScreen::FILTER_TALLIMO, SongSelectionScreen::TEXT.tallimo},
-        {SongSelectionScreen::FILTER_CREATED, SongSelectionScreen::TEXT.created}};
     for (const std::string& language : zandrel::Localization::languages()) {
         SCOPED_TRACE(language);
         zandrel::Localization::setLanguage(language);
         open(true);
-        list->filterToggle(SongSelectionScreen::FILTER_ALL)->untoggle();  // all three on the same picture
-        std::vector<double> shares;
-        for (const auto& [tag, label] : filters) {
-            const auto& toggle = *list->filterToggle(tag);
-            const auto& picture = toggle.shownState()->bitmapData;
-            const double drawn = toggle.shownLabel()->item()->bitmapData->width();
-            const double full =
-                zandrel::TextDisplay::generateBitmapSequenceItem(label, picture->height() / 2.0, 0xFFFFFF, 1)->bitmapData->width();
-            EXPECT_LE(drawn, picture->width()) << label;
-            shares.push_back(drawn / full);
-        }
-        const auto [least, most] = std::minmax_element(shares.begin(), shares.end());
-        EXPECT_NEAR(*least, *most, 0.05) << "labels at different sizes";  // the shadow and whole pixels aside
-        EXPECT_LE(*most, 1.0 + 1e-9);
+        zandrel::test::expectOneLabelSizeWithRoomAtTheEnds(
+            {{list->filterToggle(SongSelectionScreen::FILTER_ALL), SongSelectionScreen::TEXT.showAll},
+             {list->filterToggle(SongSelectionScreen::FILTER_TALLIMO), SongSelectionScreen::TEXT.tallimo},
+             {list->filterToggle(SongSelectionScreen::FILTER_CREATED), SongSelectionScreen::TEXT.created}});
     }
 }
 
+// Perform at the café (cost 100) from below, at and above the cost; a
+// damaged own song charges nothing and shows why.
 TEST_F(SongListTest, PerformChargesOnlyWhenTheRequestStands) {
     // A profile written by a build whose catalogue knew one more sound.
     zandrel::ProfileCatalogue lenient = zandrel::ProfileCatalogue::defaults();

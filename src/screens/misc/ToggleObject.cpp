@@ -8,16 +8,21 @@ namespace zandrel {
 
 namespace {
 constexpr double INACTIVE_ALPHA = 0.5;
-constexpr double LABEL_SIZE = 0.5;   // of the picture's height
-constexpr double LABEL_WIDTH = 0.9;  // of its width, at most
+constexpr double LABEL_SIZE = 0.5;  // of the picture's height
 
 struct Room {
     double size, width;  // the label's largest size and widest width
 };
 
+// The label keeps as much room from the button's ends, at its middle row (the
+// drawn button, without the picture's transparent edges), as above and below.
 Room roomOn(const BitmapSequenceItemPtr& picture) {
     if (!picture || !picture->bitmapData) return {0, 0};
-    return {LABEL_SIZE * picture->bitmapData->height(), LABEL_WIDTH * picture->bitmapData->width()};
+    const rt::BitmapData& art = *picture->bitmapData;
+    const double size = LABEL_SIZE * art.height();
+    const auto& rows = art.inkedColumns();
+    const double drawn = rows.empty() ? art.width() : rows[rows.size() / 2].end - rows[rows.size() / 2].first;
+    return {size, std::max(0.0, drawn - (art.height() - size))};
 }
 
 std::shared_ptr<TextDisplay> labelFor(const DisplayableText& text, const BitmapSequenceItemPtr& picture,

@@ -21,12 +21,13 @@ public:
     using Callback = std::function<void(ToggleObject&)>;
 
     // labelSize: the label's size in pixels; 0: half the picture's height,
-    // shrunk to fit its width.
+    // shrunk to keep as much room from the button's ends as above and below.
     ToggleObject(BitmapSequenceItemPtr upState, BitmapSequenceItemPtr downState, Callback callback,
                  const DisplayableText& label = DisplayableText(), int tag = 0, double labelSize = 0);
 
     // One size for the labels of a group of toggles on the same picture: the
-    // size at which the widest of them fits, at most half the picture's height.
+    // size at which the widest of them fits (as above), at most half the
+    // picture's height.
     static double sharedLabelSize(std::span<const DisplayableText> labels, const BitmapSequenceItemPtr& picture);
 
     // Full opacity; takes clicks only when up.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
@@ -163,9 +164,13 @@ void NetworkSelectionScreen::buildFilters() {
     filters->y = -bar.y;
     _topBar = bar.height;
     const auto [up, down] = BitmapSequenceConverter::twoStates(ART.filter, _scale);
+    std::vector<DisplayableText> labels;
+    for (const FilterArt& f : FILTERS) labels.emplace_back(f.label);
+    const double labelSize = ToggleObject::sharedLabelSize(labels, up);
     double x = -bar.width / 4;
     for (const FilterArt& f : FILTERS) {
-        auto toggle = std::make_shared<ToggleObject>(up, down, [this](ToggleObject& t) { onButton(t.tag); }, f.label, f.tag);
+        auto toggle = std::make_shared<ToggleObject>(up, down, [this](ToggleObject& t) { onButton(t.tag); }, f.label,
+                                                     f.tag, labelSize);
         toggle->name = f.key;
         toggle->x = x;
         toggle->y = bar.y + bar.height / 2;

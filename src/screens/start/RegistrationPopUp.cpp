@@ -281,8 +281,10 @@ void RegistrationPopUp::build() {
 
     const auto gender = frames(ART.gender);
     auto onGender = [this](ToggleObject& t) { this->onGender(t); };
-    _male = std::make_shared<ToggleObject>(gender[0], gender[1], onGender, TEXT.male, 0);
-    _female = std::make_shared<ToggleObject>(gender[0], gender[1], onGender, TEXT.female, 1);
+    const DisplayableText genders[] = {TEXT.male, TEXT.female};
+    const double genderSize = ToggleObject::sharedLabelSize(genders, gender[0]);
+    _male = std::make_shared<ToggleObject>(gender[0], gender[1], onGender, TEXT.male, 0, genderSize);
+    _female = std::make_shared<ToggleObject>(gender[0], gender[1], onGender, TEXT.female, 1, genderSize);
     _male->name = NAME.male;
     _female->name = NAME.female;
     _male->x = MALE_X * s;
