@@ -33,6 +33,10 @@ constexpr uint32_t VIOLET = 0x9B5DE5;
 // The outline and the band fill the margin left of the text.
 constexpr double OUTLINE = 3;
 constexpr double BAND = MARGIN - OUTLINE;
+// The paper runs from the band to the right outline, so the field (as wide as
+// the plate less two margins) stands half the band right of the margin: its
+// centred lines are centred on the paper, not on the plate.
+constexpr double TEXT_LEFT = MARGIN + BAND / 2;
 // How often a held toast looks again whether it may show.
 constexpr double WATCH_SECONDS = 0.1;
 // The top bar of the hubs (the map's cash and fame line, the song lists'
@@ -149,7 +153,8 @@ void Notification::display(const std::string& text) {
     _noticeText->setFieldWidth(w - 2 * m);
     _noticeText->y = top + 2 * m;
     _noticeText->setText(text);
-    _noticeText->x = hiddenX + m;
+    const double inset = TEXT_LEFT * g.scaleFactor;
+    _noticeText->x = hiddenX + inset;
 
     if (!_noticeBack) {
         _noticeBack = std::make_shared<rt::Container>();
@@ -166,7 +171,7 @@ void Notification::display(const std::string& text) {
     stage.addChild(_noticeText);
 
     rt::Tween::to(_noticeBack, SLIDE_SECONDS, {{rt::Prop::X, left}}, {.ease = rt::Ease::CubicOut});
-    rt::Tween::to(_noticeText, SLIDE_SECONDS, {{rt::Prop::X, left + m}},
+    rt::Tween::to(_noticeText, SLIDE_SECONDS, {{rt::Prop::X, left + inset}},
                   {.ease = rt::Ease::CubicOut, .onComplete = [] { scheduleLeaving(); }});
     watch();
 }
@@ -197,9 +202,9 @@ void Notification::scheduleLeaving() {
     double seconds = stayMs(_noticeText->text()) / 1000.0;
     rt::Tween::delayedCall(leavingOwner(), seconds, [] {
         if (!_noticeText || !_noticeBack) return;
-        const double m = MARGIN * GlobalUtil::instance().scaleFactor;
+        const double inset = TEXT_LEFT * GlobalUtil::instance().scaleFactor;
         rt::Tween::to(_noticeBack, SLIDE_SECONDS, {{rt::Prop::X, hiddenX}}, {.ease = rt::Ease::CubicIn});
-        rt::Tween::to(_noticeText, SLIDE_SECONDS, {{rt::Prop::X, hiddenX + m}},
+        rt::Tween::to(_noticeText, SLIDE_SECONDS, {{rt::Prop::X, hiddenX + inset}},
                       {.ease = rt::Ease::CubicIn, .onComplete = [] { next(); }});
     });
 }

@@ -41,9 +41,10 @@ public:
     };
     // A toast on show comes in again at the new place.
     static void setPlace(std::optional<Place> place);
-    // While a hold says so (the gig's count-in), toasts wait: the one on show
-    // goes back to the head of the queue and comes again in full afterwards.
-    // An open pop-up always holds them.
+    // While the hold says so (the gig, the training cutscene, the album
+    // wizard; one at a time), toasts wait: the one on show goes back to the
+    // head of the queue and comes again in full afterwards. An open pop-up or
+    // panel on the shared dimmer always holds them.
     static void setHold(std::function<bool()> hold) { _hold = std::move(hold); }
     static bool isHeld();
 

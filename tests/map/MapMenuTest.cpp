@@ -9,6 +9,8 @@
 #include "MapFixture.hpp"
 #include "quorvengine/Localization.hpp"
 #include "runtime/store/KeyValueStore.hpp"
+#include "runtime/text/TextField.hpp"
+#include "screens/Notification.hpp"
 #include "screens/SharedText.hpp"
 #include "screens/map/MapMenuPopUp.hpp"
 #include "screens/misc/Button.hpp"
@@ -20,6 +22,7 @@
 using zandrel::Localization;
 using zandrel::MapMenuPopUp;
 using zandrel::MapScreen;
+using zandrel::Notification;
 using zandrel::PlayerData;
 using zandrel::PopUpHandler;
 using zandrel::ServerInterface;
@@ -92,6 +95,25 @@ TEST_F(MapMenuTest, ClosingGivesTheMapItsInputBackOnce) {
     pressAt(*map->menu()->closeButton());
     run(MapMenuPopUp::OPEN_SECONDS + 0.1);
     EXPECT_TRUE(map->inputEnabled());
+}
+
+// The menu lies where the toast rests: a toast on show goes down while the
+// menu is open, one that comes meanwhile waits, and both follow its close.
+TEST_F(MapMenuTest, ToastsWaitWhileTheMenuIsOpen) {
+    buildMap();
+    auto onStage = [] { return Notification::noticeText() && Notification::noticeText()->parent(); };
+    Notification::addNotification("shown first");
+    ASSERT_TRUE(onStage());
+    openMenu();
+    EXPECT_FALSE(onStage()) << "taken down under the menu";
+    Notification::addNotification("waits");
+    run(3);
+    EXPECT_FALSE(onStage()) << "nothing shows over the open menu";
+    pressAt(*map->menu()->closeButton());
+    run(MapMenuPopUp::OPEN_SECONDS + 0.2);
+    ASSERT_TRUE(onStage());
+    EXPECT_EQ(Notification::noticeText()->text(), "shown first");
+    EXPECT_EQ(Notification::queueLength(), 1u);
 }
 
 TEST_F(MapMenuTest, AnAcceptedUploadSendsTheProfileAsItIsAndChangesNothingHere) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ModalFixture.hpp"
 #include "quorvengine/LanguageSelector.hpp"
+#include "quorvengine/Localization.hpp"
+#include "runtime/display/BitmapData.hpp"
 #include "runtime/display/Shape.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/text/TextField.hpp"
@@ -17,7 +21,9 @@ namespace {
 class NotificationTest : public ModalFixture {
 protected:
     double m() const { return 10 * sf(); }
-    double restX() const { return W() / 2 + m(); }
+    // The text stands half the violet band (3.5 units) right of the plate's margin.
+    double inset() const { return 13.5 * sf(); }
+    double restX() const { return W() / 2 + inset(); }
     const rt::TextField* text() const { return Notification::noticeText().get(); }
     // Steps 10 ms frames for `ms` milliseconds.
     void ms(int64_t n) {
@@ -48,7 +54,7 @@ TEST_F(NotificationTest, StaysATenthOfASecondPerCharacter) {
         ASSERT_EQ(Notification::characterCount(c.text), c.characters);
         Notification::addNotification(c.text);
         ASSERT_TRUE(onStage());
-        EXPECT_EQ(text()->x, W() + m()) << "starts just off the right edge";
+        EXPECT_EQ(text()->x, W() + inset()) << "starts just off the right edge";
         ms(500);
         EXPECT_EQ(text()->x, restX()) << "slid in after 0.5 s";
         int64_t stay = static_cast<int64_t>(c.characters) * 100;
@@ -149,7 +155,7 @@ TEST_F(NotificationLargeTest, MarginsFollowTheScale) {
     ASSERT_DOUBLE_EQ(sf(), 1024.0 / 960);
     Notification::addNotification("scaled");
     ms(500);
-    EXPECT_DOUBLE_EQ(text()->x, 512 + 10 * sf());
+    EXPECT_DOUBLE_EQ(text()->x, 512 + 13.5 * sf());
     EXPECT_DOUBLE_EQ(text()->fieldWidth(), 512 - 30 * sf());
     EXPECT_DOUBLE_EQ(text()->fontSize(), 20 * sf());
 }
@@ -176,13 +182,15 @@ TEST_F(NotificationTest, AHoldTakesTheToastDownAndItComesBackInFullAtItsPlaceBef
     ASSERT_TRUE(onStage());
     EXPECT_EQ(text()->text(), "first toast");
     ms(500);
-    EXPECT_NEAR(text()->x, W() * 0.7 + m(), 1e-9);
+    EXPECT_NEAR(text()->x, W() * 0.7 + inset(), 1e-9);
     EXPECT_NEAR(Notification::noticeBack()->getBounds(nullptr).right(), W() - m(), 1e-6);
     EXPECT_NEAR(text()->y, 100 + m(), 1e-9);
     ms(800);
-    EXPECT_NEAR(text()->x, W() * 0.7 + m(), 1e-9) << "its 1.1 s start again, not the 0.8 s it had left";
+    EXPECT_NEAR(text()->x, W() * 0.7 + inset(), 1e-9) << "its 1.1 s start again, not the 0.8 s it had left";
     ms(1000);
     EXPECT_EQ(text()->text(), "second");
+    ms(4000);
+    EXPECT_FALSE(Notification::isProcessing()) << "the third followed, and nothing is left for the next test";
     Notification::setPlace(std::nullopt);
     Notification::setHold(nullptr);
 }
@@ -211,3 +219,66 @@ TEST_F(NotificationTest, APlateInTheLeftHalfComesInFromTheLeftAndKeepsItsRightEd
     EXPECT_FALSE(Notification::isProcessing());
     Notification::setPlace(std::nullopt);
 }
+
+
+struct CentreCase {
+    const char* language;
+    double left;  // of the place, in parts of the width: narrow places wrap
+};
+
+class NotificationCentreTest : public NotificationTest, public ::testing::WithParamInterface<CentreCase> {};
+
+// Every line of the toast, wrapped by the field or at a line feed, has its
+// ink centred on the paper, between the violet band and the right outline.
+TEST_P(NotificationCentreTest, EveryLineIsCentredOnThePaper) {
+    zandrel::Localization::setLanguage(GetParam().language);
+    Notification::remove();
+    Notification::setPlace(Notification::Place{W() * GetParam().left, 100});
+    Notification::addNotification({"vtStr021", "\n", "vtStr079", "\n", "vtStr362"});
+    ms(600);
+    ASSERT_GT(text()->numLines(), 3) << "the place is narrow enough to wrap";
+    auto frame = app->grabFrame();
+    ASSERT_TRUE(frame);
+    const uint32_t paper = 0xF7F3E9;
+    auto rgb = [&](int x, int y) { return frame->getPixel32(x, y) & 0xFFFFFF; };
+    const int middleY = static_cast<int>(text()->y + text()->height() / 2);
+    int paperLeft = -1, paperRight = -1;
+    for (int x = 0; x < static_cast<int>(W()); ++x)
+        if (rgb(x, middleY) == paper) {
+            if (paperLeft < 0) paperLeft = x;
+            paperRight = x;
+        }
+    ASSERT_GE(paperLeft, 0);
+    const double paperCentre = (paperLeft + paperRight) / 2.0;
+    // Each line's band, from the caret's place at every character.
+    std::vector<rt::Rect> bands;
+    for (int i = 0; i < text()->length(); ++i) {
+        const rt::Rect c = text()->caretRect(i);
+        if (bands.empty() || c.y != bands.back().y) bands.push_back(c);
+    }
+    ASSERT_EQ(static_cast<int>(bands.size()), text()->numLines());
+    auto dark = [&](int x, int y) {
+        const uint32_t p = rgb(x, y);
+        return ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255) < 400;
+    };
+    for (const rt::Rect& band : bands) {
+        int l = -1, r = -1;
+        const int y0 = static_cast<int>(text()->y + band.y), y1 = static_cast<int>(text()->y + band.bottom());
+        for (int y = y0; y < y1; ++y)
+            for (int x = paperLeft; x <= paperRight; ++x)
+                if (dark(x, y)) {
+                    if (l < 0 || x < l) l = x;
+                    r = std::max(r, x);
+                }
+        ASSERT_GE(l, 0) << "ink on the line at " << band.y;
+        EXPECT_NEAR((l + r) / 2.0, paperCentre, 1.5)
+            << "the line at " << band.y << ": ink " << l << ".." << r << " on paper " << paperLeft << ".." << paperRight;
+    }
+    Notification::setPlace(std::nullopt);
+    zandrel::Localization::setLanguage("English");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, NotificationCentreTest,
+                         ::testing::Values(CentreCase{"English", 0.72}, CentreCase{"Khmer", 0.72},
+                                           CentreCase{"Thai", 0.72}, CentreCase{"Khmer", 0.8}),
+                         [](const auto& info) { return std::string(info.param.language) + std::to_string(info.index); });

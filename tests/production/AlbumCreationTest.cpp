@@ -12,6 +12,7 @@
 #include "runtime/store/KeyValueStore.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/misc/TabHandler.hpp"
+#include "screens/Notification.hpp"
 #include "screens/SharedText.hpp"
 #include "screens/misc/ClickableObject.hpp"
 #include "screens/production/AlbumCreation.hpp"
@@ -190,6 +191,26 @@ TEST_F(AlbumCreationTest, TheAlbumsListHoldsEightAndThePriceFollowsTheRows) {
     dragTo(*songs().selectList()->getList()[1], {W() / 2, 20});
     EXPECT_EQ(songs().getCost(), 8 * SONG_PRICE);
     EXPECT_EQ(songs().getSelectList().size(), 8u);
+}
+
+// Every page is full of what takes taps (the cover's tabs and title field,
+// the song rows): toasts wait while the wizard is open, also when the screen
+// goes with it open, and come once it closes.
+TEST_F(AlbumCreationTest, ToastsWaitWhileTheWizardIsOpen) {
+    auto onStage = [] { return Notification::noticeText() && Notification::noticeText()->parent(); };
+    open();
+    Notification::addNotification("waits");
+    run(2);
+    EXPECT_FALSE(onStage());
+    press(wizard->backButton());  // Back on the cover page closes the wizard
+    ASSERT_EQ(closed, 1);
+    run(0.3);
+    EXPECT_TRUE(onStage()) << "shown once the wizard is closed";
+
+    Notification::remove();
+    open();
+    wizard->remove();
+    EXPECT_FALSE(Notification::isHeld()) << "a wizard removed while open holds nothing";
 }
 
 TEST_F(AlbumCreationTest, BackKeepsEveryChoiceAndANewOpeningStartsFromTheDefaults) {

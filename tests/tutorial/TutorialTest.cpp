@@ -18,10 +18,12 @@
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/store/KeyValueStore.hpp"
 #include "runtime/text/TextField.hpp"
+#include "screens/Notification.hpp"
 #include "screens/misc/Overlay.hpp"
 
 using zandrel::ClickableObject;
 using zandrel::Localization;
+using zandrel::Notification;
 using zandrel::Overlay;
 using zandrel::PlayerData;
 using zandrel::Tutorial;
@@ -218,6 +220,23 @@ TEST_F(TutorialTest, ClosingShrinksToTheButtonThenCallsBackOnceAndReopensAtPageO
     click(*piece(t, Tutorial::EXIT_BUTTON.name));
     run(Tutorial::OPEN_SECONDS + 0.05);
     EXPECT_EQ(closes, 2);
+}
+
+// The panel covers the screen's middle and its close button stands at the
+// page's top right, where toasts rest: while it is open, toasts wait.
+TEST_F(TutorialTest, ToastsWaitWhileThePanelIsOpen) {
+    Tutorial& t = hosted("TutorialScreenMap");
+    auto onStage = [] { return Notification::noticeText() && Notification::noticeText()->parent(); };
+    Notification::addNotification("shown first");
+    ASSERT_TRUE(onStage());
+    open(t);
+    EXPECT_FALSE(onStage()) << "taken down under the panel";
+    run(3);
+    EXPECT_FALSE(onStage()) << "nothing shows over the open panel";
+    click(*piece(t, Tutorial::EXIT_BUTTON.name));
+    run(Tutorial::OPEN_SECONDS + 0.2);
+    ASSERT_TRUE(onStage());
+    EXPECT_EQ(Notification::noticeText()->text(), "shown first");
 }
 
 TEST_F(TutorialTest, AShowWhileOpenIsIgnoredAndACloseDuringATurnLetsTheTurnFinish) {

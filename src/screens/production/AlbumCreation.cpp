@@ -7,6 +7,7 @@
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/text/TextField.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/Notification.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/production/layers/ConfirmLayer.hpp"
@@ -81,6 +82,9 @@ void AlbumCreation::show(rt::Container& parent, std::function<void()> onClose) {
     _parent = &parent;
     _closeCallback = std::move(onClose);
     parent.addChild(shared_from_this());
+    // Its pages fill the screen with what takes taps (tabs, fields, rows):
+    // toasts wait until it is closed.
+    Notification::setHold([] { return true; });
     _coverLayer->reset();
     _songsLayer->reset();
     _pageHolder->removeChildren();
@@ -222,6 +226,7 @@ void AlbumCreation::publishAlbum() {
 void AlbumCreation::hide() {
     removeFromParent();
     _pageHolder->removeChildren();
+    Notification::setHold(nullptr);
     _parent = nullptr;
     auto callback = std::move(_closeCallback);
     _closeCallback = nullptr;
@@ -230,6 +235,7 @@ void AlbumCreation::hide() {
 
 void AlbumCreation::remove() {
     _closeCallback = nullptr;
+    if (isOpen()) Notification::setHold(nullptr);
     _parent = nullptr;
     rt::Tween::teardown(*this);
     for (const auto* b : {&_back, &_next, &_publish})

@@ -30,8 +30,8 @@ public:
                  h.frames(40);
              }},
             {"sliding-out", [](Harness& h) {
-                 double rest = GlobalUtil::instance().fullScreenWidth / 2.0 + 10 * GlobalUtil::instance().scaleFactor;
-                 for (int i = 0; i < 600 && Notification::noticeText()->x <= rest; ++i) h.step();
+                 double rest = GlobalUtil::instance().fullScreenWidth / 2.0;
+                 for (int i = 0; i < 600 && Notification::noticeBack()->x <= rest; ++i) h.step();
                  h.frames(12);
              }},
             {"next-toast", [](Harness& h) { h.frames(60); }},
