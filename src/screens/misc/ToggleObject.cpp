@@ -16,12 +16,19 @@ struct Room {
 
 // The label keeps as much room from the button's ends, at its middle row (the
 // drawn button, without the picture's transparent edges), as above and below.
+// It is centred on the picture's registration point, so the nearer end counts
+// on both sides (a switch's tick box beside its plate gives the label no room).
 Room roomOn(const BitmapSequenceItemPtr& picture) {
     if (!picture || !picture->bitmapData) return {0, 0};
     const rt::BitmapData& art = *picture->bitmapData;
     const double size = LABEL_SIZE * art.height();
     const auto& rows = art.inkedColumns();
-    const double drawn = rows.empty() ? art.width() : rows[rows.size() / 2].end - rows[rows.size() / 2].first;
+    const double centre = picture->xOrigin;
+    double drawn = art.width();
+    if (!rows.empty()) {
+        const auto& row = rows[rows.size() / 2];
+        drawn = 2 * std::min(centre - row.first, row.end - centre);
+    }
     return {size, std::max(0.0, drawn - (art.height() - size))};
 }
 
