@@ -63,6 +63,21 @@ TEST_F(MapScreenTest, PlacesLockByFameAtTheBounds) {
             EXPECT_DOUBLE_EQ(map->places()[i]->alpha, locked ? 0.5 : 1.0);
             EXPECT_EQ(map->hasPadlock(i), locked);
             EXPECT_EQ(map->lockStars(i), locked ? it->second : 0);
+            const auto tag = map->lockTag(i);
+            ASSERT_EQ(static_cast<bool>(tag), locked);
+            if (!tag) continue;
+            // On its place, under the padlock that hangs it, under the stars it holds.
+            const auto& m = *map->mapContainer();
+            const int at = m.childIndex(tag.get());
+            EXPECT_GT(at, m.childIndex(map->places()[i].get()));
+            const rt::Rect t = tag->getBounds(&m), padlock = m.childAt(at + 1)->getBounds(&m);
+            EXPECT_GT(t.y, padlock.y);
+            EXPECT_LT(t.y, padlock.y + padlock.height) << "the tag does not touch its padlock";
+            for (int s = 0; s < it->second; ++s) {
+                const rt::Rect star = m.childAt(at + 2 + s)->getBounds(&m);
+                EXPECT_TRUE(t.contains({star.x, star.y}) && t.contains({star.x + star.width, star.y + star.height}))
+                    << "star " << s << " off its tag";
+            }
         }
         map->remove();
         map.reset();
