@@ -33,6 +33,14 @@ constexpr size_t COLISEUM = 0, ARENA = 4, PARK = 5, NETWORK = 6, THEATRE = 7, DI
 
 class MapScreenTest : public MapFixture {};
 
+// The largest difference of the two colours' red, green and blue.
+int colourDistance(uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift : {0, 8, 16})
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return most;
+}
+
 struct LockCase {
     double fame;
     // The locked places and the stars each shows.
@@ -63,6 +71,21 @@ TEST_F(MapScreenTest, PlacesLockByFameAtTheBounds) {
             EXPECT_DOUBLE_EQ(map->places()[i]->alpha, locked ? 0.5 : 1.0);
             EXPECT_EQ(map->hasPadlock(i), locked);
             EXPECT_EQ(map->lockStars(i), locked ? it->second : 0);
+            const auto tag = map->lockTag(i);
+            ASSERT_EQ(static_cast<bool>(tag), locked);
+            if (!tag) continue;
+            // On its place, under the padlock that hangs it, under the stars it holds.
+            const auto& m = *map->mapContainer();
+            const int at = m.childIndex(tag.get());
+            EXPECT_GT(at, m.childIndex(map->places()[i].get()));
+            const rt::Rect t = tag->getBounds(&m), padlock = m.childAt(at + 1)->getBounds(&m);
+            EXPECT_GT(t.y, padlock.y);
+            EXPECT_LT(t.y, padlock.y + padlock.height) << "the tag does not touch its padlock";
+            for (int s = 0; s < it->second; ++s) {
+                const rt::Rect star = m.childAt(at + 2 + s)->getBounds(&m);
+                EXPECT_TRUE(t.contains({star.x, star.y}) && t.contains({star.x + star.width, star.y + star.height}))
+                    << "star " << s << " off its tag";
+            }
         }
         map->remove();
         map.reset();
@@ -310,6 +333,35 @@ TEST_F(MapScreenTest, EveryAssignmentFitsItsTabInEveryLanguage) {
                     EXPECT_LE(body.y + body.height, back.y + back.height);
                     EXPECT_LE(body.x + body.width, back.x + back.width);
                 }
+                tab.remove();
+            }
+        }
+    }
+    Localization::setLanguage(Localization::EN);
+}
+
+TEST_F(MapScreenTest, AboveEveryTitleTheTabsFaceShowsTheWholeMargin) {
+    using M = AssignmentManager;
+    for (const double scale : {1.0, 1024.0 / 960, 1280.0 / 960}) {
+        const auto backs = zandrel::BitmapSequenceConverter::artFrames(zandrel::AssignmentUI::ART_BACK, scale, scale);
+        ASSERT_EQ(backs.size(), 3u);
+        for (const std::string& language : Localization::languages()) {
+            Localization::setLanguage(language);
+            for (int d = 0; d < 3; ++d) {
+                const auto& back = backs[static_cast<size_t>(d)];
+                zandrel::AssignmentTab tab(M::getDifficultyText(d), back);
+                const rt::Rect face = tab.background()->getBounds(&tab), title = tab.title()->getBounds(&tab);
+                SCOPED_TRACE(language + " at " + std::to_string(scale) + ": " + tab.title()->text());
+                EXPECT_GE(title.y - face.y, zandrel::AssignmentTab::MARGIN * face.height - 0.5);
+                // Every pixel between the tab's top and the title, over the title's width, has the
+                // face's colour (the top row may be partly covered): no outline takes the room above the marks.
+                const uint32_t faceColour = back->bitmapData->getPixel32(back->bitmapData->width() / 2,
+                                                                         back->bitmapData->height() / 2);
+                for (int y = 0; y < static_cast<int>(title.y - face.y); ++y)
+                    for (int x = static_cast<int>(title.x - face.x); x < static_cast<int>(title.x - face.x + title.width);
+                         ++x)
+                        ASSERT_LE(colourDistance(back->bitmapData->getPixel32(x, y), faceColour), 8)
+                            << "at " << x << ", " << y;
                 tab.remove();
             }
         }

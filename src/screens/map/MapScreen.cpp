@@ -46,10 +46,16 @@ namespace zandrel {
 namespace {
 
 // A locked place: a padlock on it and, in a row under it, the stars it still asks for.
+// The row lies on a paper tag hung from the padlock, so that a lock near the
+// top edge, seen through the status bar, reads as the place's lock and not as
+// more fame stars.
 struct LockLook {
     double padlockScale, starScale, starGap, starsBelow;
+    uint32_t tagRgb, rimRgb;
+    double tagPad, rim, tagCorner;
 };
-constexpr LockLook LOCK{.padlockScale = 0.6, .starScale = 0.5, .starGap = 10, .starsBelow = 30};
+constexpr LockLook LOCK{.padlockScale = 0.6, .starScale = 0.5, .starGap = 10, .starsBelow = 30,
+                        .tagRgb = 0xF7F3E9, .rimRgb = 0x2B2140, .tagPad = 6, .rim = 2, .tagCorner = 10};
 
 // The top bar: the cash from the left; the menu button, the fame stars and
 // their label from the right; the mute toggle and the shop buttons in the corners.
@@ -63,7 +69,7 @@ struct HudLook {
 };
 constexpr HudLook HUD{.barAlpha = 0.7, .textSize = 30, .cashLeft = 40, .menuRight = 20, .starsGap = 10,
                       .fameLabelGap = 5, .starScale = 0.6, .cornerMargin = 5, .pillRgb = 0x2B2140,
-                      .pillAlpha = 0.75, .pillPad = 12, .pillInset = 6};
+                      .pillAlpha = 0.92, .pillPad = 12, .pillInset = 6};
 
 // The day banner's two lines: their size and gap, the slide in after a
 // delay, the stay, and the leave, growing and drifting apart.
@@ -195,9 +201,30 @@ void MapScreen::addObjects(size_t from, size_t to) {
                 _map->addChild(star);
                 lock.stars.push_back(star);
             }
+            lock.tag = addLockTag(lock);
         }
         _locks.push_back(std::move(lock));
     }
+}
+
+std::shared_ptr<rt::Shape> MapScreen::addLockTag(const Lock& lock) {
+    if (lock.stars.empty()) return nullptr;
+    const double sf = GlobalUtil::instance().scaleFactor;
+    rt::Rect row = boundsInParent(*lock.stars.front());
+    for (const auto& star : lock.stars) row = row.united(boundsInParent(*star));
+    const double pad = LOCK.tagPad * sf, rim = LOCK.rim * sf, corner = LOCK.tagCorner * sf;
+    auto tag = std::make_shared<rt::Shape>();
+    tag->name = "lockTag";
+    tag->pointerEnabled = false;
+    tag->beginFill(LOCK.rimRgb);
+    tag->drawRoundRect(row.x - pad - rim, row.y - pad - rim, row.width + 2 * (pad + rim), row.height + 2 * (pad + rim),
+                       corner + rim);
+    tag->beginFill(LOCK.tagRgb);
+    tag->drawRoundRect(row.x - pad, row.y - pad, row.width + 2 * pad, row.height + 2 * pad, corner);
+    tag->endFill();
+    // Under the padlock, whose body overlaps the tag's top: the tag hangs from it.
+    _map->addChildAt(tag, _map->childIndex(lock.padlock.get()));
+    return tag;
 }
 
 void MapScreen::finishBuild() {
@@ -469,6 +496,10 @@ int MapScreen::lockStars(size_t place) const {
 }
 
 bool MapScreen::hasPadlock(size_t place) const { return place < _locks.size() && _locks[place].padlock; }
+
+std::shared_ptr<rt::Shape> MapScreen::lockTag(size_t place) const {
+    return place < _locks.size() ? _locks[place].tag : nullptr;
+}
 
 void MapScreen::remove() {
     // The listeners on the parent would outlive the map; the others end with it.

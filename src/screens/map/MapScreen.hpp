@@ -9,6 +9,7 @@
 
 #include "quorvengine/utils/converter/BitmapSequenceItem.hpp"
 #include "runtime/display/Container.hpp"
+#include "runtime/display/DisplayFwd.hpp"
 #include "runtime/display/EventDispatcher.hpp"
 #include "runtime/event/Connection.hpp"
 #include "runtime/geom/Rect.hpp"
@@ -121,6 +122,8 @@ public:
     // The padlocks and lock stars of a place (empty when it is open).
     int lockStars(size_t place) const;
     bool hasPadlock(size_t place) const;
+    // The tag under a locked place's stars (null when it is open).
+    std::shared_ptr<rt::Shape> lockTag(size_t place) const;
     bool showsDay() const { return _showDay; }
     bool inputEnabled() const { return _enabled; }
 
@@ -128,10 +131,12 @@ private:
     struct Lock {
         std::shared_ptr<rt::DisplayObject> padlock;
         std::vector<std::shared_ptr<rt::DisplayObject>> stars;
+        std::shared_ptr<rt::Shape> tag;
     };
 
     void addMapArt();
     void addObjects(size_t from, size_t to);
+    std::shared_ptr<rt::Shape> addLockTag(const Lock& lock);
     void finishBuild();
     void createHUD();
     void startDayBanner();
