@@ -11,6 +11,7 @@
 #include "Harness.hpp"
 #include "NetworkWalk.hpp"
 #include "TestCertificates.hpp"
+#include "ToastPlace.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
@@ -175,6 +176,15 @@ TEST_P(NetworkVisit, OnePublishesAnotherPlaysRatesAndScoresAndTheFirstSeesTheRat
     EXPECT_EQ(browser->rows()[1]->titleField()->text(), "Ada's drum \xe1\x9e\x85\xe1\x9f\x86");
     EXPECT_EQ(browser->rows()[1]->authorField()->text(), text(NetworkSelection::LOC_CREATED) + " " + ada);
     EXPECT_EQ(browser->rows()[1]->litStars(), 0);
+    // The toast stands right of the rows, clear of them (their stars and
+    // dates), of the filters and of the bar's buttons.
+    std::vector<ClearPiece> pieces;
+    for (int i = 0; i < browser->rowsShown(); ++i)
+        pieces.emplace_back("row " + std::to_string(i), browser->rows()[static_cast<size_t>(i)].get());
+    for (const auto& toggle : browser->toggles()) pieces.emplace_back(toggle->name, toggle.get());
+    for (auto tag : {NetworkSelectionScreen::PERFORM, NetworkSelectionScreen::EXIT})
+        pieces.emplace_back("button " + std::to_string(tag), browser->button(tag).get());
+    expectToastClearOf(*h, pieces);
     shot("browser-newest");
     ASSERT_TRUE(h->tapNamed("song1"));
     h->frames(10);

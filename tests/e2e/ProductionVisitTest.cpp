@@ -11,6 +11,7 @@
 
 #include "Harness.hpp"
 #include "Roads.hpp"
+#include "ToastPlace.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
@@ -133,6 +134,11 @@ void visitTheStudio(const Visit& v) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->albumId(), 0);
     EXPECT_EQ(shown->albumCover->title()->text(), v.title);
+    // The toast stands beside the cover, clear of it and of the bar's buttons.
+    const rt::Stage& stage = h.app().stage();
+    expectToastClearOf(h, {{"cover", shown->albumCover.get()},
+                           {"add", stage.descendantByName(ProductionScreen::ART.add).get()},
+                           {"exit", stage.descendantByName(ProductionScreen::ART.exit).get()}});
     h.screenshot("carousel");
 
     h.tap(middleOf(*shown->albumCover));

@@ -9,13 +9,12 @@
 
 #include "Harness.hpp"
 #include "Roads.hpp"
+#include "ToastPlace.hpp"
 #include "player/PlayerData.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/input/InputRouter.hpp"
 #include "runtime/text/TextField.hpp"
-#include "runtime/tween/Tween.hpp"
-#include "screens/Notification.hpp"
 #include "screens/ScreenRequests.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/Tutorial.hpp"
@@ -75,21 +74,13 @@ TEST_P(SongListVisit, AGuestPerformsTheDinersSongFromTheMap) {
     ASSERT_EQ(list->rows().size(), 2u);
     EXPECT_EQ(list->rows()[0]->id, franchise[0]);
     EXPECT_EQ(list->rows()[1]->id, 0);
-    // The saved song's achievement toast stands right of the rows, clear of
-    // them (their difficulty column) and of the filters.
-    // The achievement is earned once a run and an earlier test's toast may
-    // have died with its application: a toast of the test's own.
-    zandrel::Notification::remove();
-    zandrel::Notification::addNotification({"vtStr021", "\n", "vtStr079", "\n", "vtStr362"});
-    ASSERT_TRUE(h.runUntil([] {
-        const auto& back = zandrel::Notification::noticeBack();
-        return back && back->parent() && !rt::Tween::isTweening(back.get());
-    }));
-    const rt::Rect toast = zandrel::Notification::noticeBack()->getBounds(nullptr);
-    for (const auto& row : list->rows()) EXPECT_TRUE(toast.intersected(row->getBounds(nullptr)).isEmpty()) << row->id;
+    // The toast stands right of the rows, clear of them (their difficulty
+    // column) and of the filters.
+    std::vector<ClearPiece> pieces;
+    for (const auto& row : list->rows()) pieces.emplace_back("row " + std::to_string(row->id), row.get());
     for (auto tag : {SongSelectionScreen::FILTER_ALL, SongSelectionScreen::FILTER_TALLIMO, SongSelectionScreen::FILTER_CREATED})
-        EXPECT_TRUE(toast.intersected(list->filterToggle(tag)->getBounds(nullptr)).isEmpty()) << tag;
-    EXPECT_LE(toast.right(), h.app().stage().stageWidth());
+        pieces.emplace_back("filter " + std::to_string(tag), list->filterToggle(tag).get());
+    expectToastClearOf(h, pieces);
     h.screenshot("venue");
     h.frames(60 * 8);
     ASSERT_TRUE(h.tapNamed("created"));

@@ -14,6 +14,7 @@
 #include "runtime/crypto/Base64.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/Notification.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/ScreenRequests.hpp"
 #include "screens/TransitionScreen.hpp"
@@ -201,9 +202,20 @@ void NetworkSelectionScreen::show(rt::Container& parent) {
     filterToggle(FILTER_NEW)->toggle();
     filterToggle(FILTER_NEW)->activate();
     _drag->listen(*_back, parent);
+    keepToastsClear();
     requestPage("new", 1);
     SoundUtil::playBGM(BGM_HUB);
     rt::Analytics::event(USAGE_EVENT);
+}
+
+// Toasts come in right of the song rows, under the filters: the bottom bar
+// between its buttons is lower than a plate of three lines at 960 x 640.
+void NetworkSelectionScreen::keepToastsClear() {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const BitmapSequenceItem& plate = *_plates.at(0);
+    const double rowsRight = g.fullScreenWidth / 2.0 - plate.xOrigin + plate.bitmapData->width();
+    const double m = TOAST_MARGIN * _scale;
+    Notification::setPlace(Notification::Place{rowsRight + m, _topBar + m});
 }
 
 void NetworkSelectionScreen::onButton(int tag) {
@@ -356,6 +368,7 @@ void NetworkSelectionScreen::enableAll() {
 }
 
 void NetworkSelectionScreen::remove() {
+    Notification::setPlace(std::nullopt);
     if (_drag) _drag->stop();
     for (const auto& [tag, b] : _buttons) b->remove();
     _buttons.clear();

@@ -48,6 +48,7 @@ public:
     static constexpr double ROW_GAP = 20;
     static constexpr double BUTTON_MARGIN = 14;
     static constexpr double STAR_SCALE = 0.5;
+    static constexpr double TOAST_MARGIN = 10;
 
     enum Tag { EXIT = 1, PERFORM, FILTER_NEW, FILTER_RATING, FILTER_TALLIMO };
 
@@ -89,6 +90,7 @@ private:
     rt::Rect addBar(rt::Container& bar, const char* name, const char* art);
     void buildMenu();
     void buildFilters();
+    void keepToastsClear();
     void onButton(int tag);
     void chooseFilter(int tag);
     void clearSelection();

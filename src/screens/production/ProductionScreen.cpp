@@ -6,6 +6,7 @@
 #include "runtime/app/Analytics.hpp"
 #include "runtime/display/Bitmap.hpp"
 #include "runtime/tween/Tween.hpp"
+#include "screens/Notification.hpp"
 #include "screens/ScreenLayout.hpp"
 #include "screens/TransitionScreen.hpp"
 #include "screens/map/MapScreen.hpp"
@@ -28,6 +29,7 @@ constexpr struct {
     double arrivalDelay = 1, dim = 0.5, slideIn = 0.7, slide = 0.5;
     double aboveBar = 10;  // between the carousel and the bar
     double barMargin = 12;  // the buttons in from the bar's ends
+    double toastMargin = 10;  // between the cover and a toast
 } TIMES;
 
 }  // namespace
@@ -95,6 +97,7 @@ void ProductionScreen::show(rt::Container& parent) {
     _swipe->refresh(PlayerData::instance().albumList());
     _swipe->y = _slideY.swipeOut;
     enableAll();
+    keepToastsClear();
     rt::Analytics::event("productionScreen");
     SoundUtil::playBGM(BGM_HUB);
     rt::Tween::delayedCall(_main.get(), TIMES.arrivalDelay, [this] { onActualStart(); });
@@ -108,6 +111,15 @@ void ProductionScreen::onActualStart() {
 void ProductionScreen::slideTo(bool inView, double seconds) {
     rt::Tween::to(_bar, seconds, {{rt::Prop::Y, inView ? _slideY.barRest : _slideY.barOut}}, {.ease = rt::Ease::CubicOut});
     rt::Tween::to(_swipe, seconds, {{rt::Prop::Y, inView ? _slideY.swipeRest : _slideY.swipeOut}}, {.ease = rt::Ease::CubicOut});
+}
+
+// Toasts come in right of the resting cover, level with its top: the cover
+// takes taps and nothing above it is a plate's height.
+void ProductionScreen::keepToastsClear() {
+    const GlobalUtil& g = GlobalUtil::instance();
+    const double half = BORDER_SIDE / 2 * g.scaleFactor;
+    const double m = TIMES.toastMargin * g.scaleFactor;
+    Notification::setPlace(Notification::Place{g.fullScreenWidth / 2.0 + half + m, _slideY.swipeRest - half});
 }
 
 void ProductionScreen::onButton(int tag) {
@@ -159,6 +171,7 @@ void ProductionScreen::enableAll() {
 }
 
 void ProductionScreen::remove() {
+    Notification::setPlace(std::nullopt);
     ScreenLayout::release(_exit, _add, _albumCreation, _swipe, _infoDisplay);
     if (_main) rt::Tween::teardown(*_main);
     ScreenLayout::release(_albumCoverBitSeq, _backColorBitSeq, _dim, _bar, _main);

@@ -68,6 +68,7 @@ private:
     void onClickAlbum(int albumId);
     void onCloseAlbumCreation();
     void slideTo(bool inView, double seconds);
+    void keepToastsClear();
     void enableAll();
     void disableAll();
 
