@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -32,6 +33,27 @@ constexpr size_t COLISEUM = 0, ARENA = 4, PARK = 5, NETWORK = 6, THEATRE = 7, DI
 // A place whose screen is not built yet: a tap tells its name.
 
 class MapScreenTest : public MapFixture {};
+
+// Calls check with a tab of each difficulty, built on its art at the HUD
+// scales of the three screen shapes (960 x 640, 4:3 at 1024 and 16:9 at 1280
+// wide), in every language; the trace names the language and the scale.
+void forEveryTab(const std::function<void(zandrel::AssignmentTab&, const zandrel::BitmapSequenceItemPtr&)>& check) {
+    for (const double scale : {1.0, 1024.0 / 960, 1280.0 / 960}) {
+        const auto backs = zandrel::BitmapSequenceConverter::artFrames(zandrel::AssignmentUI::ART_BACK, scale, scale);
+        ASSERT_EQ(backs.size(), 3u);
+        for (const std::string& language : Localization::languages()) {
+            Localization::setLanguage(language);
+            for (int d = 0; d < 3; ++d) {
+                const auto& back = backs[static_cast<size_t>(d)];
+                zandrel::AssignmentTab tab(AssignmentManager::getDifficultyText(d), back);
+                SCOPED_TRACE(language + " at " + std::to_string(scale));
+                check(tab, back);
+                tab.remove();
+            }
+        }
+    }
+    Localization::setLanguage(Localization::EN);
+}
 
 // The largest difference of the two colours' red, green and blue.
 int colourDistance(uint32_t a, uint32_t b) {
@@ -310,63 +332,38 @@ TEST_F(MapScreenTest, TheAssignmentBoardShowsOnlyForLoggedInPlayersWithAssignmen
     manager.assignmentCount = 0;
 }
 
-// Every task in every language lies inside its tab, at the HUD scales of the
-// three screen shapes (960 x 640, 4:3 at 1024 and 16:9 at 1280 wide).
+// Every task in every language lies inside its tab.
 TEST_F(MapScreenTest, EveryAssignmentFitsItsTabInEveryLanguage) {
     using M = AssignmentManager;
     std::vector<std::string> tasks;
     for (int id = 0; id < 100; ++id)
         if (const auto* row = M::instance().getAssignmentDataById(id)) tasks.push_back(row->description);
     ASSERT_GE(tasks.size(), 21u);
-    for (const double scale : {1.0, 1024.0 / 960, 1280.0 / 960}) {
-        const auto backs = zandrel::BitmapSequenceConverter::artFrames(zandrel::AssignmentUI::ART_BACK, scale, scale);
-        ASSERT_EQ(backs.size(), 3u);
-        for (const std::string& language : Localization::languages()) {
-            Localization::setLanguage(language);
-            for (int d = 0; d < 3; ++d) {
-                zandrel::AssignmentTab tab(M::getDifficultyText(d), backs[static_cast<size_t>(d)]);
-                const rt::Rect back = tab.background()->getBounds(&tab);
-                for (const std::string& task : tasks) {
-                    tab.updateText(task);
-                    const rt::Rect body = tab.body()->getBounds(&tab);
-                    SCOPED_TRACE(language + " at " + std::to_string(scale) + ": " + tab.body()->text());
-                    EXPECT_LE(body.y + body.height, back.y + back.height);
-                    EXPECT_LE(body.x + body.width, back.x + back.width);
-                }
-                tab.remove();
-            }
+    forEveryTab([&](zandrel::AssignmentTab& tab, const zandrel::BitmapSequenceItemPtr&) {
+        const rt::Rect back = tab.background()->getBounds(&tab);
+        for (const std::string& task : tasks) {
+            tab.updateText(task);
+            const rt::Rect body = tab.body()->getBounds(&tab);
+            SCOPED_TRACE(tab.body()->text());
+            EXPECT_LE(body.y + body.height, back.y + back.height);
+            EXPECT_LE(body.x + body.width, back.x + back.width);
         }
-    }
-    Localization::setLanguage(Localization::EN);
+    });
 }
 
 TEST_F(MapScreenTest, AboveEveryTitleTheTabsFaceShowsTheWholeMargin) {
-    using M = AssignmentManager;
-    for (const double scale : {1.0, 1024.0 / 960, 1280.0 / 960}) {
-        const auto backs = zandrel::BitmapSequenceConverter::artFrames(zandrel::AssignmentUI::ART_BACK, scale, scale);
-        ASSERT_EQ(backs.size(), 3u);
-        for (const std::string& language : Localization::languages()) {
-            Localization::setLanguage(language);
-            for (int d = 0; d < 3; ++d) {
-                const auto& back = backs[static_cast<size_t>(d)];
-                zandrel::AssignmentTab tab(M::getDifficultyText(d), back);
-                const rt::Rect face = tab.background()->getBounds(&tab), title = tab.title()->getBounds(&tab);
-                SCOPED_TRACE(language + " at " + std::to_string(scale) + ": " + tab.title()->text());
-                EXPECT_GE(title.y - face.y, zandrel::AssignmentTab::MARGIN * face.height - 0.5);
-                // Every pixel between the tab's top and the title, over the title's width, has the
-                // face's colour (the top row may be partly covered): no outline takes the room above the marks.
-                const uint32_t faceColour = back->bitmapData->getPixel32(back->bitmapData->width() / 2,
-                                                                         back->bitmapData->height() / 2);
-                for (int y = 0; y < static_cast<int>(title.y - face.y); ++y)
-                    for (int x = static_cast<int>(title.x - face.x); x < static_cast<int>(title.x - face.x + title.width);
-                         ++x)
-                        ASSERT_LE(colourDistance(back->bitmapData->getPixel32(x, y), faceColour), 8)
-                            << "at " << x << ", " << y;
-                tab.remove();
-            }
-        }
-    }
-    Localization::setLanguage(Localization::EN);
+    forEveryTab([](zandrel::AssignmentTab& tab, const zandrel::BitmapSequenceItemPtr& back) {
+        const rt::Rect face = tab.background()->getBounds(&tab), title = tab.title()->getBounds(&tab);
+        SCOPED_TRACE(tab.title()->text());
+        EXPECT_GE(title.y - face.y, zandrel::AssignmentTab::MARGIN * face.height - 0.5);
+        // Every pixel between the tab's top and the title, over the title's width, has the
+        // face's colour (the top row may be partly covered): no outline takes the room above the marks.
+        const uint32_t faceColour =
+            back->bitmapData->getPixel32(back->bitmapData->width() / 2, back->bitmapData->height() / 2);
+        for (int y = 0; y < static_cast<int>(title.y - face.y); ++y)
+            for (int x = static_cast<int>(title.x - face.x); x < static_cast<int>(title.x - face.x + title.width); ++x)
+                ASSERT_LE(colourDistance(back->bitmapData->getPixel32(x, y), faceColour), 8) << "at " << x << ", " << y;
+    });
 }
 
 TEST_F(MapScreenTest, TheDayBannerPlaysOnlyWhenAskedAndEndsWithTheMap) {
