@@ -265,10 +265,15 @@ void Tutorial::setPage(int page, bool fromLeft) {
     _panel->addChild(_counter);
 }
 
-BitmapSequenceItemPtr Tutorial::renderPage(int page) {
+std::shared_ptr<rt::Clip> Tutorial::composePage(int page) {
     auto clip = rt::ArtLibrary::load(_clipName);
     clip->gotoAndStop(page + 1);
     setText(*clip, page + 1);
+    return clip;
+}
+
+BitmapSequenceItemPtr Tutorial::renderPage(int page) {
+    auto clip = composePage(page);
     auto item = BitmapSequenceConverter::convertSpriteToBitmapSequenceItem(*clip, scale(), scale());
     for (const auto& field : _fields) field->removeFromParent();
     return item ? item : emptyPicture();

@@ -81,6 +81,10 @@ public:
     bool isOpen() const { return _state == State::Opening || _state == State::Open; }
     // Null before the first opening.
     const std::shared_ptr<rt::Container>& panel() const { return _panel; }
+    // Page `page` (from 0) as it is rendered: a new object of the clip at
+    // that frame with the page's texts laid on, in the clip's units. The
+    // texts stay on it until the next page is composed or rendered.
+    std::shared_ptr<rt::Clip> composePage(int page);
 
 private:
     enum class State { Closed, Opening, Open, Closing, Removed };

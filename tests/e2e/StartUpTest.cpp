@@ -127,3 +127,16 @@ TEST(StartUp, AProfileKeptAsideIsToldOnTheMap) {
         ASSERT_TRUE(h.runUntil([] { return !zandrel::Notification::isProcessing(); }, 30000));
     }
 }
+
+// The first switch's circle closed almost to black with the loading text at
+// full strength, photographed (and so layout-checked: inside the screen) in
+// the tallest scripts at every screen shape.
+TEST(StartUp, TheLoadingTextReadsInEveryScriptAndShape) {
+    for (const char* language : {"English", "Khmer", "Thai", "Korean"})
+        for (auto [w, ht] : {std::pair{960, 640}, {1280, 720}, {1024, 768}}) {
+            Harness h({.width = w, .height = ht, .language = language, .name = std::string("loading-") + language});
+            h.frames(61);
+            h.screenshot("closing");
+            EXPECT_GE(h.textsChecked(), 1) << language << " " << w << "x" << ht << ": the loading text was looked at";
+        }
+}
