@@ -203,6 +203,30 @@ TEST_F(NetworkResultTest, TheRemarkAndTheRatingsLabelFitInEveryLanguage) {
     zandrel::Localization::setLanguage(zandrel::Localization::EN);
 }
 
+// The leaderboard's status line, in every script, stands in the room the
+// pop-up's art leaves between the title's band (its bottom 249 units above the
+// centre) and the list's well (its outline from 205.5 units above).
+TEST_F(NetworkResultTest, TheLeaderboardsStatusLineKeepsBetweenTheTitlesBandAndTheWell) {
+    const double sf = zandrel::GlobalUtil::instance().scaleFactor;
+    build(songId(), 0);
+    showRun(tracker);
+    for (const std::string& language : zandrel::Localization::languages()) {
+        zandrel::Localization::setLanguage(language);
+        network::server().hold();
+        click(*panel->button(NetworkResolution::LEADERBOARD));
+        const auto& line = panel->leaderboards().statusLine();
+        const rt::Rect r = line->getBounds(line->parent());
+        EXPECT_GE(r.y, -249 * sf) << language << ": " << line->text();
+        EXPECT_LE(r.y + r.height, -205.5 * sf) << language << ": " << line->text();
+        network::server().release();
+        ASSERT_TRUE(waitFor([&] { return zandrel::RequestHandler::instance().pendingCount() == 0; }));
+        run(0.6);
+        click(*panel->main()->parent()->descendantByName(zandrel::Leaderboards::NAME_CLOSE));
+        run(0.6);
+    }
+    zandrel::Localization::setLanguage(zandrel::Localization::EN);
+}
+
 struct SubmitCase {
     const char* name;
     std::optional<ReportServer::Canned> reply;  // none: the game server answers
