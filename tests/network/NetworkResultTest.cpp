@@ -152,9 +152,9 @@ TEST_F(NetworkResultTest, CountsScoreAndRankAfterTheCountUp) {
 }
 
 // In every language and for every rank, the remark takes two lines (three
-// where the words are long) beside the badge, above the rating's label and
-// inside the panel; the label and the star row keep clear of the counts, the
-// score's well and the buttons.
+// where the words are long) beside the badge, which keeps clear of the counts,
+// above the rating's label and inside the panel; the label and the star row
+// keep clear of the counts, the score's well and the buttons.
 TEST_F(NetworkResultTest, TheRemarkAndTheRatingsLabelFitInEveryLanguage) {
     const double sf = zandrel::GlobalUtil::instance().scaleFactor;
     // One judgement a run: the percentages 100, 90, 80 (three GREAT and a GOOD), 50 and 10.
@@ -194,6 +194,13 @@ TEST_F(NetworkResultTest, TheRemarkAndTheRatingsLabelFitInEveryLanguage) {
             EXPECT_LE(r.y + r.height, rate.y);
             EXPECT_GE(r.y, back.y);
             EXPECT_LE(r.x + r.width, back.x + back.width);
+            // The badge stands between the count band (its right edge at x 30) and the remark.
+            const rt::Rect badge = panel->badge()->getBounds(main.get());
+            EXPECT_GE(badge.x, 30 * sf + clear);
+            EXPECT_LE(badge.x + badge.width, r.x);
+            // The score stands in the middle of its well (x -356 to 30).
+            const rt::Rect score = panel->scoreField()->getBounds(main.get());
+            EXPECT_NEAR(score.x + score.width / 2, -163 * sf, 1);
             panel->hide();
             run(1);
         }
