@@ -210,6 +210,22 @@ TEST_F(NetworkResultTest, TheRemarkAndTheRatingsLabelFitInEveryLanguage) {
     zandrel::Localization::setLanguage(zandrel::Localization::EN);
 }
 
+// The leaderboard's name on its button keeps at least 0.9 of the height of
+// Submit's short label in every language (on a button as wide as Exit, the
+// names were shrunk to 0.75 to 0.8 of it to fit 0.9 of its width).
+TEST_F(NetworkResultTest, TheLeaderboardButtonsNameIsHardlyShrunk) {
+    for (const std::string& language : zandrel::Localization::languages()) {
+        zandrel::Localization::setLanguage(language);
+        build(songId(), 0);
+        const double submit = panel->button(NetworkResolution::SUBMIT)->shownLabel()->height();
+        const double board = panel->button(NetworkResolution::LEADERBOARD)->shownLabel()->height();
+        EXPECT_GE(board, 0.9 * submit) << language;
+        panel->remove();
+        panel.reset();
+    }
+    zandrel::Localization::setLanguage(zandrel::Localization::EN);
+}
+
 // The leaderboard's status line, in every script, stands in the room the
 // pop-up's art leaves between the title's band (its bottom 249 units above the
 // centre) and the list's well (its outline from 205.5 units above).
