@@ -11,6 +11,8 @@
 #include "quorvengine/Localization.hpp"
 #include "runtime/audio/Audio.hpp"
 #include "runtime/audio/Mixer.hpp"
+#include "runtime/display/Bitmap.hpp"
+#include "runtime/display/BitmapData.hpp"
 #include "screens/ScreenRequests.hpp"
 #include "screens/SharedText.hpp"
 #include "songs/SongRecordError.hpp"
@@ -200,6 +202,32 @@ TEST_F(MixerTest, ThePlayheadFollowsItsGrabButNeverLeavesTimeZero) {
     EXPECT_DOUBLE_EQ(head.x, mixer->leftLimit());
     input().pointerUp(mixer->leftLimit() - 60, grab.y);
     frames(1);
+}
+
+// At time 0 the playhead stands on the ruler's first label, which begins
+// where its line does: no drawn pixel of the playhead lies on "0:00".
+TEST_F(MixerTest, ThePlayheadAtTimeZeroLeavesTheFirstRulerLabelInView) {
+    open();
+    const auto& timeline = *mixer->timeline();
+    std::shared_ptr<rt::TextField> first;
+    for (int i = 0; i < timeline.numChildren() && !first; ++i) {
+        auto field = std::dynamic_pointer_cast<rt::TextField>(timeline.childAt(i));
+        if (field && field->text() == "0:00") first = field;
+    }
+    ASSERT_TRUE(first);
+    const rt::Rect label = first->getBounds(&timeline);
+    const auto& head = *mixer->playHead();
+    const auto picture = std::dynamic_pointer_cast<rt::Bitmap>(head.childAt(0));
+    ASSERT_TRUE(picture && picture->bitmapData());
+    const rt::BitmapData& pixels = *picture->bitmapData();
+    int covered = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            if ((pixels.getPixel32(x, y) >> 24) < 32) continue;
+            const double tx = head.x + picture->x + x + 0.5, ty = head.y + picture->y + y + 0.5;
+            if (tx > label.x && tx < label.x + label.width && ty > label.y && ty < label.y + label.height) ++covered;
+        }
+    EXPECT_EQ(covered, 0) << "pixels of the playhead over the label's box";
 }
 
 // Placements on the selected row: the first loop of a row goes where the

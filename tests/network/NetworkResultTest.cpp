@@ -152,9 +152,9 @@ TEST_F(NetworkResultTest, CountsScoreAndRankAfterTheCountUp) {
 }
 
 // In every language and for every rank, the remark takes two lines (three
-// where the words are long) beside the badge, above the rating's label and
-// inside the panel; the label and the star row keep clear of the counts, the
-// score's well and the buttons.
+// where the words are long) beside the badge, which keeps clear of the counts,
+// above the rating's label and inside the panel; the label and the star row
+// keep clear of the counts, the score's well and the buttons.
 TEST_F(NetworkResultTest, TheRemarkAndTheRatingsLabelFitInEveryLanguage) {
     const double sf = zandrel::GlobalUtil::instance().scaleFactor;
     // One judgement a run: the percentages 100, 90, 80 (three GREAT and a GOOD), 50 and 10.
@@ -194,11 +194,58 @@ TEST_F(NetworkResultTest, TheRemarkAndTheRatingsLabelFitInEveryLanguage) {
             EXPECT_LE(r.y + r.height, rate.y);
             EXPECT_GE(r.y, back.y);
             EXPECT_LE(r.x + r.width, back.x + back.width);
+            // The badge stands between the count band (its right edge at x 30) and the remark.
+            const rt::Rect badge = panel->badge()->getBounds(main.get());
+            EXPECT_GE(badge.x, 30 * sf + clear);
+            EXPECT_LE(badge.x + badge.width, r.x);
+            // The score stands in the middle of its well (x -356 to 30).
+            const rt::Rect score = panel->scoreField()->getBounds(main.get());
+            EXPECT_NEAR(score.x + score.width / 2, -163 * sf, 1);
             panel->hide();
             run(1);
         }
         panel->remove();
         panel.reset();
+    }
+    zandrel::Localization::setLanguage(zandrel::Localization::EN);
+}
+
+// The leaderboard's name on its button keeps at least 0.9 of the height of
+// Submit's short label in every language (on a button as wide as Exit, the
+// names were shrunk to 0.75 to 0.8 of it to fit 0.9 of its width).
+TEST_F(NetworkResultTest, TheLeaderboardButtonsNameIsHardlyShrunk) {
+    for (const std::string& language : zandrel::Localization::languages()) {
+        zandrel::Localization::setLanguage(language);
+        build(songId(), 0);
+        const double submit = panel->button(NetworkResolution::SUBMIT)->shownLabel()->height();
+        const double board = panel->button(NetworkResolution::LEADERBOARD)->shownLabel()->height();
+        EXPECT_GE(board, 0.9 * submit) << language;
+        panel->remove();
+        panel.reset();
+    }
+    zandrel::Localization::setLanguage(zandrel::Localization::EN);
+}
+
+// The leaderboard's status line, in every script, stands in the room the
+// pop-up's art leaves between the title's band (its bottom 249 units above the
+// centre) and the list's well (its outline from 205.5 units above).
+TEST_F(NetworkResultTest, TheLeaderboardsStatusLineKeepsBetweenTheTitlesBandAndTheWell) {
+    const double sf = zandrel::GlobalUtil::instance().scaleFactor;
+    build(songId(), 0);
+    showRun(tracker);
+    for (const std::string& language : zandrel::Localization::languages()) {
+        zandrel::Localization::setLanguage(language);
+        network::server().hold();
+        click(*panel->button(NetworkResolution::LEADERBOARD));
+        const auto& line = panel->leaderboards().statusLine();
+        const rt::Rect r = line->getBounds(line->parent());
+        EXPECT_GE(r.y, -249 * sf) << language << ": " << line->text();
+        EXPECT_LE(r.y + r.height, -205.5 * sf) << language << ": " << line->text();
+        network::server().release();
+        ASSERT_TRUE(waitFor([&] { return zandrel::RequestHandler::instance().pendingCount() == 0; }));
+        run(0.6);
+        click(*panel->main()->parent()->descendantByName(zandrel::Leaderboards::NAME_CLOSE));
+        run(0.6);
     }
     zandrel::Localization::setLanguage(zandrel::Localization::EN);
 }

@@ -196,6 +196,32 @@ TEST_F(AlbumCreationTest, TheAlbumsListHoldsEightAndThePriceFollowsTheRows) {
 // Every page is full of what takes taps (the cover's tabs and title field,
 // the song rows): toasts wait while the wizard is open, also when the screen
 // goes with it open, and come once it closes.
+// Each of the cover page's three tabs keeps what it shows on the panel's paper
+// (464 x 424 units, its top 176 above the panel's middle), in every language;
+// only the captions on the headers stand above it, on the headers.
+TEST_F(AlbumCreationTest, EveryTabKeepsItsContentOnThePanelsPaper) {
+    const double s = sf();
+    const rt::Rect paper{-232 * s, -176 * s, 464 * s, 424 * s};
+    for (const std::string& language : Localization::languages()) {
+        Localization::setLanguage(language);
+        wizard->remove();
+        wizard = std::make_shared<AlbumCreation>(covers, borders);
+        open();
+        for (int t = 0; t < 3; ++t) {
+            const auto& tab = cover().tabs()->tab(t);
+            for (int i = 1; i < tab->numChildren(); ++i) {  // the panel's own picture first
+                const rt::Rect b = tab->childAt(i)->getBounds(tab.get());
+                if (b.isEmpty() || b.y + b.height <= -194 * s) continue;  // on the headers
+                EXPECT_TRUE(b.x >= paper.x && b.y >= paper.y && b.x + b.width <= paper.x + paper.width &&
+                            b.y + b.height <= paper.y + paper.height)
+                    << language << ", tab " << t << ", piece " << i << ": " << b.x << " " << b.y << " " << b.width << " "
+                    << b.height;
+            }
+        }
+    }
+    Localization::setLanguage(Localization::EN);
+}
+
 TEST_F(AlbumCreationTest, ToastsWaitWhileTheWizardIsOpen) {
     auto onStage = [] { return Notification::noticeText() && Notification::noticeText()->parent(); };
     open();

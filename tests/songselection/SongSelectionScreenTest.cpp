@@ -2,6 +2,7 @@
 // and the studio's buttons.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/Scheduler.hpp"
 #include "runtime/app/Settings.hpp"
+#include "runtime/display/Bitmap.hpp"
+#include "runtime/display/BitmapData.hpp"
 #include "runtime/store/KeyValueStore.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/ScreenRequests.hpp"
@@ -216,6 +219,32 @@ TEST_F(SongListTest, TheFilterLabelsShareOneSizeThatFitsTheWidest) {
              {list->filterToggle(SongSelectionScreen::FILTER_TALLIMO), SongSelectionScreen::TEXT.tallimo},
              {list->filterToggle(SongSelectionScreen::FILTER_CREATED), SongSelectionScreen::TEXT.created}});
     }
+}
+
+// A row's difficulty label lies on the plate's plain colour, at rest and
+// chosen, in every language: the light along the plate's top ends before it.
+TEST_F(SongListTest, TheDifficultyLabelLiesOnThePlainPlate) {
+    auto plainUnder = [](const zandrel::SongSelection& row) {
+        const auto back = std::dynamic_pointer_cast<rt::Bitmap>(row.childAt(0));
+        const rt::Rect label = row.childAt(1)->getBounds(&row);
+        const rt::BitmapData& pixels = *back->bitmapData();
+        std::set<uint32_t> colours;
+        for (int y = static_cast<int>(label.y - back->y); y < label.y + label.height - back->y; ++y)
+            for (int x = static_cast<int>(label.x - back->x); x < label.x + label.width - back->x; ++x)
+                colours.insert(pixels.getPixel32(x, y));
+        return colours.size();
+    };
+    for (const std::string& language : zandrel::Localization::languages()) {
+        SCOPED_TRACE(language);
+        zandrel::Localization::setLanguage(language);
+        open(true);
+        const auto rows = list->rows();
+        ASSERT_FALSE(rows.empty());
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(plainUnder(*rows[i]), 1u) << "row " << i << " at rest";
+        choose(rows[0]->id);
+        EXPECT_EQ(plainUnder(*rows[0]), 1u) << "row 0 chosen";
+    }
+    zandrel::Localization::setLanguage(zandrel::Localization::EN);
 }
 
 // Perform at the café (cost 100) from below, at and above the cost; a

@@ -44,6 +44,7 @@ public:
     const std::array<std::shared_ptr<rt::TextField>, 6>& countFields() const { return _countFields; }
     const std::shared_ptr<rt::TextField>& scoreField() const { return _scoreField; }
     const std::shared_ptr<rt::TextField>& remark() const { return _remark; }
+    const std::shared_ptr<rt::Container>& badge() const { return _badgeHolder; }
 
 protected:
     // How the remark is set, in design units from the panel's centre: at

@@ -22,10 +22,13 @@ namespace {
 // screenMargin: the least room kept above and below the pop-up, which is
 // drawn nearly as tall as the design screen and so is shrunk to keep it.
 struct Look {
-    double growSeconds, titleSize, statusSize, cornerMargin, statusGap, screenMargin;
+    double growSeconds, titleSize, statusSize, cornerMargin, screenMargin;
 };
-constexpr Look LOOK{0.5, 40, 25, 20, 2, 24};
-constexpr double TITLE_BAND_MIDDLE = -265;  // the pop-up art's band for the title
+constexpr Look LOOK{0.5, 40, 25, 20, 24};
+// The middles of the pop-up art's band for the title and of the room between
+// that band and the list's well, which holds the status line.
+constexpr double TITLE_BAND_MIDDLE = -277;
+constexpr double STATUS_MIDDLE = -227;
 }  // namespace
 
 Leaderboards::Leaderboards() {
@@ -41,9 +44,6 @@ Leaderboards::Leaderboards() {
     title->y = TITLE_BAND_MIDDLE * sf;
     _main->addChild(title);
     _status = TextDisplay::getTLFTextField(LOOK.statusSize * sf, 0x000000, rt::AutoSize::Center);
-    // Just above the list window, under the title's band.
-    _status->setText(" ");
-    _status->y = WINDOW_TOP * sf - _status->height() - LOOK.statusGap * sf;
     _main->addChild(_status);
 
     _close = std::make_shared<ClickableObject>(
@@ -119,6 +119,7 @@ void Leaderboards::onReply(unsigned status, const std::optional<std::string>& te
 void Leaderboards::setStatus(const char* id) {
     _status->setText(Localization::getTranslation(id));
     _status->x = -_status->width() / 2;
+    _status->y = STATUS_MIDDLE * GlobalUtil::instance().scaleFactor - _status->height() / 2;
 }
 
 void Leaderboards::populate(std::vector<LeaderboardEntry> entries) {

@@ -37,9 +37,10 @@ constexpr double GAP = 14;
 
 // Where the pieces stand, design units from the panel's centre, on the
 // bands of the panel's art: the count rows and the score's well on the left
-// (their right edge at x 30), the badge's spotlight with the remark beside
-// it, under them the star row's plate (x 63 to 343), the buttons in the
-// bottom-right corner below the plate.
+// (x -356 to 30, the total and its score in the well's middle), the badge's
+// spotlight with the remark beside it (the badge 14 units clear of the band
+// and of the remark's box), under them the star row's plate (x 63 to 343),
+// the buttons in the bottom-right corner below the plate.
 struct Spot {
     double x, y;
 };
@@ -52,9 +53,9 @@ struct Places {
     Spot remark;  // its centre, level with the badge's with its ribbons
     double remarkWidth;
 };
-constexpr Places AT{.rows = {-215, -205}, .rowStep = 44, .countX = -95, .total = {-200, 78}, .score = {-200, 132},
-                    .stars = {203, -23}, .badge = {70, -178}, .plateLeft = 63, .plateRight = 343, .rateY = -76,
-                    .badgeScale = 0.7, .remark = {262, -170}, .remarkWidth = 212};
+constexpr Places AT{.rows = {-215, -205}, .rowStep = 44, .countX = -95, .total = {-163, 78}, .score = {-163, 132},
+                    .stars = {203, -23}, .badge = {92, -178}, .plateLeft = 63, .plateRight = 343, .rateY = -76,
+                    .badgeScale = 0.6, .remark = {262, -170}, .remarkWidth = 212};
 
 // The count rows' colours on the light panel: the five grades, then the combo.
 constexpr uint32_t ROW_COLOURS[6] = {0x3859A7, 0x4B843D, 0xF48020, 0x9E1D21, 0x676767, 0xB9459F};

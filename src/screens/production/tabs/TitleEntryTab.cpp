@@ -9,17 +9,18 @@ namespace zandrel {
 
 namespace {
 
-// Design units in the tab panel: the heading, the field's caption and the
-// field, the size of the lines, and a grid's caption above its grid.
+// Design units in the tab panel: the field's caption and the field under the
+// heading, the size of the lines, and a grid's caption above its grid; the
+// second grid ends about 9 units above the paper's bottom.
 constexpr struct {
-    double heading = -162, fieldCaption = -122, field = -82, lineSize = 19, captionGap = 22;
+    double fieldCaption = -110, field = -70, lineSize = 19, captionGap = 20;
 } PLACES;
 
 }  // namespace
 
 void TitleEntryTab::generateTab() {
     const double sf = GlobalUtil::instance().scaleFactor;
-    addTitles(TEXT.tentry, TEXT.title, 2, PLACES.heading);
+    addTitles(TEXT.tentry, TEXT.title, 2);
     addLine(SharedText::ENTER_TITLE, PLACES.lineSize, 0, PLACES.fieldCaption, CONTENT_WIDTH);
 
     auto back = BitmapSequenceConverter::artPicture(ART_FIELD, sf, sf);
