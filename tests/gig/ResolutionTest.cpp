@@ -125,7 +125,8 @@ protected:
 
 // In every language and for every rank, the remark takes two lines (three
 // in small type where the words are long) under the badge and above the
-// buttons, and the fame label keeps clear of its star row.
+// buttons, the fame label keeps clear of its star row and the pay line
+// inside its well.
 TEST_F(Panel, TheRemarkAndTheFameLabelFitInEveryLanguage) {
     const double sf = zandrel::GlobalUtil::instance().scaleFactor;
     // PERFECT and MISS notes giving 100, 90, 80, 60 and 0 per cent: one run a rank.
@@ -153,6 +154,10 @@ TEST_F(Panel, TheRemarkAndTheFameLabelFitInEveryLanguage) {
             EXPECT_LE(r.y + r.height, buttonsTop);
             EXPECT_TRUE(r.intersected(main->descendantByName("resolutionBadge")->getBounds(main.get())).isEmpty());
             EXPECT_LE(r.x + r.width, back.x + back.width);
+            // The pay line (practice's note, the longest) keeps inside the lower well (x -330 to 20).
+            const rt::Rect pay = panel->payLine()->getBounds(main.get());
+            EXPECT_GE(pay.x, (-330 + 8) * sf) << panel->payLine()->text();
+            EXPECT_LE(pay.x + pay.width, (20 - 8) * sf) << panel->payLine()->text();
             panel->hide();
             stepFrames(60);
         }

@@ -32,6 +32,8 @@ constexpr Timing TIMING{.count = 2, .payDelay = 1, .pay = 1, .starDelay = 1, .st
 // label stands between the dot in the panel's corner and the star row, `gap`
 // clear of the stars; the remark is centred under the badge, `gap` clear of
 // it and of Exit.
+// The pay line, centred at -150 on the lower well (-330 to 20), keeps a few
+// units inside the well's nearer end.
 struct TextPlaces {
     double rowTop, rowStep, labelX, countX, labelSize, labelMaxWidth;
     double totalLabelY, totalLabelMaxWidth, scoreY, payY, payMaxWidth;
@@ -42,7 +44,7 @@ struct TextPlaces {
 };
 constexpr TextPlaces TEXTS{.rowTop = -178, .rowStep = 38, .labelX = -220, .countX = -62, .labelSize = 26,
                            .labelMaxWidth = 250, .totalLabelY = 60, .totalLabelMaxWidth = 350, .scoreY = 109,
-                           .payY = 151, .payMaxWidth = 350, .wellLeft = -300, .fameY = 196, .gap = 14,
+                           .payY = 151, .payMaxWidth = 312, .wellLeft = -300, .fameY = 196, .gap = 14,
                            .remarkSize = 30, .remarkMinSize = 22, .remarkLines = 2, .remarkY = 112,
                            .badgeBottom = 42};
 
