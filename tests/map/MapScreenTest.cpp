@@ -372,8 +372,24 @@ TEST_F(MapScreenTest, AboveEveryTitleTheTabsFaceShowsTheWholeMargin) {
 TEST_F(MapScreenTest, TheDayBannerPlaysOnlyWhenAskedAndEndsWithTheMap) {
     buildMap(true);
     ASSERT_TRUE(map->root()->childByName("bannerDay"));
+    // Waiting to slide in, each line lies wholly outside the screen, its plate too;
+    // slid in, wholly on it.
+    const auto lineBounds = [&](const char* name) { return map->root()->childByName(name)->getBounds(nullptr); };
+    for (const char* name : {"bannerTour", "bannerDay"}) {
+        const rt::Rect b = lineBounds(name);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(b.x + b.width <= 0 || b.x >= W()) << b.x << " to " << b.x + b.width;
+    }
+    run(1.6);
+    for (const char* name : {"bannerTour", "bannerDay"}) {
+        const rt::Rect b = lineBounds(name);
+        SCOPED_TRACE(name);
+        EXPECT_GE(b.x, 0);
+        EXPECT_LE(b.x + b.width, W());
+        EXPECT_NEAR(b.x + b.width / 2, W() / 2, 3);  // the shadow sits to one side
+    }
     EXPECT_NE(std::string(), Localization::getTranslation(MapScreen::TEXT.day));
-    run(3.9);
+    run(2.3);
     EXPECT_FALSE(map->root()->childByName("bannerDay"));
     EXPECT_FALSE(map->root()->childByName("bannerTour"));
     map->remove();
