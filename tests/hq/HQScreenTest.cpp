@@ -14,6 +14,7 @@
 #include "lprintf.hpp"
 #include "player/UserRecords.hpp"
 #include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/hq/AchievementDisplay.hpp"
@@ -371,6 +372,29 @@ TEST_F(HQTest, TheBoardShowsWhoPlaysAndTheBandsFigures) {
     profile().setCash(2000);
     tapFurniture(HQScreen::DESK);
     EXPECT_EQ(board.cashField()->text(), Localization::numberFormat(2000));
+}
+
+TEST_F(HQTest, TheBoardsRowsLineUpAtTheirLeftEndAndTheCashFigureFollowsItsLabel) {
+    // The rows that begin at the board's left margin begin at one x, whatever spaces a
+    // row's text ends with (the cash label's " $ ", the levels' heading), in every language.
+    const double sf = zandrel::GlobalUtil::instance().scaleFactor;
+    for (const std::string& language : Localization::languages()) {
+        Localization::setLanguage(language);
+        SCOPED_TRACE(language);
+        HQStatus board([] {});
+        const auto& panel = *board.panel();
+        const auto ink = [&](const std::string& name) {
+            const auto piece = panel.childByName(name);
+            EXPECT_TRUE(piece) << name;
+            return piece ? piece->getBounds(&panel) : rt::Rect{};
+        };
+        const double left = ink("fullName").x;
+        for (const char* name : {"band", "cashLabel", "savings", "fame", "levels"}) EXPECT_NEAR(ink(name).x, left, 0.5) << name;
+        const rt::Rect figure = board.cashField()->getBounds(&panel);
+        EXPECT_NEAR(figure.x, ink("cashLabel").right() + 5 * sf, 0.5);
+        board.remove();
+    }
+    Localization::setLanguage(Localization::EN);
 }
 
 // --- The trophy cabinet ---

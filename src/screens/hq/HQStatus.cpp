@@ -41,7 +41,11 @@ constexpr const char* NAME_CASH_LABEL = "cashLabel";
 constexpr const char* NAME_FAME = "fame";
 
 // The right end of a placed text, for what stands after it on its line.
-double rightOf(const rt::DisplayObject& text) { return text.x + text.width() / 2; }
+// The drawn text's right end, in the board's coordinates.
+double rightOf(const rt::DisplayObject& text) {
+    const rt::Rect ink = text.getBounds(&text);
+    return text.x + text.scaleX * (ink.x + ink.width);
+}
 
 }  // namespace
 
@@ -106,8 +110,10 @@ HQStatus::HQStatus(CloseCallback closeCallback) : _onClose(std::move(closeCallba
         const double ink = text->item()->bitmapData->opaqueBounds().height;
         if (row.y >= BOARD.memberTop && ink > BOARD.memberPitch * sf)
             text->scaleX = text->scaleY = BOARD.memberPitch * sf / ink;
-        const double half = text->width() / 2;
-        text->x = row.x * sf + (row.rightEnd ? -half : half);
+        // By the drawn text: a row's own spaces at its ends (the cash label's
+        // " $ ") take no room there, so the rows' left ends line up.
+        const rt::Rect drawn = text->getBounds(text.get());
+        text->x = row.x * sf - text->scaleX * (row.rightEnd ? drawn.x + drawn.width : drawn.x);
         text->y = row.y * sf;
         _panel->addChild(text);
     }
