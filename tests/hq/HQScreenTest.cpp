@@ -23,6 +23,7 @@
 #include "screens/hq/HQScreen.hpp"
 #include "screens/hq/HQStatus.hpp"
 #include "screens/misc/PopUpButton.hpp"
+#include "screens/misc/TextDisplay.hpp"
 #include "screens/misc/RankingDisplay.hpp"
 #include "screens/stores/ItemCountPopUp.hpp"
 #include "screens/stores/ItemDisplay.hpp"
@@ -392,6 +393,14 @@ TEST_F(HQTest, TheBoardsRowsLineUpAtTheirLeftEndAndTheCashFigureFollowsItsLabel)
         for (const char* name : {"band", "cashLabel", "savings", "fame", "levels"}) EXPECT_NEAR(ink(name).x, left, 0.5) << name;
         const rt::Rect figure = board.cashField()->getBounds(&panel);
         EXPECT_NEAR(figure.x, ink("cashLabel").right() + 5 * sf, 0.5);
+        // The figure reads on one line with its label: its baseline where the label and the
+        // figure laid out as one line would have it.
+        const auto label = std::dynamic_pointer_cast<zandrel::TextDisplay>(panel.childByName("cashLabel"));
+        ASSERT_TRUE(label);
+        auto line = zandrel::TextDisplay::getTLFTextField(30 * sf, 0, rt::AutoSize::Left, false, 0, 0);
+        line->setText(label->text() + board.cashField()->text());
+        const auto& field = *board.cashField();
+        EXPECT_NEAR(field.y + field.baseline(), label->y - line->height() / 2 + line->baseline(), 0.5);
         board.remove();
     }
     Localization::setLanguage(Localization::EN);

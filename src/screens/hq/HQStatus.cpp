@@ -117,13 +117,17 @@ HQStatus::HQStatus(CloseCallback closeCallback) : _onClose(std::move(closeCallba
         text->y = row.y * sf;
         _panel->addChild(text);
     }
-    const auto& cashLabel = *_panel->childByName(NAME_CASH_LABEL);
+    const auto cashLabel = std::dynamic_pointer_cast<TextDisplay>(_panel->childByName(NAME_CASH_LABEL));
     _moneyDisplay = TextDisplay::getTLFTextField(30 * sf, 0x000000, rt::AutoSize::Left, false, 0, 0, rt::TextAlign::Left);
     _moneyDisplay->name = NAME.cash;
     _moneyDisplay->pointerEnabled = false;
     _moneyDisplay->setText("0");
-    _moneyDisplay->x = rightOf(cashLabel) + BOARD.cashGap * sf;
-    _moneyDisplay->y = cashLabel.y - _moneyDisplay->height() / 2;
+    _moneyDisplay->x = rightOf(*cashLabel) + BOARD.cashGap * sf;
+    // On the label's line: the figure stands on the label's baseline. Centring the two
+    // boxes set the digits 3 to 4 px low beside a script with a taller line (Thai, Khmer).
+    auto labelLine = TextDisplay::getTLFTextField(30 * sf, 0x000000, rt::AutoSize::Left, false, 0, 0);
+    labelLine->setText(cashLabel->text());
+    _moneyDisplay->y = cashLabel->y - labelLine->height() / 2 + labelLine->baseline() - _moneyDisplay->baseline();
     _panel->addChild(_moneyDisplay);
 
     auto stars = BitmapSequenceConverter::artFrames(ART.star, BOARD.starScale * sf, BOARD.starScale * sf);
