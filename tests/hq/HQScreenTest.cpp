@@ -15,6 +15,8 @@
 #include "player/UserRecords.hpp"
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/display/BitmapData.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/hq/AchievementDisplay.hpp"
@@ -407,6 +409,48 @@ TEST_F(HQTest, TheBoardsRowsLineUpAtTheirLeftEndAndTheCashFigureFollowsItsLabel)
 }
 
 // --- The trophy cabinet ---
+
+TEST_F(HQTest, EveryAchievementsNameHasClearPaperAroundItOnItsCard) {
+    // The name stands between the trophy's pedestal and the description's panel, both
+    // drawn on the card's back: over the name's ink and 6 units around it the back shows
+    // only its light paper (or the spot's light on it), in every language.
+    const double sf = zandrel::GlobalUtil::instance().scaleFactor;
+    const auto back = zandrel::BitmapSequenceConverter::artPicture("AchieveItemBack", sf, sf);
+    ASSERT_TRUE(back);
+    zandrel::AchievementDisplay card(back);
+    const auto& bitmap = *back->bitmapData;
+    const double margin = 6 * sf;
+    for (const std::string& language : Localization::languages()) {
+        Localization::setLanguage(language);
+        for (const auto& a : zandrel::AchievementReference::instance().achievementList()) {
+            card.changeContent(nullptr, a.name, a.description, a.id);
+            const auto& name = *card.nameText();
+            const rt::Rect ink = name.textBounds();
+            SCOPED_TRACE(language + ": " + name.text());
+            const int x0 = static_cast<int>(back->xOrigin + name.x + ink.x * name.scaleX - margin);
+            const int x1 = static_cast<int>(back->xOrigin + name.x + ink.right() * name.scaleX + margin);
+            const int y0 = static_cast<int>(back->yOrigin + name.y + ink.y * name.scaleY - margin);
+            const int y1 = static_cast<int>(back->yOrigin + name.y + ink.bottom() * name.scaleY + margin);
+            int dark = 0;
+            for (int y = std::max(0, y0); y <= y1 && y < bitmap.height(); ++y)
+                for (int x = std::max(0, x0); x <= x1 && x < bitmap.width(); ++x) {
+                    const uint32_t c = bitmap.getPixel32(x, y);
+                    if (((c >> 16) & 0xFF) < 0xF5 || ((c >> 8) & 0xFF) < 0xF0) ++dark;
+                }
+            EXPECT_EQ(dark, 0) << "pixels of pedestal or panel within " << margin << " px of the name";
+            // The description's lines lie on its panel, whose colour is under each line's ends.
+            const auto& text = *card.descriptionText();
+            const rt::Rect lines = text.textBounds();
+            for (const double fy : {0.0, 1.0}) {
+                const int y = static_cast<int>(back->yOrigin + text.y + lines.y + fy * (lines.height - 1));
+                const int x = static_cast<int>(back->xOrigin + text.x + lines.x + lines.width / 2);
+                ASSERT_TRUE(y >= 0 && y < bitmap.height() && x >= 0 && x < bitmap.width());
+                EXPECT_EQ(bitmap.getPixel32(x, y) & 0xFFFFFF, 0xEDE4F7u) << "the description's " << (fy ? "bottom" : "top");
+            }
+        }
+    }
+    Localization::setLanguage(Localization::EN);
+}
 
 TEST_F(HQTest, TrophiesWonShowTheirOwnPictureAndTheRestTheLock) {
     profile().obtainAchievement(1);
