@@ -16,6 +16,8 @@
 #include "quorvengine/Localization.hpp"
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/art/Clip.hpp"
 #include "runtime/display/BitmapData.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/Tutorial.hpp"
@@ -381,6 +383,9 @@ TEST_F(HQTest, TheBoardsRowsLineUpAtTheirLeftEndAndTheCashFigureFollowsItsLabel)
     // The rows that begin at the board's left margin begin at one x, whatever spaces a
     // row's text ends with (the cash label's " $ ", the levels' heading), in every language.
     const double sf = zandrel::GlobalUtil::instance().scaleFactor;
+    const auto place = rt::ArtLibrary::load(HQStatus::ART.monitor)->childPlacement("glare");
+    ASSERT_TRUE(place);
+    const rt::Rect glare{place->bounds.x * sf, place->bounds.y * sf, place->bounds.width * sf, place->bounds.height * sf};
     for (const std::string& language : Localization::languages()) {
         Localization::setLanguage(language);
         SCOPED_TRACE(language);
@@ -395,6 +400,8 @@ TEST_F(HQTest, TheBoardsRowsLineUpAtTheirLeftEndAndTheCashFigureFollowsItsLabel)
         for (const char* name : {"band", "cashLabel", "savings", "fame", "levels"}) EXPECT_NEAR(ink(name).x, left, 0.5) << name;
         const rt::Rect figure = board.cashField()->getBounds(&panel);
         EXPECT_NEAR(figure.x, ink("cashLabel").right() + 5 * sf, 0.5);
+        // The glare along the screen's top runs above the first rows, not through their letters.
+        for (const char* name : {"fullName", "day"}) EXPECT_TRUE(ink(name).intersected(glare).isEmpty()) << name;
         // The figure reads on one line with its label: its baseline where the label and the
         // figure laid out as one line would have it.
         const auto label = std::dynamic_pointer_cast<zandrel::TextDisplay>(panel.childByName("cashLabel"));
