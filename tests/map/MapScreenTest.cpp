@@ -340,7 +340,7 @@ TEST_F(MapScreenTest, EveryAssignmentFitsItsTabInEveryLanguage) {
     Localization::setLanguage(Localization::EN);
 }
 
-TEST_F(MapScreenTest, AboveEveryTitleTheTabsFaceShowsTheWholeMargin) {
+TEST_F(MapScreenTest, AboveAndLeftOfEveryTitleTheTabsFaceShowsTheWholeMargin) {
     using M = AssignmentManager;
     for (const double scale : {1.0, 1024.0 / 960, 1280.0 / 960}) {
         const auto backs = zandrel::BitmapSequenceConverter::artFrames(zandrel::AssignmentUI::ART_BACK, scale, scale);
@@ -362,6 +362,13 @@ TEST_F(MapScreenTest, AboveEveryTitleTheTabsFaceShowsTheWholeMargin) {
                          ++x)
                         ASSERT_LE(colourDistance(back->bitmapData->getPixel32(x, y), faceColour), 8)
                             << "at " << x << ", " << y;
+                // The same left of the title, down its height: the face reaches the picture's
+                // edge, so no outline or clear strip stands where the margin is.
+                EXPECT_GE(title.x - face.x, zandrel::AssignmentTab::MARGIN * face.height - 0.5);
+                for (int y = static_cast<int>(title.y - face.y); y < static_cast<int>(title.y - face.y + title.height); ++y)
+                    for (int x = 0; x < static_cast<int>(title.x - face.x); ++x)
+                        ASSERT_LE(colourDistance(back->bitmapData->getPixel32(x, y), faceColour), 8)
+                            << "left of the title at " << x << ", " << y;
                 tab.remove();
             }
         }
