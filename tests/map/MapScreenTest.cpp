@@ -310,6 +310,32 @@ TEST_F(MapScreenTest, TheAssignmentBoardShowsOnlyForLoggedInPlayersWithAssignmen
     manager.assignmentCount = 0;
 }
 
+// The board's three tasks read in one type size in every language: the
+// smallest that one of them needed to fit its tab.
+TEST_F(MapScreenTest, TheBoardsTasksShareOneTypeSizeInEveryLanguage) {
+    ServerInterface::instance().setLoggedIn(true);
+    AssignmentManager::instance().assignmentCount = 0;
+    bool someShrunk = false;
+    for (const std::string& language : Localization::languages()) {
+        Localization::setLanguage(language);
+        SCOPED_TRACE(language);
+        buildMap();
+        ASSERT_TRUE(map->assignmentBoard());
+        const auto& tabs = map->assignmentBoard()->tabs();
+        ASSERT_EQ(tabs.size(), 3u);
+        for (const auto& tab : tabs) {
+            EXPECT_NEAR(tab->bodyShownSize(), tabs.front()->bodyShownSize(), 0.01) << tab->body()->text();
+            const rt::Rect body = tab->body()->getBounds(tab.get()), back = tab->background()->getBounds(tab.get());
+            EXPECT_LE(body.y + body.height, back.y + back.height + 0.5) << "still inside its tab";
+        }
+        someShrunk |= tabs.front()->bodyShownSize() < zandrel::AssignmentTab::BODY_SIZE * tabs.front()->background()->getBounds(tabs.front().get()).height - 0.01;
+        map->remove();
+        map.reset();
+    }
+    EXPECT_TRUE(someShrunk) << "a language where one task needs smaller type, so the test sees the sharing";
+    Localization::setLanguage(Localization::EN);
+}
+
 // Every task in every language lies inside its tab, at the HUD scales of the
 // three screen shapes (960 x 640, 4:3 at 1024 and 16:9 at 1280 wide).
 TEST_F(MapScreenTest, EveryAssignmentFitsItsTabInEveryLanguage) {
