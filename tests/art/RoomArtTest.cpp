@@ -12,6 +12,7 @@
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/art/ArtLibrary.hpp"
 #include "runtime/display/BitmapData.hpp"
+#include "screens/bank/MoneyTransferPopUp.hpp"
 
 using zandrel::BitmapSequenceConverter;
 using zandrel::BitmapSequenceItemPtr;
@@ -71,6 +72,34 @@ TEST(RoomArt, StandingPicturesAreRegisteredAtTheirFoot) {
         EXPECT_GE(below, 0);
         EXPECT_LE(below, 6);
         EXPECT_NEAR(item->xOrigin, item->bitmapData->width() / 2.0, 0.1 * item->bitmapData->width()) << "centred";
+    }
+}
+
+// The amount pop-up's OK button stands at its fixed offset from the back's
+// centre; the whole button, corners and edges, lies over the card's paper,
+// not over its frame or outside it.
+TEST(RoomArt, TheAmountPopUpsOkButtonStandsOnItsPaper) {
+    const auto back = render("BankDepositBack");
+    const auto button = render(zandrel::MoneyTransferPopUp::OK_BUTTON.art);
+    ASSERT_TRUE(back && button);
+    const uint32_t paper = 0xF7F3E9;
+    const auto& ok = zandrel::MoneyTransferPopUp::OK_BUTTON;
+    const int left = static_cast<int>(back->xOrigin + ok.x - button->xOrigin);
+    const int top = static_cast<int>(back->yOrigin + ok.y - button->yOrigin);
+    const int w = button->bitmapData->width(), h = button->bitmapData->height();
+    for (const auto& [fx, fy] : std::vector<std::pair<double, double>>{
+             {0, 0}, {0.5, 0}, {1, 0}, {0, 0.5}, {1, 0.5}, {0, 1}, {0.5, 1}, {1, 1}}) {
+        const int x = left + static_cast<int>(fx * (w - 1)), y = top + static_cast<int>(fy * (h - 1));
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        ASSERT_GE(x, 0);
+        ASSERT_GE(y, 0);
+        ASSERT_LT(x, back->bitmapData->width());
+        ASSERT_LT(y, back->bitmapData->height());
+        const uint32_t under = back->bitmapData->getPixel32(x, y);
+        int most = 0;
+        for (int shift : {0, 8, 16})
+            most = std::max(most, std::abs(static_cast<int>((under >> shift) & 0xFF) - static_cast<int>((paper >> shift) & 0xFF)));
+        EXPECT_LE(most, 8) << std::hex << under;
     }
 }
 

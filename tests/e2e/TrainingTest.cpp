@@ -302,6 +302,20 @@ TEST(Training, EveryLevelNameReadsAboveItsOwnMemberOnEveryShapeAndScript) {
                 EXPECT_TRUE(t.name.intersected(head).isEmpty()) << "over the head of " << other.member;
             }
         }
+        // The white cash line stands on its ink plate, whatever lies behind, its text's corner
+        // still 20 units from the screen's.
+        const auto cash = std::dynamic_pointer_cast<rt::Container>(screen->container()->childByName(TrainingScreen::NAME_CASH));
+        ASSERT_TRUE(cash && cash->numChildren() == 2);
+        const auto plate = cash->childByName(TrainingScreen::NAME_CASH_PLATE);
+        ASSERT_TRUE(plate);
+        const rt::Rect back = plate->getBounds(nullptr), text = cash->childAt(1)->getBounds(nullptr);
+        const double sf = zandrel::GlobalUtil::instance().scaleFactor;
+        EXPECT_NEAR(text.x, 20 * sf, 0.5);
+        EXPECT_NEAR(text.y, 20 * sf, 0.5);
+        EXPECT_GE(text.x - back.x, 6 * sf);
+        EXPECT_GE(text.y - back.y, 6 * sf);
+        EXPECT_GE(back.right() - text.right(), 6 * sf);
+        EXPECT_GE(back.bottom() - text.bottom(), 6 * sf);
         h.screenshot(std::string("centre-") + c.language + "-" + std::to_string(c.level));
     }
 }

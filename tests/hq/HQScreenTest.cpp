@@ -14,6 +14,11 @@
 #include "lprintf.hpp"
 #include "player/UserRecords.hpp"
 #include "quorvengine/Localization.hpp"
+#include "quorvengine/utils/GlobalUtil.hpp"
+#include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
+#include "runtime/art/ArtLibrary.hpp"
+#include "runtime/art/Clip.hpp"
+#include "runtime/display/BitmapData.hpp"
 #include "runtime/text/TextField.hpp"
 #include "screens/Tutorial.hpp"
 #include "screens/hq/AchievementDisplay.hpp"
@@ -22,6 +27,7 @@
 #include "screens/hq/HQScreen.hpp"
 #include "screens/hq/HQStatus.hpp"
 #include "screens/misc/PopUpButton.hpp"
+#include "screens/misc/TextDisplay.hpp"
 #include "screens/misc/RankingDisplay.hpp"
 #include "screens/stores/ItemCountPopUp.hpp"
 #include "screens/stores/ItemDisplay.hpp"
@@ -373,7 +379,85 @@ TEST_F(HQTest, TheBoardShowsWhoPlaysAndTheBandsFigures) {
     EXPECT_EQ(board.cashField()->text(), Localization::numberFormat(2000));
 }
 
+TEST_F(HQTest, TheBoardsRowsLineUpAtTheirLeftEndAndTheCashFigureFollowsItsLabel) {
+    // The rows that begin at the board's left margin begin at one x, whatever spaces a
+    // row's text ends with (the cash label's " $ ", the levels' heading), in every language.
+    const double sf = zandrel::GlobalUtil::instance().scaleFactor;
+    const auto place = rt::ArtLibrary::load(HQStatus::ART.monitor)->childPlacement("glare");
+    ASSERT_TRUE(place);
+    const rt::Rect glare{place->bounds.x * sf, place->bounds.y * sf, place->bounds.width * sf, place->bounds.height * sf};
+    for (const std::string& language : Localization::languages()) {
+        Localization::setLanguage(language);
+        SCOPED_TRACE(language);
+        HQStatus board([] {});
+        const auto& panel = *board.panel();
+        const auto ink = [&](const std::string& name) {
+            const auto piece = panel.childByName(name);
+            EXPECT_TRUE(piece) << name;
+            return piece ? piece->getBounds(&panel) : rt::Rect{};
+        };
+        const double left = ink("fullName").x;
+        for (const char* name : {"band", "cashLabel", "savings", "fame", "levels"}) EXPECT_NEAR(ink(name).x, left, 0.5) << name;
+        const rt::Rect figure = board.cashField()->getBounds(&panel);
+        EXPECT_NEAR(figure.x, ink("cashLabel").right() + 5 * sf, 0.5);
+        // The glare along the screen's top runs above the first rows, not through their letters.
+        for (const char* name : {"fullName", "day"}) EXPECT_TRUE(ink(name).intersected(glare).isEmpty()) << name;
+        // The figure reads on one line with its label: its baseline where the label and the
+        // figure laid out as one line would have it.
+        const auto label = std::dynamic_pointer_cast<zandrel::TextDisplay>(panel.childByName("cashLabel"));
+        ASSERT_TRUE(label);
+        auto line = zandrel::TextDisplay::getTLFTextField(30 * sf, 0, rt::AutoSize::Left, false, 0, 0);
+        line->setText(label->text() + board.cashField()->text());
+        const auto& field = *board.cashField();
+        EXPECT_NEAR(field.y + field.baseline(), label->y - line->height() / 2 + line->baseline(), 0.5);
+        board.remove();
+    }
+    Localization::setLanguage(Localization::EN);
+}
+
 // --- The trophy cabinet ---
+
+TEST_F(HQTest, EveryAchievementsNameHasClearPaperAroundItOnItsCard) {
+    // The name stands between the trophy's pedestal and the description's panel, both
+    // drawn on the card's back: over the name's ink and 6 units around it the back shows
+    // only its light paper (or the spot's light on it), in every language.
+    const double sf = zandrel::GlobalUtil::instance().scaleFactor;
+    const auto back = zandrel::BitmapSequenceConverter::artPicture("AchieveItemBack", sf, sf);
+    ASSERT_TRUE(back);
+    zandrel::AchievementDisplay card(back);
+    const auto& bitmap = *back->bitmapData;
+    const double margin = 6 * sf;
+    for (const std::string& language : Localization::languages()) {
+        Localization::setLanguage(language);
+        for (const auto& a : zandrel::AchievementReference::instance().achievementList()) {
+            card.changeContent(nullptr, a.name, a.description, a.id);
+            const auto& name = *card.nameText();
+            const rt::Rect ink = name.textBounds();
+            SCOPED_TRACE(language + ": " + name.text());
+            const int x0 = static_cast<int>(back->xOrigin + name.x + ink.x * name.scaleX - margin);
+            const int x1 = static_cast<int>(back->xOrigin + name.x + ink.right() * name.scaleX + margin);
+            const int y0 = static_cast<int>(back->yOrigin + name.y + ink.y * name.scaleY - margin);
+            const int y1 = static_cast<int>(back->yOrigin + name.y + ink.bottom() * name.scaleY + margin);
+            int dark = 0;
+            for (int y = std::max(0, y0); y <= y1 && y < bitmap.height(); ++y)
+                for (int x = std::max(0, x0); x <= x1 && x < bitmap.width(); ++x) {
+                    const uint32_t c = bitmap.getPixel32(x, y);
+                    if (((c >> 16) & 0xFF) < 0xF5 || ((c >> 8) & 0xFF) < 0xF0) ++dark;
+                }
+            EXPECT_EQ(dark, 0) << "pixels of pedestal or panel within " << margin << " px of the name";
+            // The description's lines lie on its panel, whose colour is under each line's ends.
+            const auto& text = *card.descriptionText();
+            const rt::Rect lines = text.textBounds();
+            for (const double fy : {0.0, 1.0}) {
+                const int y = static_cast<int>(back->yOrigin + text.y + lines.y + fy * (lines.height - 1));
+                const int x = static_cast<int>(back->xOrigin + text.x + lines.x + lines.width / 2);
+                ASSERT_TRUE(y >= 0 && y < bitmap.height() && x >= 0 && x < bitmap.width());
+                EXPECT_EQ(bitmap.getPixel32(x, y) & 0xFFFFFF, 0xEDE4F7u) << "the description's " << (fy ? "bottom" : "top");
+            }
+        }
+    }
+    Localization::setLanguage(Localization::EN);
+}
 
 TEST_F(HQTest, TrophiesWonShowTheirOwnPictureAndTheRestTheLock) {
     profile().obtainAchievement(1);

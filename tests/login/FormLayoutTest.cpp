@@ -175,6 +175,23 @@ TEST_F(FormLayout, TheRegistrationFieldsShowTheirTextsWhole) {
     });
 }
 
+// The form's fields and its note stand inside the panel's lilac rim, clear of it.
+TEST_F(FormLayout, TheRegistrationPiecesStandInsideThePanelsRim) {
+    eachCase(SCRIPTS, "forms-registration-rim", [&](const std::string&) {
+        RegistrationPopUp& form = openForm();
+        const double s = GlobalUtil::instance().scaleFactor;
+        const rt::Rect rim = artPart(*form.panel(), RegistrationPopUp::ART.background, 1, "rim");
+        const rt::Rect inside = inset(rim, 6 * s + 2 * s);  // the rim's width and a little air
+        for (int f = 0; f < RegistrationPopUp::FIELD_COUNT; ++f) {
+            const rt::Rect b = form.field(static_cast<RegistrationPopUp::Field>(f))->getBounds(nullptr);
+            EXPECT_TRUE(within(b, inside)) << RegistrationPopUp::FIELD_NAMES[f] << " " << str(b) << " rim " << str(rim);
+        }
+        const auto note = form.panel()->childByName(RegistrationPopUp::TEXT.mandatory);
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(within(note->getBounds(nullptr), inside)) << "note " << str(note->getBounds(nullptr)) << " rim " << str(rim);
+    });
+}
+
 // The agreement switch's label stands in its own plate, clear of its tick
 // box, off and on; the policy's sheet ends on a whole line at the top and
 // after a scroll to its end, where the last line shows whole.

@@ -332,6 +332,32 @@ TEST_F(MapScreenTest, TheAssignmentBoardShowsOnlyForLoggedInPlayersWithAssignmen
     manager.assignmentCount = 0;
 }
 
+// The board's three tasks read in one type size in every language: the
+// smallest that one of them needed to fit its tab.
+TEST_F(MapScreenTest, TheBoardsTasksShareOneTypeSizeInEveryLanguage) {
+    ServerInterface::instance().setLoggedIn(true);
+    AssignmentManager::instance().assignmentCount = 0;
+    bool someShrunk = false;
+    for (const std::string& language : Localization::languages()) {
+        Localization::setLanguage(language);
+        SCOPED_TRACE(language);
+        buildMap();
+        ASSERT_TRUE(map->assignmentBoard());
+        const auto& tabs = map->assignmentBoard()->tabs();
+        ASSERT_EQ(tabs.size(), 3u);
+        for (const auto& tab : tabs) {
+            EXPECT_NEAR(tab->bodyShownSize(), tabs.front()->bodyShownSize(), 0.01) << tab->body()->text();
+            const rt::Rect body = tab->body()->getBounds(tab.get()), back = tab->background()->getBounds(tab.get());
+            EXPECT_LE(body.y + body.height, back.y + back.height + 0.5) << "still inside its tab";
+        }
+        someShrunk |= tabs.front()->bodyShownSize() < zandrel::AssignmentTab::BODY_SIZE * tabs.front()->background()->getBounds(tabs.front().get()).height - 0.01;
+        map->remove();
+        map.reset();
+    }
+    EXPECT_TRUE(someShrunk) << "a language where one task needs smaller type, so the test sees the sharing";
+    Localization::setLanguage(Localization::EN);
+}
+
 // Every task in every language lies inside its tab.
 TEST_F(MapScreenTest, EveryAssignmentFitsItsTabInEveryLanguage) {
     using M = AssignmentManager;
@@ -351,7 +377,7 @@ TEST_F(MapScreenTest, EveryAssignmentFitsItsTabInEveryLanguage) {
     });
 }
 
-TEST_F(MapScreenTest, AboveEveryTitleTheTabsFaceShowsTheWholeMargin) {
+TEST_F(MapScreenTest, AboveAndLeftOfEveryTitleTheTabsFaceShowsTheWholeMargin) {
     forEveryTab([](zandrel::AssignmentTab& tab, const zandrel::BitmapSequenceItemPtr& back) {
         const rt::Rect face = tab.background()->getBounds(&tab), title = tab.title()->getBounds(&tab);
         SCOPED_TRACE(tab.title()->text());
@@ -363,14 +389,37 @@ TEST_F(MapScreenTest, AboveEveryTitleTheTabsFaceShowsTheWholeMargin) {
         for (int y = 0; y < static_cast<int>(title.y - face.y); ++y)
             for (int x = static_cast<int>(title.x - face.x); x < static_cast<int>(title.x - face.x + title.width); ++x)
                 ASSERT_LE(colourDistance(back->bitmapData->getPixel32(x, y), faceColour), 8) << "at " << x << ", " << y;
+        // The same left of the title, down its height: the face reaches the picture's
+        // edge, so no outline or clear strip stands where the margin is.
+        EXPECT_GE(title.x - face.x, zandrel::AssignmentTab::MARGIN * face.height - 0.5);
+        for (int y = static_cast<int>(title.y - face.y); y < static_cast<int>(title.y - face.y + title.height); ++y)
+            for (int x = 0; x < static_cast<int>(title.x - face.x); ++x)
+                ASSERT_LE(colourDistance(back->bitmapData->getPixel32(x, y), faceColour), 8)
+                    << "left of the title at " << x << ", " << y;
     });
 }
 
 TEST_F(MapScreenTest, TheDayBannerPlaysOnlyWhenAskedAndEndsWithTheMap) {
     buildMap(true);
     ASSERT_TRUE(map->root()->childByName("bannerDay"));
+    // Waiting to slide in, each line lies wholly outside the screen, its plate too;
+    // slid in, wholly on it.
+    const auto lineBounds = [&](const char* name) { return map->root()->childByName(name)->getBounds(nullptr); };
+    for (const char* name : {"bannerTour", "bannerDay"}) {
+        const rt::Rect b = lineBounds(name);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(b.x + b.width <= 0 || b.x >= W()) << b.x << " to " << b.x + b.width;
+    }
+    run(1.6);
+    for (const char* name : {"bannerTour", "bannerDay"}) {
+        const rt::Rect b = lineBounds(name);
+        SCOPED_TRACE(name);
+        EXPECT_GE(b.x, 0);
+        EXPECT_LE(b.x + b.width, W());
+        EXPECT_NEAR(b.x + b.width / 2, W() / 2, 3);  // the shadow sits to one side
+    }
     EXPECT_NE(std::string(), Localization::getTranslation(MapScreen::TEXT.day));
-    run(3.9);
+    run(2.3);
     EXPECT_FALSE(map->root()->childByName("bannerDay"));
     EXPECT_FALSE(map->root()->childByName("bannerTour"));
     map->remove();

@@ -97,6 +97,8 @@ public:
     double textWidth() const { return textW_; }
     double textHeight() const { return textH_; }
     int numLines() const { return static_cast<int>(lines_.size()); }
+    // The first line's baseline in field coordinates (0 with no line).
+    double baseline() const { return lines_.empty() ? 0 : lines_.front().baseline; }
     // The band of line `line` (0..numLines()-1) in field coordinates: where
     // its text starts, the top of its line box, its width and height.
     Rect lineRect(int line) const;

@@ -41,7 +41,11 @@ constexpr const char* NAME_CASH_LABEL = "cashLabel";
 constexpr const char* NAME_FAME = "fame";
 
 // The right end of a placed text, for what stands after it on its line.
-double rightOf(const rt::DisplayObject& text) { return text.x + text.width() / 2; }
+// The drawn text's right end, in the board's coordinates.
+double rightOf(const rt::DisplayObject& text) {
+    const rt::Rect ink = text.getBounds(&text);
+    return text.x + text.scaleX * (ink.x + ink.width);
+}
 
 }  // namespace
 
@@ -106,18 +110,24 @@ HQStatus::HQStatus(CloseCallback closeCallback) : _onClose(std::move(closeCallba
         const double ink = text->item()->bitmapData->opaqueBounds().height;
         if (row.y >= BOARD.memberTop && ink > BOARD.memberPitch * sf)
             text->scaleX = text->scaleY = BOARD.memberPitch * sf / ink;
-        const double half = text->width() / 2;
-        text->x = row.x * sf + (row.rightEnd ? -half : half);
+        // By the drawn text: a row's own spaces at its ends (the cash label's
+        // " $ ") take no room there, so the rows' left ends line up.
+        const rt::Rect drawn = text->getBounds(text.get());
+        text->x = row.x * sf - text->scaleX * (row.rightEnd ? drawn.x + drawn.width : drawn.x);
         text->y = row.y * sf;
         _panel->addChild(text);
     }
-    const auto& cashLabel = *_panel->childByName(NAME_CASH_LABEL);
+    const auto cashLabel = std::dynamic_pointer_cast<TextDisplay>(_panel->childByName(NAME_CASH_LABEL));
     _moneyDisplay = TextDisplay::getTLFTextField(30 * sf, 0x000000, rt::AutoSize::Left, false, 0, 0, rt::TextAlign::Left);
     _moneyDisplay->name = NAME.cash;
     _moneyDisplay->pointerEnabled = false;
     _moneyDisplay->setText("0");
-    _moneyDisplay->x = rightOf(cashLabel) + BOARD.cashGap * sf;
-    _moneyDisplay->y = cashLabel.y - _moneyDisplay->height() / 2;
+    _moneyDisplay->x = rightOf(*cashLabel) + BOARD.cashGap * sf;
+    // On the label's line: the figure stands on the label's baseline. Centring the two
+    // boxes set the digits 3 to 4 px low beside a script with a taller line (Thai, Khmer).
+    auto labelLine = TextDisplay::getTLFTextField(30 * sf, 0x000000, rt::AutoSize::Left, false, 0, 0);
+    labelLine->setText(cashLabel->text());
+    _moneyDisplay->y = cashLabel->y - labelLine->height() / 2 + labelLine->baseline() - _moneyDisplay->baseline();
     _panel->addChild(_moneyDisplay);
 
     auto stars = BitmapSequenceConverter::artFrames(ART.star, BOARD.starScale * sf, BOARD.starScale * sf);

@@ -51,15 +51,25 @@ void AssignmentTab::updateText(const std::string& id) {
     // A long text in a long-worded language gets smaller type rather than
     // running out of the tab.
     for (double size = _bodySize; size >= MIN_BODY_SIZE * _height; size *= 0.9) {
-        for (const auto& field : {_body, _shadow}) {
-            field->setFontSize(size);
-            field->setText(text);
-        }
+        setBody(text, size);
         if (_body->textHeight() <= _bodyRoom) break;
+    }
+}
+
+void AssignmentTab::setBody(const std::string& text, double size) {
+    for (const auto& field : {_body, _shadow}) {
+        field->setFontSize(size);
+        field->setText(text);
     }
     // Still too tall at the smallest type: shrunk as a whole rather than cut at the tab's bottom.
     const double fit = std::min(1.0, _bodyRoom / std::max(1.0, _body->textHeight()));
     for (const auto& field : {_body, _shadow}) field->scaleX = field->scaleY = fit;
+}
+
+double AssignmentTab::bodyShownSize() const { return _body->fontSize() * _body->scaleX; }
+
+void AssignmentTab::limitBodySize(double size) {
+    if (bodyShownSize() > size) setBody(_body->text(), size);
 }
 
 void AssignmentTab::remove() {

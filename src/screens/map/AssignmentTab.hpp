@@ -27,6 +27,10 @@ public:
 
     // The body shows the translation of a localisation id.
     void updateText(const std::string& id);
+    // The body's type size as shown: its font size times any shrink.
+    double bodyShownSize() const;
+    // Sets the body no larger than `size`, so that the board's tabs read in one size.
+    void limitBodySize(double size);
     void remove();
 
     const std::shared_ptr<rt::TextField>& body() const { return _body; }
@@ -38,6 +42,8 @@ private:
     std::shared_ptr<TextDisplay> _title;
     std::shared_ptr<rt::TextField> _body;
     std::shared_ptr<rt::TextField> _shadow;
+    // Sets the body's text in a font size, shrunk as a whole if still too tall.
+    void setBody(const std::string& text, double size);
     double _height = 0;
     double _bodySize = 0;
     double _bodyRoom = 0;  // the height under the title

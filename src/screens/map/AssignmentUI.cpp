@@ -1,5 +1,8 @@
 #include "screens/map/AssignmentUI.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "assignments/AssignmentManager.hpp"
 #include "quorvengine/utils/converter/BitmapSequenceConverter.hpp"
 #include "runtime/display/Shape.hpp"
@@ -41,6 +44,10 @@ AssignmentUI::AssignmentUI() {
         addChild(tab);
         _tabs.push_back(std::move(tab));
     }
+    // One type size across the board: the smallest that a tab's task needed.
+    double smallest = std::numeric_limits<double>::max();
+    for (const auto& tab : _tabs) smallest = std::min(smallest, tab->bodyShownSize());
+    for (const auto& tab : _tabs) tab->limitBodySize(smallest);
 }
 
 void AssignmentUI::remove() {

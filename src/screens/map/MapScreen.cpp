@@ -372,10 +372,12 @@ void MapScreen::startDayBanner() {
         _root->addChild(text);
         _banner.push_back(text);
     }
-    // Their origins are their centres.
-    tour->x = -a.width / 2;
+    // Their origins are their centres. They wait wholly outside the screen,
+    // plates too, so that no edge of a plate shows before they slide in.
+    const rt::Rect platedTour = tour->getBounds(tour.get()), platedDay = day->getBounds(day.get());
+    tour->x = -(platedTour.x + platedTour.width);
     tour->y = middle - BANNER.gap * sf - (a.y + a.height);
-    day->x = w + b.width / 2;
+    day->x = w - platedDay.x;
     day->y = middle + BANNER.gap * sf - b.y;
 
     std::weak_ptr<TextDisplay> weakTour = tour, weakDay = day;

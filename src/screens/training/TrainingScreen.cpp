@@ -191,9 +191,12 @@ void TrainingScreen::addDecorAndExit() {
         DisplayableText({SharedText::MONEY, " $ ", money(PlayerData::instance().cash())}), LOOK.cashSize, 0xFFFFFF, sf, 0.7, false);
     cash->name = NAME_CASH;
     _main->addChild(cash);
+    // Placed by its text; the plate reaches past that corner by its pad.
     const rt::Rect cb = cash->getBounds(_main.get());
     cash->x += LOOK.edge * sf - cb.x;
     cash->y += LOOK.edge * sf - cb.y;
+    cash->addPlate(NAME_CASH_PLATE, LOOK.levelNameInk, LOOK.cashPlateAlpha, LOOK.cashPlatePad * sf,
+                   LOOK.cashPlateCorner * sf);
 }
 
 void TrainingScreen::show(rt::Container& parent) {

@@ -42,6 +42,7 @@ public:
     static constexpr const char* NAME_EXIT_BACK = "exitBack";
     static constexpr const char* NAME_EXIT = "exit";
     static constexpr const char* NAME_CASH = "cash";
+    static constexpr const char* NAME_CASH_PLATE = "cashPlate";
 
     // How the room is drawn: the members' scale and frame rate, the seconds
     // after show before they move, their level names' size, widest width,
@@ -49,18 +50,22 @@ public:
     // corner, colours, opacity, the rim in the level's colour and the point
     // towards the member's head), the cash line's size, the
     // exit's and the cash line's distance from the screen's edges, and the
-    // tutorial button's from the top-right corner. Lengths in design units.
+    // tutorial button's from the top-right corner, and the ink plate under
+    // the cash line (its pad and corner), which keeps the white line legible
+    // over the yellow poster behind it. Lengths in design units.
     struct Look {
         double memberScale;
         int memberFps;
         double tickDelay, levelNameSize, levelNameWidth, levelNameGap, levelNamePad, levelNameCorner;
         uint32_t levelNameInk, levelNamePaper;
         double levelNameBackAlpha, levelNameRim, levelNamePoint, cashSize, edge, cornerMargin;
+        double cashPlateAlpha, cashPlatePad, cashPlateCorner;
     };
     static constexpr Look LOOK{.memberScale = 0.7, .memberFps = 30, .tickDelay = 2, .levelNameSize = 30,
                                .levelNameWidth = 124, .levelNameGap = 2, .levelNamePad = 4, .levelNameCorner = 10,
                                .levelNameInk = 0x2B2140, .levelNamePaper = 0xF7F3E9, .levelNameBackAlpha = 0.94,
-                               .levelNameRim = 2.5, .levelNamePoint = 9, .cashSize = 40, .edge = 20, .cornerMargin = 5};
+                               .levelNameRim = 2.5, .levelNamePoint = 9, .cashSize = 40, .edge = 20, .cornerMargin = 5,
+                               .cashPlateAlpha = 0.82, .cashPlatePad = 8, .cashPlateCorner = 20};
     // The backing of a level name in that colour: ink under a light colour,
     // paper under a dark one (the blue and the violet of the high levels).
     static uint32_t backingFor(uint32_t colour);
