@@ -61,6 +61,13 @@ protected:
             if (window.tiles()[static_cast<size_t>(i)]->tag == id) click(*window.tiles()[static_cast<size_t>(i)]);
         run(1);
     }
+    // The fridge's card of an entry opened and its Sell pressed: the amount picker is up.
+    void sellFromFridge(int id) {
+        tapFurniture(HQScreen::FRIDGE);
+        openCard(*store->fridge(), id);
+        click(*store->fridgeMenu()->currentCard()->optionButton(ItemMenu::SELL));
+        run(1);
+    }
     void answer(const zandrel::PopUpButtonPtr& button) {
         ASSERT_TRUE(PopUpHandler::instance().isOpen());
         click(*button);
@@ -225,10 +232,7 @@ TEST_F(HQTest, RefusedSalesAreExplainedAndMoveNothing) {
         profile().obtainItem(9, 5);
         profile().setCash(c.cash);
         enter();
-        tapFurniture(HQScreen::FRIDGE);
-        openCard(*store->fridge(), 9);
-        click(*store->fridgeMenu()->currentCard()->optionButton(ItemMenu::SELL));
-        run(1);
+        sellFromFridge(9);
         click(*store->picker()->moreButton());
         const zandrel::ProfileRecord before = profile().record();
         ASSERT_TRUE(rt::KeyValueStore::instance().refuseWrites(c.storeRefuses));
@@ -253,10 +257,7 @@ TEST_F(HQTest, OutsideEnglishAConsumableSaleShowsNoNoticeAndTheWindowAnswersAgai
     profile().obtainItem(9, 2);
     Localization::setLanguage(Localization::KR);
     enter();
-    tapFurniture(HQScreen::FRIDGE);
-    openCard(*store->fridge(), 9);
-    click(*store->fridgeMenu()->currentCard()->optionButton(ItemMenu::SELL));
-    run(1);
+    sellFromFridge(9);
     click(*store->picker()->moreButton());
     click(*store->picker()->okButton());
     run(1);

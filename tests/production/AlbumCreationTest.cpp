@@ -62,6 +62,16 @@ protected:
         frames(2);
     }
     void type(const std::string& text) { input().textInput(text); }
+    // Eight songs and ample cash, the wizard taken to its confirmation page under a title.
+    void toConfirmation(const std::string& title) {
+        addSongs(8);
+        profile().setCash(100000);
+        open();
+        typeTitle(title);
+        press(wizard->nextButton());
+        choose(8);
+        press(wizard->nextButton());
+    }
     // The first `n` rows of the source list dragged, one by one, to the album's list.
     void choose(int n) {
         for (int i = 0; i < n; ++i) dragTo(*songs().sourceList()->getList().front(), bottomOf(*songs().selectList()));
@@ -351,13 +361,7 @@ TEST_F(AlbumCreationTest, ReleaseStoresTheAlbumOnceAndItsSongsNeverComeBack) {
 
 // Release when the profile cannot store the album: said, nothing paid, the page stays.
 TEST_F(AlbumCreationTest, AReleaseTheStoreRefusesIsSaidAndPaysNothing) {
-    addSongs(8);
-    profile().setCash(100000);
-    open();
-    typeTitle("Locked Out");
-    press(wizard->nextButton());
-    choose(8);
-    press(wizard->nextButton());
+    toConfirmation("Locked Out");
     // Another album took one of the songs meanwhile (a download, say).
     Json taken = wizard->albumRecord();
     taken["songs"] = Json::array({taken["songs"][0]});
@@ -378,13 +382,7 @@ TEST_F(AlbumCreationTest, AReleaseTheStoreRefusesIsSaidAndPaysNothing) {
 
 // Release when the store takes no write: said as unsaved, nothing paid, the page stays.
 TEST_F(AlbumCreationTest, AReleaseTheStoreCannotWriteIsToldAsUnsaved) {
-    addSongs(8);
-    profile().setCash(100000);
-    open();
-    typeTitle("Full Disk");
-    press(wizard->nextButton());
-    choose(8);
-    press(wizard->nextButton());
+    toConfirmation("Full Disk");
     const std::string before = stored();
     click(*wizard->publishButton());
     run(0.8);
