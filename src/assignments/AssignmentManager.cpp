@@ -48,6 +48,7 @@ AssignmentManager::AssignmentManager(Enforcer, RandomSource random) : _random(st
 void AssignmentManager::restart(RandomSource random) {
     _random = std::move(random);
     assignmentCount = 0;
+    dropReports();
     for (auto& row : _assignmentList) row.resetRequirementCount();
     _currentAssignments = {0, 0, 0};
     for (int d : {EASY, MODERATE, DIFFICULT}) pickAssignment(d);
@@ -126,24 +127,57 @@ void AssignmentManager::processAssignment(int id, double amount) {
 }
 
 void AssignmentManager::report(int id) {
-    ServerInterface& client = server();
-    client.submitAssignment(id, [this, session = client.key()](unsigned status, const std::optional<std::string>& text) {
-        onAnswer(session, status, text);
-    });
+    _unsent.push_back({id, server().key()});
+    if (!_reporting) sendNextReport();
 }
 
-void AssignmentManager::onAnswer(const std::string& session, unsigned status, const std::optional<std::string>& text) {
+// Reports sent side by side can be counted by the server in one order and
+// answered in another, and an older count would overwrite a newer one.
+void AssignmentManager::sendNextReport() {
+    ServerInterface& client = server();
+    while (!_unsent.empty()) {
+        UnsentReport next = std::move(_unsent.front());
+        _unsent.pop_front();
+        // It cannot be told under another account than the one that earned it.
+        if (client.key() != next.session) continue;
+        _reporting = true;
+        const uint64_t ticket = ++_ticket;
+        client.submitAssignment(next.id, [this, ticket, session = std::move(next.session)](
+                                             unsigned status, const std::optional<std::string>& text) {
+            onAnswer(ticket, session, status, text);
+        });
+        return;
+    }
+}
+
+void AssignmentManager::onAnswer(uint64_t ticket, const std::string& session, unsigned status,
+                                 const std::optional<std::string>& text) {
+    const bool awaited = ticket == _ticket;
+    if (awaited) _reporting = false;
     // The count belongs to the session that sent the report; after a change
     // of user it would overwrite the count of another account.
-    if (server().key() != session) return;
-    const bool wasBelow = assignmentCount < MAX_COUNT;
-    const AssignmentReply reply = ServerReply::readAssignment(status, text);
-    if (reply.outcome == ReplyOutcome::ACCEPTED)
-        assignmentCount = reply.assignmentCount;
-    else if (assignmentCount < INT_MAX)
-        ++assignmentCount;
-    // Told once, when the count reaches the limit.
-    if (wasBelow && assignmentCount >= MAX_COUNT && _toast) _toast(LOC_MAXASSIGN);
+    if (server().key() == session) {
+        const bool wasBelow = assignmentCount < MAX_COUNT;
+        const AssignmentReply reply = ServerReply::readAssignment(status, text);
+        if (reply.outcome == ReplyOutcome::ACCEPTED)
+            assignmentCount = reply.assignmentCount;
+        else if (assignmentCount < INT_MAX)
+            ++assignmentCount;
+        // Told once, when the count reaches the limit.
+        if (wasBelow && assignmentCount >= MAX_COUNT && _toast) _toast(LOC_MAXASSIGN);
+    }
+    if (awaited) sendNextReport();
+}
+
+void AssignmentManager::dropReports() {
+    _unsent.clear();
+    _reporting = false;
+    ++_ticket;
+}
+
+void AssignmentManager::setServer(ServerInterface* server) {
+    _server = server;
+    dropReports();
 }
 
 ServerInterface& AssignmentManager::server() const { return _server ? *_server : ServerInterface::instance(); }

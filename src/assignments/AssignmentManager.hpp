@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,7 +19,8 @@ class ServerInterface;
 // The 21 assignments in three difficulties, with one current assignment per
 // difficulty. Screens report countable events through processAssignment;
 // completing the current assignment of a difficulty reports it to the game
-// server, puts another one of that difficulty in its place, pays the
+// server (one report at a time, so that the last answer carries the server's
+// newest count), puts another one of that difficulty in its place, pays the
 // difficulty's reward into the cash and tells the player with a toast. Only
 // a player logged in online (with a session code) takes part, and only while
 // the server counts fewer than MAX_COUNT completed assignments. Nothing of it
@@ -57,7 +60,8 @@ public:
 
     // What the game wires in: the server client (the game's own when none
     // is set) and the toast queue (Notification by default).
-    void setServer(ServerInterface* server) { _server = server; }
+    // Reports not yet answered are dropped with the server they were meant for.
+    void setServer(ServerInterface* server);
     // Where the completion and limit toasts go.
     void setToastHook(ToastHook toast) { _toast = std::move(toast); }
     // Starts afresh as at the start of the program, drawing from `random`
@@ -68,7 +72,9 @@ private:
     AssignmentData* find(int id);
     void pickAssignment(int difficulty);
     void report(int id);
-    void onAnswer(const std::string& session, unsigned status, const std::optional<std::string>& text);
+    void sendNextReport();
+    void onAnswer(uint64_t ticket, const std::string& session, unsigned status, const std::optional<std::string>& text);
+    void dropReports();
     ServerInterface& server() const;
 
     static constexpr const char* LOC_EASY = "vtStr152";
@@ -103,6 +109,15 @@ private:
     std::vector<AssignmentData> _assignmentList;
     std::array<int, 3> _currentAssignments{0, 0, 0};
     RandomSource _random;
+
+    // A completion waiting for the report on its way, with the session it was earned in.
+    struct UnsentReport {
+        int id;
+        std::string session;
+    };
+    std::deque<UnsentReport> _unsent;
+    bool _reporting = false;
+    uint64_t _ticket = 0;  // of the report on its way; an answer with another one is stale
 
     ServerInterface* _server = nullptr;
     ToastHook _toast;

@@ -52,8 +52,7 @@ std::string completionText(const char* difficulty, const char* description, int 
 
 class Assignments : public ReportTest {
 protected:
-    // Reports are not queued: several may be on their way, and answered in
-    // any order. One connection keeps the order of the answers for the tests.
+    // One connection: a login waits behind a report on its way, unless a test connects with more.
     long connections() const override { return 1; }
     void SetUp() override {
         ReportTest::SetUp();
@@ -279,9 +278,9 @@ TEST_F(Assignments, ACompletionReportsPicksPaysAndTells) {
     EXPECT_EQ(toastTexts()[1], completionText("vtStr315", "vtStr129", 300));
     EXPECT_EQ(toastTexts()[2], completionText("vtStr131", "vtStr130", 500));
 
-    // Each report goes out at once; the server's count comes back with each answer.
+    // The reports go out one after another; the server's count comes back with each answer.
     ASSERT_TRUE(net->drain());
-    EXPECT_EQ(reportedSorted(), (Ids{5, 12, 19}));
+    EXPECT_EQ(reported(), (Ids{5, 12, 19}));
     for (const auto& seen : net->server.seen()) EXPECT_EQ(seen.user, "kim");
     EXPECT_EQ(net->server.game().assignmentCount("kim"), 3);
     EXPECT_EQ(assignments().assignmentCount, 3);
@@ -409,12 +408,14 @@ TEST_F(Assignments, EachAnswerSetsOrRaisesTheCount) {
     }
 }
 
+// The report on its way reaches the server for Kim; the one still waiting
+// behind it cannot be told under Lou's session, and is dropped.
 TEST_F(Assignments, AnAnswerAfterTheSessionEndedChangesNothing) {
-    connect(2);  // the next login goes out while the report waits
+    connect(3);  // the next login goes out while a report waits
     ASSERT_TRUE(net->logIn("kim"));
-    startWith({5, 8});
+    startWith({5, 12}, {6, 8});
     net->server.hold();
-    assignments().processAssignment(5);
+    for (int id : {5, 12}) assignments().processAssignment(id);
     ASSERT_TRUE(arrived(1));
 
     net->switchUser();
@@ -422,14 +423,36 @@ TEST_F(Assignments, AnAnswerAfterTheSessionEndedChangesNothing) {
     assignments().assignmentCount = 0;  // as the login reply gave it
     net->server.release();
     ASSERT_TRUE(net->drain());
+    EXPECT_EQ(reported(), Ids{5});
     EXPECT_EQ(net->server.game().assignmentCount("kim"), 1);
+    EXPECT_EQ(net->server.game().assignmentCount("lou"), 0);
     EXPECT_EQ(assignments().assignmentCount, 0);
 
     // What Kim ran up carries over to Lou in the same run.
+    ASSERT_EQ(currentId(M::MODERATE), 8);
     assignments().processAssignment(8);
     ASSERT_TRUE(net->drain());
     EXPECT_EQ(net->server.game().assignmentCount("lou"), 1);
     EXPECT_EQ(assignments().assignmentCount, 1);
+}
+
+// Side by side, the server could count them in one order and answer in
+// another, and the older count would be the one kept.
+TEST_F(Assignments, OneReportOnItsWayAtATimeSoTheLastAnswerHoldsTheNewestCount) {
+    connect(4);
+    ASSERT_TRUE(net->logIn("kim"));
+    startWith({5, 12, 19});
+    net->server.hold();
+    for (int id : {5, 12, 19}) assignments().processAssignment(id);
+    ASSERT_TRUE(arrived(1));
+    net->pumpFor(100);
+    EXPECT_EQ(reported(), Ids{5});
+    net->server.release();
+    ASSERT_TRUE(net->drain());
+    EXPECT_EQ(reported(), (Ids{5, 12, 19}));
+    EXPECT_EQ(net->server.maxInFlight(), 1);
+    EXPECT_EQ(assignments().assignmentCount, 3);
+    EXPECT_EQ(maxToasts(), 1);
 }
 
 }  // namespace

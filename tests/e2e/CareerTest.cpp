@@ -1137,7 +1137,9 @@ TEST_F(Career, ANewPlayerPlaysThroughTheTown) {
         if (HasFatalFailure()) return;
         if (!on<MapScreen>()) continue;
         // The server's answers to the completed assignments have come back.
-        EXPECT_TRUE(waitFor([&] { return AssignmentManager::instance().assignmentCount == assignments.completed(); }));
+        EXPECT_TRUE(waitFor([&] { return AssignmentManager::instance().assignmentCount == assignments.completed(); }))
+            << "the game counts " << AssignmentManager::instance().assignmentCount << ", the server "
+            << server->assignmentCount(account.first) << ", the model " << assignments.completed();
         checkProfile();
     }
     EXPECT_GE(h->screensVisited(), 20);
