@@ -56,7 +56,11 @@ struct Ending {
 // waits for the end (a game still running after 60 s is killed and counts as hung).
 Ending endBySignal(int signal, const std::string& dataDir = std::string(ZANDREL_TEST_DATA_DIR) + "/ending") {
     namespace fs = std::filesystem;
-    const std::string errFile = (fs::temp_directory_path() / ("zandrel-ending-" + std::to_string(signal) + ".err")).string();
+    // One file per process and signal: the tests of this program run side by side.
+    const std::string errFile =
+        (fs::temp_directory_path() /
+         ("zandrel-ending-" + std::to_string(::getpid()) + "-" + std::to_string(signal) + ".err"))
+            .string();
     pid_t pid = fork();
     if (pid == 0) {
         int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
