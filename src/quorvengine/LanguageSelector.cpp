@@ -8,6 +8,7 @@
 #include "quorvengine/utils/GlobalUtil.hpp"
 #include "runtime/display/Shape.hpp"
 #include "runtime/text/TextField.hpp"
+#include "screens/misc/RimmedPlate.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "runtime/tween/Tween.hpp"
 
@@ -60,13 +61,9 @@ void LanguageSelector::buildLabel() {
     _text->setFieldSize(_text->textWidth(), BAR_HEIGHT * sf);
     _text->y = LABEL_TOP;
     addChild(_text);
-    const double w = _text->fieldWidth(), h = BAR_HEIGHT * sf, rim = BAR_RIM * sf, corner = BAR_CORNER * sf;
     _shape->clear();
-    _shape->beginFill(RIM_RGB);
-    _shape->drawRoundRect(-rim, -rim, w + 2 * rim, h + 2 * rim, corner + rim);
-    _shape->beginFill(BAR_RGB);
-    _shape->drawRoundRect(0, 0, w, h, corner);
-    _shape->endFill();
+    RimmedPlate::draw(*_shape, {0, 0, _text->fieldWidth(), BAR_HEIGHT * sf},
+                      {.corner = BAR_CORNER * sf, .rim = BAR_RIM * sf, .rimRgb = RIM_RGB, .faceRgb = BAR_RGB});
 }
 
 void LanguageSelector::step() {

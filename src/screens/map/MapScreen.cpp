@@ -33,6 +33,7 @@
 #include "screens/misc/PopUpHandler.hpp"
 #include "screens/production/ProductionScreen.hpp"
 #include "screens/misc/RankingDisplay.hpp"
+#include "screens/misc/RimmedPlate.hpp"
 #include "screens/network/NetworkSelectionScreen.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "screens/songselection/SongSelectionScreen.hpp"
@@ -216,12 +217,8 @@ std::shared_ptr<rt::Shape> MapScreen::addLockTag(const Lock& lock) {
     auto tag = std::make_shared<rt::Shape>();
     tag->name = "lockTag";
     tag->pointerEnabled = false;
-    tag->beginFill(LOCK.rimRgb);
-    tag->drawRoundRect(row.x - pad - rim, row.y - pad - rim, row.width + 2 * (pad + rim), row.height + 2 * (pad + rim),
-                       corner + rim);
-    tag->beginFill(LOCK.tagRgb);
-    tag->drawRoundRect(row.x - pad, row.y - pad, row.width + 2 * pad, row.height + 2 * pad, corner);
-    tag->endFill();
+    RimmedPlate::draw(*tag, {row.x - pad, row.y - pad, row.width + 2 * pad, row.height + 2 * pad},
+                      {.corner = corner, .rim = rim, .rimRgb = LOCK.rimRgb, .faceRgb = LOCK.tagRgb});
     // Under the padlock, whose body overlaps the tag's top: the tag hangs from it.
     _map->addChildAt(tag, _map->childIndex(lock.padlock.get()));
     return tag;

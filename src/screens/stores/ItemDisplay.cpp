@@ -9,6 +9,7 @@
 #include "runtime/text/TextField.hpp"
 #include "screens/misc/PictureBitmap.hpp"
 #include "screens/misc/PopUpButton.hpp"
+#include "screens/misc/RimmedPlate.hpp"
 #include "screens/misc/TextDisplay.hpp"
 
 namespace zandrel {
@@ -93,14 +94,10 @@ void ItemDisplay::changeContent(const BitmapSequenceItemPtr& picture, const std:
     _owned->y = _cost->y + _cost->height() + TEXT.lineGap * s;
     const rt::Rect lines = _cost->transformTo(this).apply(_cost->textBounds())
                                .united(_owned->transformTo(this).apply(_owned->textBounds()));
-    const double pad = TAG.pad * s, line = TAG.outline * s;
+    const double pad = TAG.pad * s;
     _tag->clear();
-    _tag->beginFill(TAG.ink);
-    _tag->drawRoundRect(lines.x - pad - line, lines.y - pad - line, lines.width + 2 * (pad + line),
-                        lines.height + 2 * (pad + line), (TAG.corner + TAG.outline) * s);
-    _tag->beginFill(TAG.fill);
-    _tag->drawRoundRect(lines.x - pad, lines.y - pad, lines.width + 2 * pad, lines.height + 2 * pad, TAG.corner * s);
-    _tag->endFill();
+    RimmedPlate::draw(*_tag, {lines.x - pad, lines.y - pad, lines.width + 2 * pad, lines.height + 2 * pad},
+                      {.corner = TAG.corner * s, .rim = TAG.outline * s, .rimRgb = TAG.ink, .faceRgb = TAG.fill});
 
     _description->setText(Localization::getTranslation(description));
     _description->x = -_description->width() / 2;

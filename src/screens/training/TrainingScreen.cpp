@@ -24,6 +24,7 @@
 #include "screens/misc/AnimatedBitmapSequence.hpp"
 #include "screens/misc/Button.hpp"
 #include "screens/misc/PopUpHandler.hpp"
+#include "screens/misc/RimmedPlate.hpp"
 #include "screens/misc/TextDisplay.hpp"
 #include "screens/training/MemberTrainingDisplay.hpp"
 
@@ -149,11 +150,10 @@ void TrainingScreen::addLevelName(const Member& m, AnimatedBitmapSequence& membe
     back->pointerEnabled = false;
     // A tag rimmed in the level's colour, pointing down at its member.
     back->beginFill(getColor(level), LOOK.levelNameBackAlpha);
-    back->drawRoundRect(plate.x - rim, plate.y - rim, plate.width + 2 * rim, plate.height + 2 * rim, corner + rim);
     back->drawPolygon({{middle - point, bottom}, {middle + point, bottom}, {middle, bottom + point + rim}});
-    back->beginFill(backingFor(getColor(level)), LOOK.levelNameBackAlpha);
-    back->drawRoundRect(plate.x, plate.y, plate.width, plate.height, corner);
-    back->endFill();
+    RimmedPlate::draw(*back, plate,
+                      {.corner = corner, .rim = rim, .rimRgb = getColor(level), .faceRgb = backingFor(getColor(level)),
+                       .alpha = LOOK.levelNameBackAlpha});
 
     const rt::Rect body = drawnBounds(member, *_main);
     label->x = back->x = member.x;
